@@ -1,0 +1,165 @@
+#pragma once
+// The Agent plays one run: made, run once, read, dropped.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "core/event.hpp"
+#include "core/frame.hpp"
+#include "items/inventory_item.hpp"
+#include "platform/platform.hpp"
+#include "steering/directions.hpp"
+#include "steering/hands.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken::run_agent {
+
+using pilot::Vec2;
+
+inline constexpr double TICK = 0.1;
+inline constexpr double INVENTORY_REFRESH = 5;
+inline constexpr bool USE_PAUSE_REFRESH = true;
+inline constexpr double MAP_ITEM_TIMEOUT = 60;
+inline constexpr double GOAL_TIMEOUT = 60;
+inline constexpr bool SAVE_DEBUG_SCREENSHOTS = false;
+inline constexpr const char* MAP_TRACK_DIR = "logs/map_track";
+inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
+inline constexpr const char* LIVE_TRACK_DIR = "logs/live_track";
+inline constexpr int LIVE_TRACK_KEEP = 2;
+inline constexpr double LIVE_SHOT_INTERVAL = 3.0;
+inline constexpr double MOVE_CHECK_INTERVAL = 0.5;
+inline constexpr double MOVE_STUCK_PIXELS = 5.0;
+inline constexpr double BLOCK_RETRY_BASE = 3.0;
+inline constexpr double BLOCK_RETRY_MAX = 20.0;
+inline constexpr double BLOCK_CLEAR_PIXELS = 300.0;
+inline constexpr double DETOUR_ANGLE_COS = 0.5;
+inline constexpr double DETOUR_MAX_DISTANCE = 220.0;
+inline constexpr int PROGRESS_WINDOW_TICKS = 50;
+inline constexpr double PROGRESS_MIN_RATIO = 0.35;
+inline constexpr double MANUAL_RESUME_GRACE = 0.3;
+inline constexpr double MANUAL_OVERRIDE_MAX_HOLD = 60.0;
+inline constexpr bool ENABLE_MANUAL_OVERRIDE = false;
+inline constexpr int HP_FULL_CONFIRM = 3;
+inline constexpr double HP_RECOVER = 0.65;
+
+// What one tick's screen-state dispatch decided.
+enum class TickOutcome {
+    Move,           // no screen state took the tick: the movement step runs
+    NextIteration,  // a branch handled the tick (its own waits done)
+    EndLoop,        // a branch ended the run (ended_reason set)
+};
+
+// Switches that tests flip; the constants above are their defaults.
+struct AgentSwitches {
+    bool save_debug_screenshots = SAVE_DEBUG_SCREENSHOTS;
+    bool use_pause_refresh = USE_PAUSE_REFRESH;
+    bool enable_manual_override = ENABLE_MANUAL_OVERRIDE;
+};
+
+class Agent {
+public:
+    Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
+          core::Event* stop_event = nullptr, core::Event* pause_event = nullptr, AgentSwitches switches = {});
+
+    void run();
+    // The closing lines of a run: tick and pop-up counts, directions steered, picks.
+    void write_summary();
+
+    platform::Platform& plat;
+    AgentSwitches switches;
+
+    // Session
+    vs_agent::GameWindow win;
+    vs_agent::CaptureRegion region;
+    std::optional<double> duration;
+    core::Event* stop_event;
+    core::Event* pause_event;
+    std::optional<std::string> ended_reason;
+    // Output
+    std::optional<pilot::Hands> hands;  // made last, after the knowledge is loaded
+    // Inventory
+    std::vector<inventory::InventoryItem> inventory;
+    double last_refresh = 0.0;
+    std::vector<std::optional<std::string>> picks;
+    bool _map_zoomed = false;
+    // Counters
+    int popups = 0;
+    int deaths = 0;
+    int chests_seen = 0;
+    int chests_opened = 0;
+    int arcanas = 0;
+    // Goals
+    std::optional<Vec2> goal;
+    std::string goal_info;
+    double goal_since = 0.0;
+    std::optional<Vec2> pickup;
+    std::optional<Vec2> map_item;
+    std::string map_item_info;
+    double map_item_since = 0.0;
+    std::optional<Vec2> detour;
+    std::string detour_info;
+    int map_track_seq = 0;
+    // Screen state
+    int _gameover_exit_streak = 0;
+    bool on_menu = false;
+    std::optional<cv::Mat> _prev_small;
+    int static_streak = 0;
+    // HP
+    double hp_last = 1.0;
+    int _hp_full_streak = 0;
+    // Manual override
+    bool manual_override = false;
+    double manual_since = 0.0;
+    double manual_last_input = 0.0;
+    std::vector<std::pair<std::string, double>> manual_dir_log;
+    // Progress and escape
+    double progress_vx = 0.0;
+    double progress_vy = 0.0;
+    int progress_ticks = 0;
+    int escape_streak = 0;
+    double unstick_until = 0.0;
+    std::string _escape_dir = "up";
+    // Blocked directions
+    std::map<std::string, double> blocked_until;
+    std::map<std::string, int> _block_strikes;
+    double _move_check_last = 0.0;
+    std::optional<BgrFrame> _move_check_frame;
+    std::set<std::string> _window_dirs;
+    double _moved_since_block = 0.0;
+    // Live shots
+    std::optional<std::filesystem::path> live_dir;
+    double _live_shot_last = 0.0;
+    int _live_seq = 0;
+
+    // Kept by run() for the length of the run.
+    double start = 0.0;
+    int ticks = 0;
+    std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
+
+private:
+    TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    void movement_step(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+};
+
+// Captures `region` into `out` (blue-green-red, the grabber's spare byte dropped), reusing
+// out's buffer when the size fits.
+void grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region, BgrFrame& out);
+BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
+
+// The RGB frame of a frame, the form the screen recognisers take.
+void to_pil(const BgrFrame& bgr, RgbFrame& out);
+RgbFrame to_pil(const BgrFrame& bgr);
+
+// Brings the game window to the foreground: up to `tries` times restore, raise, wait 0.3 s and
+// test. True once it is the foreground window.
+bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries = 4);
+
+}  // namespace brakken::run_agent

@@ -1,0 +1,127 @@
+#include "core/tee.hpp"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "core/paths.hpp"
+
+namespace brakken::core {
+
+_Tee::_Tee(std::vector<std::streambuf*> streams) : streams_(std::move(streams)) {}
+
+void _Tee::write(std::string_view data) {
+    std::lock_guard lock(mutex_);
+    for (auto* s : streams_) {
+        s->sputn(data.data(), static_cast<std::streamsize>(data.size()));
+        s->pubsync();
+    }
+}
+
+void _Tee::flush() {
+    std::lock_guard lock(mutex_);
+    for (auto* s : streams_) s->pubsync();
+}
+
+_Tee::int_type _Tee::overflow(int_type ch) {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    const char c = traits_type::to_char_type(ch);
+    write(std::string_view(&c, 1));
+    return ch;
+}
+
+std::streamsize _Tee::xsputn(const char* s, std::streamsize n) {
+    write(std::string_view(s, static_cast<std::size_t>(n)));
+    return n;
+}
+
+int _Tee::sync() {
+    flush();
+    return 0;
+}
+
+namespace {
+
+struct LogState {
+    bool remembered = false;
+    std::streambuf* console_out = nullptr;
+    std::streambuf* console_err = nullptr;
+    std::unique_ptr<std::ofstream> file;
+    std::unique_ptr<_Tee> out_tee;
+    std::unique_ptr<_Tee> err_tee;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+std::string local_stamp() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+void remember_console_streams() {
+    auto& s = state();
+    if (s.remembered) return;
+    s.console_out = std::cout.rdbuf();
+    s.console_err = std::cerr.rdbuf();
+    s.remembered = true;
+}
+
+void set_console_streams(std::streambuf* out, std::streambuf* err) {
+    auto& s = state();
+    s.console_out = out;
+    s.console_err = err;
+    s.remembered = true;
+}
+
+std::filesystem::path _setup_logging() {
+    remember_console_streams();
+    auto& s = state();
+
+    const std::filesystem::path dir = "logs";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / ("run_" + local_stamp() + ".log");
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);
+    if (!*file) throw std::runtime_error("cannot open log file " + path_utf8(path));
+
+    std::vector<std::streambuf*> outs, errs;
+    if (s.console_out) outs.push_back(s.console_out);
+    outs.push_back(file->rdbuf());
+    if (s.console_err) errs.push_back(s.console_err);
+    errs.push_back(file->rdbuf());
+    auto out_tee = std::make_unique<_Tee>(outs);
+    auto err_tee = std::make_unique<_Tee>(errs);
+
+    std::cout.rdbuf(out_tee.get());
+    std::cerr.rdbuf(err_tee.get());
+    // The previous file receives nothing more once the new tees are in place.
+    s.out_tee = std::move(out_tee);
+    s.err_tee = std::move(err_tee);
+    s.file = std::move(file);
+
+    say("[로그] " + path_utf8(path));
+    return path;
+}
+
+void say(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.flush();
+}
+
+}  // namespace brakken::core
