@@ -51,6 +51,13 @@ struct LogState {
     std::unique_ptr<std::ofstream> file;
     std::unique_ptr<_Tee> out_tee;
     std::unique_ptr<_Tee> err_tee;
+
+    // std::cout and std::cerr are flushed after static objects like this one are gone: give them
+    // their console streams back first, or the exit flush writes through a destroyed tee.
+    ~LogState() {
+        if (out_tee && std::cout.rdbuf() == out_tee.get()) std::cout.rdbuf(console_out);
+        if (err_tee && std::cerr.rdbuf() == err_tee.get()) std::cerr.rdbuf(console_err);
+    }
 };
 
 LogState& state() {
