@@ -17,9 +17,10 @@ function(brakken_library name)
   brakken_warnings(${name})
 endfunction()
 
-# brakken_test(NAME SOURCES... [DEPS ...] [LABELS ...]): a GoogleTest program registered with CTest.
+# brakken_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PROPERTIES name value ...]): a GoogleTest
+# program registered with CTest; PROPERTIES are further CTest properties of every test in it.
 function(brakken_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -28,5 +29,6 @@ function(brakken_test name)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
+  list(APPEND props ${ARG_PROPERTIES})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

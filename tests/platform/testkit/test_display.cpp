@@ -104,6 +104,11 @@ void TestDisplay::unmap(WindowId w) {
     XSync(dpy(display_), False);
 }
 
+void TestDisplay::map(WindowId w) {
+    XMapWindow(dpy(display_), xw(w));
+    XSync(dpy(display_), False);
+}
+
 void TestDisplay::focus(WindowId w) {
     XSetInputFocus(dpy(display_), xw(w), RevertToParent, CurrentTime);
     XSync(dpy(display_), False);
@@ -147,6 +152,8 @@ WindowId TestDisplay::parent_of(WindowId w) {
     if (children) XFree(children);
     return parent;
 }
+
+WindowId TestDisplay::root() { return DefaultRootWindow(dpy(display_)); }
 
 bool TestDisplay::key_down(const std::string& keysym_name) {
     Display* d = dpy(display_);

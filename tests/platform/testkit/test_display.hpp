@@ -39,6 +39,8 @@ public:
     WindowId create(const WindowSpec& spec);
     void destroy(WindowId w);
     void unmap(WindowId w);
+    // Asks for the window to be mapped, without waiting for it.
+    void map(WindowId w);
     void focus(WindowId w);
     // The first child of `w`, made on request: for focus that sits on a sub-window.
     WindowId create_child(WindowId w);
@@ -48,6 +50,7 @@ public:
     WindowId publish_wm_check();
     bool window_manager_running();
     WindowId parent_of(WindowId w);
+    WindowId root();
 
     // Keys down in the server (XQueryKeymap), by keysym name ("Up", "Left").
     bool key_down(const std::string& keysym_name);

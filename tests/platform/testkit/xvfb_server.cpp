@@ -49,9 +49,23 @@ XvfbServer::~XvfbServer() = default;
 OpenboxManager::OpenboxManager(const std::string& display) {
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
                                               LaunchOptions{{}, {{"DISPLAY", display}}, {}});
-    TestDisplay probe(display);
-    if (!wait_until([&] { return probe.window_manager_running(); }, 15.0))
+    TestDisplay x(display);
+    if (!wait_until([&] { return x.window_manager_running(); }, 15.0))
         throw std::runtime_error("openbox did not start on " + display);
+    // Openbox announces itself before it handles map requests, and drops the ones that come in
+    // between: it is ready once it frames a window of ours.
+    WindowSpec spec;
+    spec.mapped = false;
+    spec.width = spec.height = 10;
+    const WindowId probe = x.create(spec);
+    const bool framed = wait_until(
+        [&] {
+            x.map(probe);
+            return wait_until([&] { return x.parent_of(probe) != x.root(); }, 0.2);
+        },
+        15.0);
+    x.destroy(probe);
+    if (!framed) throw std::runtime_error("openbox on " + display + " does not manage windows");
 }
 
 OpenboxManager::~OpenboxManager() = default;
