@@ -77,20 +77,14 @@ TEST_F(Agent, RefusesAClientArea1600x899AndSendsItNothing) {
 }
 
 TEST_F(Agent, FindsNoWindowAmongThinAndUnmappedCandidates) {
-    StandIn::Options thin;
-    thin.width = 100;
-    StandIn narrow(scratch, thin);
-    StandIn::Options hidden;
-    hidden.mapped = false;
-    StandIn helper(scratch, hidden);
-
+    Decoys decoys(scratch);
     Program agent(scratch, BRAKKEN_AGENT_EXE, {"8"});
     ASSERT_EQ(agent.process().wait_exit(10.0), 0);
     const auto lines = agent.output_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "게임 창을 찾지 못했습니다.");
-    EXPECT_EQ(narrow.events(), std::vector<std::string>{});
-    EXPECT_EQ(helper.events(), std::vector<std::string>{});
+    EXPECT_EQ(decoys.thin.events(), std::vector<std::string>{});
+    EXPECT_EQ(decoys.unmapped.events(), std::vector<std::string>{});
 }
 
 TEST_F(Agent, CtrlCEndsTheSessionInOrderWithNoArrowKeyHeld) {

@@ -92,15 +92,19 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
 
     EXPECT_TRUE(run_agent::focus(plat->windows(), c.win));
     EXPECT_TRUE(game.wait_for("focus_in"));
+
+    // Minimised: no client area and no longer listed; focusing restores it.
+    auto& ws = plat->windows();
+    x.iconify(game.window());
+    ASSERT_TRUE(testkit::wait_until([&] { return ws.client_region(game.window()).width == 0; }));
+    EXPECT_EQ(ws.client_region(game.window()).height, 0);
+    EXPECT_EQ(vs_agent::find_game_window(ws), std::nullopt);
+    EXPECT_TRUE(run_agent::focus(ws, c.win));
+    EXPECT_EQ(ws.client_region(game.window()), c.region);
 }
 
 TEST_F(Desktop, NeverChoosesThinUnmappedOrOwnWindows) {
-    StandIn::Options thin;
-    thin.width = 100;
-    StandIn narrow(scratch, thin);
-    StandIn::Options hidden;
-    hidden.mapped = false;
-    StandIn helper(scratch, hidden);
+    Decoys decoys(scratch);
     testkit::TestDisplay x(display);
     testkit::WindowSpec own = testkit::titled("Brakken - Vampire Survivors");
     own.pid = static_cast<long>(getpid());

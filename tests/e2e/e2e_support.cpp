@@ -73,6 +73,21 @@ bool StandIn::wait_for(const std::string& line, double timeout) const {
     return testkit::wait_until([&] { return count(events(), line) > 0; }, timeout);
 }
 
+namespace {
+StandIn::Options thin_window() {
+    StandIn::Options o;
+    o.width = 100;
+    return o;
+}
+StandIn::Options unmapped_window() {
+    StandIn::Options o;
+    o.mapped = false;
+    return o;
+}
+}  // namespace
+
+Decoys::Decoys(const ScratchDir& scratch) : thin(scratch, thin_window()), unmapped(scratch, unmapped_window()) {}
+
 Program::Program(const ScratchDir& scratch, const std::string& exe, const std::vector<std::string>& args) {
     static int serial = 0;
     output_ = scratch.path() / (std::filesystem::path(exe).filename().string() + "_" + std::to_string(++serial) + ".out");

@@ -60,6 +60,14 @@ private:
     WindowId window_ = 0;
 };
 
+// Windows titled like the game that the search must pass over: one only 100 pixels wide, one
+// never mapped.
+struct Decoys {
+    explicit Decoys(const ScratchDir& scratch);
+    StandIn thin;
+    StandIn unmapped;
+};
+
 // A finished or running brakken program, its output in a file of the scratch folder.
 class Program {
 public:

@@ -109,6 +109,11 @@ void TestDisplay::map(WindowId w) {
     XSync(dpy(display_), False);
 }
 
+void TestDisplay::iconify(WindowId w) {
+    XIconifyWindow(dpy(display_), xw(w), DefaultScreen(dpy(display_)));
+    XSync(dpy(display_), False);
+}
+
 void TestDisplay::focus(WindowId w) {
     XSetInputFocus(dpy(display_), xw(w), RevertToParent, CurrentTime);
     XSync(dpy(display_), False);

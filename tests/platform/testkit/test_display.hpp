@@ -42,6 +42,8 @@ public:
     // Asks for the window to be mapped, without waiting for it.
     void map(WindowId w);
     void focus(WindowId w);
+    // Asks the window manager to minimise the window.
+    void iconify(WindowId w);
     // The first child of `w`, made on request: for focus that sits on a sub-window.
     WindowId create_child(WindowId w);
 
