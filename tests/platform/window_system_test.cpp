@@ -46,6 +46,21 @@ TEST_F(WindowList, WalksTheTreeWithoutAManagerAndFollowsTheClientListWithOne) {
     EXPECT_EQ(handles(plat->windows().list_windows()), (std::vector<WindowId>{d, a}));
 }
 
+TEST_F(WindowList, FindsClientsInsideFramesOfAManagerWithoutAClientList) {
+    const WindowId a = x.create(titled("Vampire Survivors", 400, 300));
+    const WindowId b = x.create(titled("other", 200, 100));
+    x.frame(a, 7);
+    const auto list = plat->windows().list_windows();
+    ASSERT_EQ(handles(list), (std::vector<WindowId>{b, a}));
+    EXPECT_EQ(list[1].title, "Vampire Survivors");
+    EXPECT_EQ(list[1].width, 414);
+    EXPECT_EQ(list[1].height, 314);
+    EXPECT_EQ(plat->windows().client_region(a), (Region{37 + 7, 53 + 7, 400, 300}));
+
+    x.focus(a);
+    EXPECT_EQ(plat->windows().foreground(), a);
+}
+
 TEST_F(WindowList, TitleComesFromNetWmNameThenWmName) {
     struct Case {
         std::optional<std::string> net_wm_name, wm_name;

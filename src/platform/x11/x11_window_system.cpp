@@ -20,6 +20,8 @@ namespace {
 // _NET_ACTIVE_WINDOW's source indication for a pager: window managers honour it without their
 // focus-stealing prevention, which is right for a program acting on the user's behalf.
 constexpr long SOURCE_PAGER = 2;
+// How far below a frame its client window may sit.
+constexpr int FRAME_DEPTH = 3;
 
 std::vector<::Window> query_children(Display* d, ::Window w, ::Window* parent_out = nullptr) {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -170,14 +172,20 @@ private:
         return out;
     }
 
-    // The window carrying WM_STATE inside a frame (depth first), else the window itself.
+    // The window carrying WM_STATE inside a frame, else the window itself. Frames hold their
+    // client a level or two down; searching no deeper spares a walk through every sub-window of
+    // every program when no manager runs.
     ::Window client_of(::Window top) {
         const Atom wm_state = c_->atom("WM_STATE");
-        std::vector<::Window> pending{top};
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            const ::Window w = pending[i];
-            if (has_property(w, wm_state)) return w;
-            for (::Window child : query_children(c_->display(), w)) pending.push_back(child);
+        std::vector<::Window> level{top};
+        for (int depth = 0; depth <= FRAME_DEPTH && !level.empty(); ++depth) {
+            std::vector<::Window> next;
+            for (::Window w : level) {
+                if (has_property(w, wm_state)) return w;
+                if (depth < FRAME_DEPTH)
+                    for (::Window child : query_children(c_->display(), w)) next.push_back(child);
+            }
+            level = std::move(next);
         }
         return top;
     }

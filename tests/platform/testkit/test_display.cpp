@@ -127,6 +127,23 @@ WindowId TestDisplay::create_child(WindowId w) {
     return child;
 }
 
+WindowId TestDisplay::frame(WindowId client, int decoration) {
+    Display* d = dpy(display_);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, xw(client), &a);
+    const ::Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), a.x, a.y,
+                                               static_cast<unsigned>(a.width + 2 * decoration),
+                                               static_cast<unsigned>(a.height + 2 * decoration), 0, 0, 0x334455);
+    const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+    const long state[2] = {1, 0};  // NormalState, no icon
+    XChangeProperty(d, xw(client), wm_state, wm_state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XReparentWindow(d, xw(client), frame, decoration, decoration);
+    XMapWindow(d, xw(client));
+    XMapWindow(d, frame);
+    XSync(d, False);
+    return frame;
+}
+
 void TestDisplay::set_client_list(const std::vector<WindowId>& windows) {
     set_root_windows(dpy(display_), "_NET_CLIENT_LIST", windows);
     XSync(dpy(display_), False);

@@ -47,6 +47,9 @@ public:
     // The first child of `w`, made on request: for focus that sits on a sub-window.
     WindowId create_child(WindowId w);
 
+    // Plays a window manager that follows no desktop conventions: puts the client into a frame
+    // `decoration` pixels larger on every side, marks it with WM_STATE; returns the frame.
+    WindowId frame(WindowId client, int decoration);
     // Plays a window manager's announcements without being one.
     void set_client_list(const std::vector<WindowId>& windows);
     WindowId publish_wm_check();
