@@ -4,10 +4,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "agent/console_entry.hpp"
+#include "core/error_kind.hpp"
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
 #include "platform/platform.hpp"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             },
             args);
     } catch (const std::exception& e) {
-        std::cerr << "[오류] " << typeid(e).name() << ": " << e.what() << std::endl;
+        std::cerr << "[오류] " << core::error_kind(e) << ": " << e.what() << std::endl;
         return 1;
     }
 }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "core/error_kind.hpp"
 #include "core/pyformat.hpp"
+#include "platform/platform.hpp"
 
 using namespace brakken::core;
 
@@ -38,4 +40,9 @@ TEST(PyFormat, NumbersAndLists) {
     EXPECT_EQ(py_list({}), "[]");
     EXPECT_EQ(py_int_list({2, 0, 1, 3}), "[2, 0, 1, 3]");
     EXPECT_EQ(or_none(std::nullopt), "None");
+}
+
+TEST(ErrorKind, UnqualifiedClassName) {
+    EXPECT_EQ(error_kind(std::invalid_argument("x")), "invalid_argument");
+    EXPECT_EQ(error_kind(brakken::platform::PlatformError("x")), "PlatformError");
 }
