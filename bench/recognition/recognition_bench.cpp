@@ -26,14 +26,14 @@ cv::Mat noise(int width, int height, unsigned seed) {
 }
 
 // A running game: floor with tile lines, busy enemies, blue gems, the HP bar two-thirds full.
-cv::Mat running_game_frame() {
+cv::Mat running_game_frame(unsigned seed) {
     cv::Mat m(900, 1600, CV_8UC3, cv::Scalar(70, 95, 80));
     for (int x = 0; x < 1600; x += 64) cv::line(m, {x, 0}, {x, 899}, cv::Scalar(62, 86, 72), 1);
     for (int y = 0; y < 900; y += 64) cv::line(m, {0, y}, {1599, y}, cv::Scalar(62, 86, 72), 1);
-    cv::RNG rng(5);
+    cv::RNG rng(seed);
     for (int i = 0; i < 60; ++i) {
         const cv::Rect r = cv::Rect(rng.uniform(0, 1570), rng.uniform(0, 860), 30, 40);
-        noise(30, 40, 100 + static_cast<unsigned>(i)).copyTo(m(r));
+        noise(30, 40, seed * 100 + static_cast<unsigned>(i)).copyTo(m(r));
     }
     for (int i = 0; i < 40; ++i)
         cv::circle(m, {rng.uniform(0, 1600), rng.uniform(130, 770)}, 6, cv::Scalar(230, 160, 60), cv::FILLED);
@@ -60,27 +60,39 @@ void ensure_menu_templates() {
     core::set_data_dir_override(dir);
 }
 
+// Consecutive ticks see different pictures; the benchmarks cycle through a few, so that no
+// answer remembered from the previous call can be reused.
+constexpr std::size_t FRAMES = 4;
+
 struct Tick {
     BgrFrame frame;
     RgbFrame rgb;
-    Tick() : frame(running_game_frame()) {
-        ensure_menu_templates();
-        rgb = to_rgb(frame);
-    }
 };
 
-const Tick& tick() {
-    static const Tick t;
-    return t;
+const std::vector<Tick>& ticks() {
+    static const std::vector<Tick> all = [] {
+        ensure_menu_templates();
+        std::vector<Tick> t;
+        for (unsigned i = 0; i < FRAMES; ++i) {
+            Tick one{BgrFrame(running_game_frame(5 + i)), {}};
+            one.rgb = to_rgb(one.frame);
+            t.push_back(one);
+        }
+        return t;
+    }();
+    return all;
 }
 
 template <class F>
 void run(benchmark::State& state, F&& once) {
-    once();  // the first call loads templates and sizes the buffers
+    const std::vector<Tick>& all = ticks();
+    for (const Tick& t : all) once(t);  // the first calls load templates and size the buffers
     std::size_t allocations = 0;
+    std::size_t i = 0;
     for (auto _ : state) {
+        const Tick& t = all[i++ % all.size()];
         bench_alloc::start();
-        once();
+        once(t);
         allocations += bench_alloc::stop();
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -88,7 +100,7 @@ void run(benchmark::State& state, F&& once) {
 
 #define SCREEN_BENCH(test)                                                                  \
     void BM_##test(benchmark::State& state) {                                               \
-        run(state, [] { benchmark::DoNotOptimize(perceive::test(tick().rgb)); });          \
+        run(state, [](const Tick& t) { benchmark::DoNotOptimize(perceive::test(t.rgb)); });          \
     }                                                                                       \
     BENCHMARK(BM_##test)->Unit(benchmark::kMicrosecond)
 
@@ -101,19 +113,19 @@ SCREEN_BENCH(is_stage_cleared);
 SCREEN_BENCH(is_revive_screen);
 
 void BM_maps(benchmark::State& state) {
-    run(state, [] { benchmark::DoNotOptimize(pilot::maps(tick().frame)); });
+    run(state, [](const Tick& t) { benchmark::DoNotOptimize(pilot::maps(t.frame)); });
 }
 BENCHMARK(BM_maps)->Unit(benchmark::kMicrosecond);
 
 // The whole tick in the dispatch's order, then the maps of the movement step.
 void BM_tick(benchmark::State& state) {
-    run(state, [] {
-        const RgbFrame& img = tick().rgb;
+    run(state, [](const Tick& t) {
+        const RgbFrame& img = t.rgb;
         bool any = perceive::is_game_over_exit(img) || perceive::is_menu_screen(img) || perceive::is_levelup_popup(img) ||
                    perceive::is_treasure_popup(img) || perceive::is_arcana_screen(img) ||
                    perceive::is_stage_cleared(img) || perceive::is_revive_screen(img);
         benchmark::DoNotOptimize(any);
-        benchmark::DoNotOptimize(pilot::maps(tick().frame));
+        benchmark::DoNotOptimize(pilot::maps(t.frame));
     });
 }
 BENCHMARK(BM_tick)->Unit(benchmark::kMicrosecond);
