@@ -4,21 +4,16 @@
 
 #include <fmt/format.h>
 
-#include "menus/menu_input.hpp"
+#include "menus/expected_inputs.hpp"
 #include "menus/menu_fixture.hpp"
+#include "menus/menu_input.hpp"
 
 using namespace brakken;
 using namespace brakken::menu_flow;
 using MenuInput = brakken::menu_test::MenuFixture;
+using brakken::menu_test::timed_inputs;
 
 namespace {
-
-// "what @seconds since the start", to compare a whole sequence with its timing at once.
-std::vector<std::string> timed(const platform::fake::FakePlatform& fake, double t0) {
-    std::vector<std::string> out;
-    for (const auto& e : fake.events) out.push_back(fmt::format("{} @{:.2f}", platform::fake::describe(e), e.t - t0));
-    return out;
-}
 
 using Texts = std::vector<std::string>;
 
@@ -27,13 +22,13 @@ using Texts = std::vector<std::string>;
 TEST_F(MenuInput, ClickHoldsTheButtonAtTheWindowsScreenPoint) {
     // Client (797, 585) of a window whose client area starts at (-1640, -260).
     click(fake, win, 797, 585);
-    EXPECT_EQ(timed(fake, T0), (Texts{"move:-843,325 @0.00", "mouse_down @0.12", "mouse_up @0.27"}));
+    EXPECT_EQ(timed_inputs(fake, T0), (Texts{"move:-843,325 @0.00", "mouse_down @0.12", "mouse_up @0.27"}));
     EXPECT_NEAR(clock.now() - T0, 0.12 + 0.15 + 0.6, 1e-9);
 
     fake.events.clear();
     const double t1 = clock.now();
     click(fake, win, 10, 20, 0.4, 0.0);
-    EXPECT_EQ(timed(fake, t1), (Texts{"move:-1630,-240 @0.00", "mouse_down @0.12", "mouse_up @0.52"}));
+    EXPECT_EQ(timed_inputs(fake, t1), (Texts{"move:-1630,-240 @0.00", "mouse_down @0.12", "mouse_up @0.52"}));
 }
 
 TEST_F(MenuInput, ClickTakesTheFocusFirstAndFollowsAMovedWindow) {
@@ -71,7 +66,7 @@ TEST_F(MenuInput, WheelTurnsOverTheListWithoutTakingTheFocus) {
     fake.foreground_allowed = false;
     _wheel(fake, win, 3);
     _wheel(fake, win, -2);
-    EXPECT_EQ(timed(fake, T0), (Texts{"move:-840,140 @0.00", "wheel:+3 @0.05", "move:-840,140 @0.10",
+    EXPECT_EQ(timed_inputs(fake, T0), (Texts{"move:-840,140 @0.00", "wheel:+3 @0.05", "move:-840,140 @0.10",
                                       "wheel:-2 @0.15"}));
     EXPECT_NEAR(clock.now() - T0, 0.2, 1e-9);
 }
