@@ -1,6 +1,7 @@
 #include "menus/menu_input.hpp"
 
 #include "core/clock.hpp"
+#include "menus/held_click.hpp"
 
 namespace brakken::menu_flow {
 
@@ -19,13 +20,7 @@ bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries) 
 void click(platform::Platform& pdi, const vs_agent::GameWindow& win, int x, int y, double hold, double settle) {
     focus(pdi, win);
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
-    auto& input = pdi.input();
-    input.move_to(region.left + x, region.top + y);
-    core::sleep(CURSOR_SETTLE);
-    input.mouse_down();
-    core::sleep(hold);
-    input.mouse_up();
-    core::sleep(settle);
+    _held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
 }
 
 void _wheel(platform::Platform& pdi, const vs_agent::GameWindow& win, int notches) {

@@ -15,7 +15,6 @@ namespace brakken::menu_flow {
 
 inline constexpr int FOCUS_TRIES = 3;
 inline constexpr double FOCUS_WAIT = 0.2;
-inline constexpr double CURSOR_SETTLE = 0.12;  // between the cursor move and the button
 inline constexpr double CLICK_HOLD = 0.15;
 inline constexpr double CLICK_SETTLE = 0.6;
 inline constexpr double WHEEL_WAIT = 0.05;

@@ -21,7 +21,6 @@ inline constexpr Point CONFIRM_BTN{1313, 838};     // character screen's confirm
 inline constexpr Point ARCANA_IV{848, 320};        // card IV on the starting arcana screen
 inline constexpr Point ARCANA_ACQUIRE{1122, 587};  // its acquire button, also the colour test's pixel
 
-inline constexpr double CURSOR_SETTLE = 0.12;
 inline constexpr double CLICK_HOLD = 0.15;
 inline constexpr double CLICK_SETTLE = 0.5;
 

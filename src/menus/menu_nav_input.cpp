@@ -2,19 +2,13 @@
 
 #include <cstdint>
 
-#include "core/clock.hpp"
+#include "menus/held_click.hpp"
 #include "menus/menu_nav.hpp"
 
 namespace brakken::menu_nav {
 
 void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold, double settle) {
-    auto& input = pdi.input();
-    input.move_to(region.left + x, region.top + y);
-    core::sleep(CURSOR_SETTLE);
-    input.mouse_down();
-    core::sleep(hold);
-    input.mouse_up();
-    core::sleep(settle);
+    menu_flow::_held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
 }
 
 BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region) {

@@ -30,6 +30,20 @@ struct StartAttempt {
 
 void click_at(StartAttempt& a, Point p, double settle) { click(a.pdi, a.win, p.x, p.y, CLICK_HOLD, settle); }
 
+// A selection screen: the first time the list reset and the pick, afterwards only its button.
+void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const std::string& label, Point point,
+                     double confirm_settle) {
+    if (picked) {
+        click_at(a, CONFIRM_BTN, confirm_settle);
+        return;
+    }
+    _emit(a.log, "  [Menu] Resetting list scroll to top");
+    reset_list_scroll(a.pdi, a.win);
+    _emit(a.log, fmt::format("  [Menu] Selecting {} - {}", what, label));
+    click_at(a, point, PICK_SETTLE);
+    picked = true;
+}
+
 // Acts on the first menu screen that `img` shows; false when it shows none.
 bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
     if (perceive::is_game_over_exit(img)) {
@@ -41,25 +55,9 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
         _emit(a.log, "  [Menu] Title - Start");
         click_at(a, TITLE_START, TITLE_START_SETTLE);
     } else if (perceive::is_character_select(img)) {
-        if (!a.char_picked) {
-            _emit(a.log, "  [Menu] Resetting list scroll to top");
-            reset_list_scroll(a.pdi, a.win);
-            _emit(a.log, "  [Menu] Selecting character - " + char_label(a.character));
-            click_at(a, a.char_point, PICK_SETTLE);
-            a.char_picked = true;
-        } else {
-            click_at(a, CONFIRM_BTN, CHAR_CONFIRM_SETTLE);
-        }
+        pick_or_confirm(a, a.char_picked, "character", char_label(a.character), a.char_point, CHAR_CONFIRM_SETTLE);
     } else if (perceive::is_stage_select(img)) {
-        if (!a.stage_picked) {
-            _emit(a.log, "  [Menu] Resetting list scroll to top");
-            reset_list_scroll(a.pdi, a.win);
-            _emit(a.log, "  [Menu] Selecting stage - " + map_label(a.stage));
-            click_at(a, a.stage_point, PICK_SETTLE);
-            a.stage_picked = true;
-        } else {
-            click_at(a, CONFIRM_BTN, STAGE_CONFIRM_SETTLE);
-        }
+        pick_or_confirm(a, a.stage_picked, "stage", map_label(a.stage), a.stage_point, STAGE_CONFIRM_SETTLE);
     } else if (perceive::is_start_arcana(img)) {
         // The game offers the card of the previous run; the acquire button takes it.
         _emit(a.log, "  [Menu] Arcana - keeping previous pick, claiming reward");
