@@ -20,6 +20,7 @@ inline std::vector<std::string> timed_inputs(const platform::fake::FakePlatform&
 }
 
 struct ExpectedInputs {
+    explicit ExpectedInputs(platform::Region r) : region(r) {}
     platform::Region region;
     double t = 0.0;
     std::vector<std::string> events;

@@ -13,13 +13,13 @@ namespace {
 using sim::Screen;
 
 // Buttons and list windows as the simulator draws them.
-constexpr cv::Size MENU_BUTTON{240, 54};
-constexpr cv::Size TITLE_BUTTON{260, 60};
-constexpr cv::Rect CHAR_LIST{455, 172, 670, 563};
-constexpr cv::Rect STAGE_LIST{480, 300, 640, 450};
-constexpr cv::Rect START_ACQUIRE{1125 - 105, 587 - 25, 210, 50};
-constexpr cv::Rect GAMEOVER_EXIT{690, 757, 220, 43};
-constexpr cv::Point CLEARED_EXIT{800, 700};
+const cv::Size MENU_BUTTON{240, 54};
+const cv::Size TITLE_BUTTON{260, 60};
+const cv::Rect CHAR_LIST{455, 172, 670, 563};
+const cv::Rect STAGE_LIST{480, 300, 640, 450};
+const cv::Rect START_ACQUIRE{1125 - 105, 587 - 25, 210, 50};
+const cv::Rect GAMEOVER_EXIT{690, 757, 220, 43};
+const cv::Point CLEARED_EXIT{800, 700};
 
 bool on_button(cv::Point p, cv::Point center, cv::Size size) {
     return cv::Rect(center.x - size.width / 2, center.y - size.height / 2, size.width, size.height).contains(p);
@@ -93,7 +93,15 @@ cv::Point MenuGameModel::to_client(int x, int y) const {
 cv::Mat MenuGameModel::frame() {
     ++frames_served;
     if (core::now() < changed_at_ + transition) return cv::Mat(sim::HEIGHT, sim::WIDTH, CV_8UC3, cv::Scalar::all(0));
-    return sim::render(state);
+    const std::string key = fmt::format(
+        "{} {} {} {} {} {} {} {} {} {} {}", static_cast<int>(state.screen), state.seed, state.character,
+        state.world.stage, state.char_select.selected, state.char_select.confirmed, state.char_select.scroll,
+        state.stage_select.selected, state.stage_select.scroll, state.start_arcana.selected, state.start_arcana.owned);
+    if (key != cache_key_) {
+        sim::render_into(state, cache_);
+        cache_key_ = key;
+    }
+    return cache_;
 }
 
 void MenuGameModel::on_input(const platform::fake::InputEvent& e) {

@@ -29,8 +29,11 @@ public:
     MenuGameModel(const MenuGameModel&) = delete;
     MenuGameModel& operator=(const MenuGameModel&) = delete;
 
-    // What is on screen; tests may change it (and the selections) directly.
+    // What is on screen; tests may change it (and the selections) directly. The last picture is
+    // kept while the screen and its selections stay the same; after changing anything else on a
+    // screen already shown, call redraw().
     sim::State state;
+    void redraw() { cache_key_.clear(); }
 
     // --- how the game behaves ---------------------------------------------------------------
     double min_hold = 0.03;  // a shorter press of the button is lost

@@ -33,7 +33,7 @@ Texts joined(Texts a, const Texts& b) {
 
 // Space, Space, Space, confirm, start, [Enter], card IV, acquire.
 ExpectedInputs expected_restart(const platform::Region& region, bool enter) {
-    ExpectedInputs x{region};
+    ExpectedInputs x(region);
     x.key("space");
     x.wait(1.2);
     x.key("space");

@@ -6,6 +6,7 @@
 #include "menus/expected_inputs.hpp"
 #include "menus/menu_fixture.hpp"
 #include "menus/menu_game_model.hpp"
+#include "menus/menu_tables.hpp"
 #include "menus/return_to_title.hpp"
 
 using namespace brakken;
@@ -42,7 +43,7 @@ TEST_F(ReturnToTitle, FromTheFinalGameOverOrStageCompletedScreenThroughTheResult
         EXPECT_EQ(game.taken, (Texts{c.exit_taken, "results:done"}));
         EXPECT_EQ(game.state.screen, Screen::Title);
 
-        ExpectedInputs x{fake.client_region(win.handle)};
+        ExpectedInputs x(fake.client_region(win.handle));
         x.wait(0.2);  // one focus try
         x.key("space");
         x.wait(0.5 + 0.3);

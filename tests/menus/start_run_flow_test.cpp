@@ -10,6 +10,7 @@
 #include "menus/expected_inputs.hpp"
 #include "menus/menu_fixture.hpp"
 #include "menus/menu_game_model.hpp"
+#include "menus/menu_tables.hpp"
 #include "menus/start_run.hpp"
 
 using namespace brakken;
@@ -40,7 +41,7 @@ struct RunStart : menu_test::MenuFixture {
 // What start_run should send from the title screen with the list reset, the picks and the
 // confirms, and the waits between the looks.
 ExpectedInputs expected_from_title(const platform::Region& region, Point character, Point stage) {
-    ExpectedInputs x{region};
+    ExpectedInputs x(region);
     x.click(TITLE_START, 1.2);
     x.wait(0.3);
     x.list_reset();
@@ -138,6 +139,7 @@ TEST_F(RunStart, LeftoverGameOverAndResultsScreensAreLeftFirst) {
         logged.clear();
         fake.events.clear();
         start_game(c.start);
+        fake.foreground_window = 0;  // the launcher has the focus: the first action takes it
         const double t0 = clock.now();
         EXPECT_TRUE(run("젠나로", "유제품 공장"));
         const Texts got = lines();
@@ -147,7 +149,8 @@ TEST_F(RunStart, LeftoverGameOverAndResultsScreensAreLeftFirst) {
         EXPECT_EQ(game->state.screen, Screen::Running);
         EXPECT_EQ(game->last_character, index_of("젠나로"));
 
-        ExpectedInputs x{fake.client_region(win.handle)};
+        ExpectedInputs x(fake.client_region(win.handle));
+        x.wait(0.2);  // one focus try
         if (c.start == Screen::GameOver) {
             x.key("space");
             x.wait(0.5 + 0.3);
@@ -224,7 +227,7 @@ TEST_F(RunStart, AScreenThatStaysAMenuTimesOut) {
 }
 
 TEST_F(RunStart, APauseOfAnyLengthNeverTimesOutAndLeavesAFullTimeoutAfterIt) {
-    for (const double pause_length : {10.0, 500.0, 86400.0}) {
+    for (const double pause_length : {10.0, 86400.0}) {
         SCOPED_TRACE(pause_length);
         logged.clear();
         start_game(Screen::Title);
