@@ -262,9 +262,16 @@ void MenuGameModel::on_wheel(cv::Point p, int notches) {
     taken.push_back(fmt::format("list:scroll {}", moved));
 }
 
-std::string timed_trace(const platform::fake::FakePlatform& fake, const platform::Region& region, double t0) {
+std::string timed_trace(const platform::fake::FakePlatform& fake, const platform::Region& region, double t0,
+                        const std::vector<std::pair<double, std::string>>& notes) {
     std::string out;
+    auto note = notes.begin();
+    const auto notes_until = [&](double t) {
+        for (; note != notes.end() && note->first <= t; ++note)
+            out += fmt::format("  {:+8.3f} s  | {}\n", note->first - t0, note->second);
+    };
     for (const auto& e : fake.events) {
+        notes_until(e.t);
         std::string what = e.kind;
         if (!e.key.empty()) what += " " + e.key;
         if (e.kind == "wheel") what += fmt::format(" {:+}", e.notches);
@@ -273,6 +280,7 @@ std::string timed_trace(const platform::fake::FakePlatform& fake, const platform
         if (pointed) out += fmt::format("client ({}, {})", e.x - region.left, e.y - region.top);
         out += "\n";
     }
+    notes_until(1e300);
     return out;
 }
 

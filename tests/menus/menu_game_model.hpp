@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/fake_platform.hpp"
@@ -96,6 +97,8 @@ private:
 // One line per input: time since `t0`, the input, and for cursor moves, clicks and wheel turns
 // the client point (screen point minus the region's corner), e.g.
 // "  +1.620 s  mouse_down  client (548, 255)".
-std::string timed_trace(const platform::fake::FakePlatform& fake, const platform::Region& region, double t0);
+// `notes` (time, text), such as the routine's log lines, are put in among the inputs by time.
+std::string timed_trace(const platform::fake::FakePlatform& fake, const platform::Region& region, double t0,
+                        const std::vector<std::pair<double, std::string>>& notes = {});
 
 }  // namespace brakken::menu_test

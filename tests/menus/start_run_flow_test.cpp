@@ -111,8 +111,10 @@ TEST_F(RunStart, TimedTraceOfOneFullStartFromTheTitle) {
     start_game(Screen::Title);
     const platform::Region region = fake.client_region(win.handle);
     EXPECT_TRUE(run("크로치", "갈로의 탑"));
-    std::printf("start_run(\"크로치\", \"갈로의 탑\") from the title, window at (%d, %d):\n%s", region.left, region.top,
-                menu_test::timed_trace(fake, region, T0).c_str());
+    std::vector<std::pair<double, std::string>> notes;
+    for (const auto& l : logged) notes.emplace_back(l.t, l.text);
+    std::printf("start_run(\"크로치\", \"갈로의 탑\") from the title, window at (%d, %d); log lines after '|':\n%s",
+                region.left, region.top, menu_test::timed_trace(fake, region, T0, notes).c_str());
     // Every button press is held 0.15 s after a 0.12 s settle of the cursor.
     for (std::size_t i = 0; i < fake.events.size(); ++i) {
         if (fake.events[i].kind != "mouse_down") continue;
