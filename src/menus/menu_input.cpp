@@ -5,6 +5,8 @@
 
 namespace brakken::menu_flow {
 
+bool _has_client_area(const vs_agent::CaptureRegion& region) { return region.width > 0 && region.height > 0; }
+
 bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries) {
     auto& ws = pdi.windows();
     if (ws.foreground() == win.handle) return true;
@@ -20,11 +22,13 @@ bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries) 
 void click(platform::Platform& pdi, const vs_agent::GameWindow& win, int x, int y, double hold, double settle) {
     focus(pdi, win);
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+    if (!_has_client_area(region)) return;
     _held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
 }
 
 void _wheel(platform::Platform& pdi, const vs_agent::GameWindow& win, int notches) {
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+    if (!_has_client_area(region)) return;
     auto& input = pdi.input();
     input.move_to(region.left + LIST_HOVER.x, region.top + LIST_HOVER.y);
     core::sleep(WHEEL_WAIT);

@@ -26,6 +26,11 @@ inline constexpr double ZOOM_SETTLE = 0.05;
 // the next look at the screen decides.
 bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries = FOCUS_TRIES);
 
+// A minimised or closed window has no client area: its corner is no place to aim at, and a click
+// there would land in whatever other program lies under it. Clicks and wheel turns are then not
+// sent; the caller's next look decides.
+bool _has_client_area(const vs_agent::CaptureRegion& region);
+
 // One held left click at client point (x, y), then `settle` seconds for the game to react.
 void click(platform::Platform& pdi, const vs_agent::GameWindow& win, int x, int y, double hold = CLICK_HOLD,
            double settle = CLICK_SETTLE);

@@ -98,3 +98,18 @@ TEST_F(MenuInput, MapZoomIsTwelveShortHeldClicksOnTheZoomButton) {
     }
     EXPECT_NEAR(clock.now() - T0, 12 * (0.12 + 0.05 + 0.05), 1e-9);
 }
+
+TEST_F(MenuInput, NothingIsSentIntoAWindowWithoutClientArea) {
+    // Minimised (0 x 0 at its corner) and closed (the zeroed rectangle): a click would land in
+    // whatever program lies there.
+    for (const platform::Region gone : {platform::Region{-1640, -260, 0, 0}, platform::Region{}}) {
+        fake.regions[win.handle] = gone;
+        click(fake, win, 797, 585);
+        _wheel(fake, win, 1);
+        reset_list_scroll(fake, win);
+        zoom_map_to_max(fake, win);
+    }
+    fake.regions.erase(win.handle);
+    click(fake, win, 797, 585);
+    EXPECT_TRUE(fake.events.empty());
+}
