@@ -9,6 +9,7 @@
 #include "core/clock.hpp"
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
+#include "menus/menu_nav.hpp"
 #include "window/vs_agent.hpp"
 
 namespace brakken::run_agent {
@@ -34,6 +35,23 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
     }
     out.seconds = value;
     return out;
+}
+
+bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
+    ++restarts;
+    say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
+    bool started = false;
+    {
+        const auto sct = platform.open_grabber();
+        auto& input = platform.input();
+        input.press("space");
+        core::sleep(RESTART_FIRST_SPACE_WAIT);
+        input.press("space");
+        core::sleep(RESTART_SECOND_SPACE_WAIT);
+        started = menu_nav::start_new_run(platform, *sct, region);  // lines go to the console
+    }
+    if (!started) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
+    return started;
 }
 
 int main(const PlatformOpener& open_platform, const std::vector<std::string>& args) {
@@ -81,9 +99,8 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
             }
             agent.hands->release();
             if (agent.ended_reason != "no_revive_or_menu") break;
-            // A frozen screen after the last revive: the automatic restart leads the game to a new
-            // run. It joins here with the menu automation; until then the session ends.
-            break;
+            // A frozen screen after the last revive: the automatic restart leads the game to a new run.
+            if (!_restart(platform, agent.region, restarts)) break;
         }
     } catch (const core::Interrupted&) {
         say("\n중단됨");

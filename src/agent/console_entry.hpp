@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "window/vs_agent.hpp"
 
 namespace brakken::run_agent {
 
 inline constexpr int DEFAULT_SESSION_SECONDS = 60;
+// The restart's two Spaces pass the final game-over screen and the results screen.
+inline constexpr double RESTART_FIRST_SPACE_WAIT = 1.2;
+inline constexpr double RESTART_SECOND_SPACE_WAIT = 1.5;
 
 // Parses the one optional argument, the session length in whole seconds. Absent with an error
 // text when it is not a whole number or there are more arguments.
@@ -18,6 +22,12 @@ struct SessionArg {
     std::string error;  // empty when fine
 };
 SessionArg parse_session_arg(const std::vector<std::string>& args);
+
+// After a run whose picture stood still with no revive left: two Spaces lead the final game-over
+// and results screens to the title, then the fixed start sequence confirms the remembered
+// character, stage and arcana. Counts the restart in `restarts` whether it works or not; false
+// (after its failure line) ends the session.
+bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts);
 
 // The console entry after the process set-up; returns the exit status. The desktop is opened
 // only once the argument has been accepted.

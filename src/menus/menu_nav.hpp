@@ -1,0 +1,55 @@
+#pragma once
+// The console entry's restart after a run whose last revive is spent: a fixed sequence of inputs
+// that only confirms, because the game comes back with the last character, stage and arcana
+// card already selected. One colour test in the middle, one plausibility test at the end.
+//
+// Its coordinates differ by a few pixels from menu_flow's buttons of the same names; each unit
+// keeps its own.
+
+#include "core/frame.hpp"
+#include "menus/menu_log.hpp"
+#include "platform/platform.hpp"
+#include "recognition/regions.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken::menu_nav {
+
+using menu_flow::LogFn;
+using regions::Point;
+
+inline constexpr Point CONFIRM_BTN{1313, 838};     // character screen's confirm, stage screen's start
+inline constexpr Point ARCANA_IV{848, 320};        // card IV on the starting arcana screen
+inline constexpr Point ARCANA_ACQUIRE{1122, 587};  // its acquire button, also the colour test's pixel
+
+inline constexpr double CLICK_HOLD = 0.15;
+inline constexpr double CLICK_SETTLE = 0.5;
+
+inline constexpr double TITLE_SPACE_WAIT = 1.0;
+inline constexpr double CHAR_CONFIRM_SETTLE = 1.0;
+inline constexpr double STAGE_START_SETTLE = 1.0;
+inline constexpr double ENTER_RETRY_WAIT = 1.2;
+inline constexpr double ARCANA_IV_SETTLE = 0.3;
+inline constexpr double ARCANA_ACQUIRE_SETTLE = 1.2;
+
+// The acquire button's green: strictly more than this, and this much above red and blue.
+inline constexpr int ARCANA_GREEN_MIN = 100;
+inline constexpr int ARCANA_GREEN_MARGIN = 20;
+
+// One held left click at client point (x, y) of `region`. Unlike menu_flow's click it neither
+// takes the focus nor asks for the region again.
+void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold = CLICK_HOLD,
+           double settle = CLICK_SETTLE);
+
+// A frame (blue-green-red) of `region` from the open grabber.
+BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
+
+// Whether the starting arcana screen's acquire button shows its green.
+bool _looks_like_arcana(const BgrFrame& frame_bgr);
+
+// Title (Space), character (confirm), stage (start, Enter if that only highlighted it), arcana
+// (card IV, acquire). True when the game then shows neither a level-up nor a treasure pop-up nor
+// the revive offer.
+bool start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
+                   const LogFn& log = {});
+
+}  // namespace brakken::menu_nav

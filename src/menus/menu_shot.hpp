@@ -1,0 +1,13 @@
+#pragma once
+// One look at the game for the menu loops: a grab of the capture region as the RGB frame that
+// the screen recognisers take.
+
+#include "core/frame.hpp"
+#include "platform/platform.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken::menu_flow {
+
+RgbFrame _shot(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
+
+}  // namespace brakken::menu_flow

@@ -1,0 +1,18 @@
+#pragma once
+// Waiting out the launcher's pause inside a menu loop, without the pause eating the loop's time.
+
+#include <functional>
+
+#include "core/event.hpp"
+
+namespace brakken::menu_flow {
+
+inline constexpr double PAUSE_TICK = 0.2;
+
+// Waits while `pause_event` is set, calling `deadline_reset` on every tick so the caller's
+// deadline never runs out during a pause. True when a stop was requested meanwhile. Either
+// event may be absent.
+bool _wait_while_paused(const core::Event* pause_event, const core::Event* stop_event,
+                        const std::function<void()>& deadline_reset = {});
+
+}  // namespace brakken::menu_flow

@@ -1,0 +1,41 @@
+#include "menus/return_to_title.hpp"
+
+#include "core/clock.hpp"
+#include "menus/menu_input.hpp"
+#include "menus/menu_shot.hpp"
+#include "menus/menu_waits.hpp"
+#include "recognition/screens.hpp"
+
+namespace brakken::menu_flow {
+
+bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
+                     const core::Event* stop_event, const core::Event* pause_event) {
+    const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+    double deadline = core::now() + timeout;
+    const auto reset_deadline = [&] { deadline = core::now() + timeout; };
+
+    const auto sct = pdi.open_grabber();
+    while (core::now() < deadline) {
+        if (stop_event && stop_event->is_set()) return false;
+        if (pause_event && pause_event->is_set()) {
+            _emit(log, "  [Paused] Waiting");
+            if (_wait_while_paused(pause_event, stop_event, reset_deadline)) return false;
+            _emit(log, "  [Resumed] Continuing");
+        }
+        const RgbFrame img = _shot(*sct, region);
+        if (perceive::is_title_screen(img)) return true;
+        if (perceive::is_stage_cleared(img)) {
+            _press_exit(pdi, win, log, "  [Menu] STAGE COMPLETED - pressing Space to exit");
+        } else if (perceive::is_game_over_exit(img)) {
+            _press_exit(pdi, win, log, "  [Menu] GAME OVER screen - pressing Space to exit");
+        } else if (perceive::is_result_screen(img)) {
+            _emit(log, "  [Menu] Results screen - Done");
+            click(pdi, win, RESULT_DONE.x, RESULT_DONE.y, CLICK_HOLD, RESULT_DONE_SETTLE);
+        }
+        core::sleep(ACTION_WAIT);
+    }
+    _emit(log, "  [Abort] Could not return to title from the results screen.");
+    return false;
+}
+
+}  // namespace brakken::menu_flow

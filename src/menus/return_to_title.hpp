@@ -1,0 +1,20 @@
+#pragma once
+// After a run, back to the title screen: Space on the final game-over or stage-completed screen,
+// done on the results screen. Success is reported only when the title itself has been seen,
+// never on the strength of a press, since a grab can catch a frame of a transition.
+
+#include "core/event.hpp"
+#include "menus/menu_log.hpp"
+#include "menus/menu_timing.hpp"
+#include "platform/platform.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken::menu_flow {
+
+// True when the title screen was seen; false on a stop (no line) or when `timeout` seconds pass
+// outside pauses (with its abort line).
+bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log = {},
+                     double timeout = RETURN_TIMEOUT, const core::Event* stop_event = nullptr,
+                     const core::Event* pause_event = nullptr);
+
+}  // namespace brakken::menu_flow
