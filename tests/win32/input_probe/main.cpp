@@ -6,7 +6,8 @@
 //   brakken_input_probe.exe close-event   holds them, gets the console's close event, then tries
 //                                         to press space and click
 //   brakken_input_probe.exe dpi FORM...   sets the DPI forms in order ("launcher", "capture") and
-//                                         prints the awareness that holds afterwards
+//                                         prints the awareness that holds afterwards and whether
+//                                         a further setting is refused as already made
 //   brakken_input_probe.exe program-dir   prints the program's folder as UTF-8
 
 #define WIN32_LEAN_AND_MEAN
@@ -97,10 +98,16 @@ int dpi(int argc, char** argv) {
     const auto get_context = user32_entry<GetContextFn>("GetThreadDpiAwarenessContext");
     const auto get_awareness = user32_entry<GetAwarenessFn>("GetAwarenessFromDpiAwarenessContext");
     const auto equal = user32_entry<EqualFn>("AreDpiAwarenessContextsEqual");
-    if (!get_context || !get_awareness || !equal) return 6;
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    const auto set_context = user32_entry<SetContextFn>("SetProcessDpiAwarenessContext");
+    if (!get_context || !get_awareness || !equal || !set_context) return 6;
     const HANDLE context = get_context();
     const bool v2 = equal(context, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
-    say("awareness=" + std::to_string(get_awareness(context)) + " v2=" + (v2 ? "1" : "0"));
+    // A further setting is refused exactly when one has been made already.
+    const bool already_set = !set_context(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))) &&
+                             GetLastError() == ERROR_ACCESS_DENIED;
+    say("awareness=" + std::to_string(get_awareness(context)) + " v2=" + (v2 ? "1" : "0") +
+        " already_set=" + (already_set ? "1" : "0"));
     return 0;
 }
 

@@ -76,11 +76,12 @@ TestWindowProcess::TestWindowProcess(const std::vector<std::wstring>& extra_args
     if (ready.empty()) throw std::runtime_error("brakken_test_window.exe did not come up");
     window_ = static_cast<std::uintptr_t>(ready[0].values.at("hwnd"));
     narrow_window_ = static_cast<std::uintptr_t>(ready[0].values.at("narrow"));
+    thread_ = static_cast<unsigned long>(ready[0].values.at("thread"));
 }
 
 TestWindowProcess::~TestWindowProcess() {
-    for (const auto window : {window_, narrow_window_})
-        if (window) PostMessageW(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+    // The message loop ends on WM_QUIT, whichever windows were made.
+    PostThreadMessageW(thread_, WM_QUIT, 0, 0);
     if (WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
     CloseHandle(process_);
 }

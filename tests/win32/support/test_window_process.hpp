@@ -38,6 +38,7 @@ private:
     std::uintptr_t window_ = 0;
     std::uintptr_t narrow_window_ = 0;
     std::uint64_t pid_ = 0;
+    unsigned long thread_ = 0;
 };
 
 struct ProgramResult {

@@ -10,7 +10,7 @@
 // --no-game  shows no game window (only the narrow one, say); its handle is then recorded as 0.
 // --hotkey   registers a hotkey, so that another program's registration of it must fail.
 //
-// Record lines: "ready hwnd=H narrow=N pid=P", "key_down vk=V scan=S extended=E", "key_up ...",
+// Record lines: "ready hwnd=H narrow=N pid=P thread=T", "key_down vk=V scan=S extended=E", "key_up ...",
 // "button_down x=X y=Y", "button_up x=X y=Y", "wheel delta=D", "hotkey id=I" (decimal numbers).
 
 #define WIN32_LEAN_AND_MEAN
@@ -113,9 +113,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     }
 }
 
-HWND make_window(const wchar_t* title, int x, int y, int width, int height, DWORD ex_style) {
-    return CreateWindowExW(ex_style, L"BrakkenTestWindow", title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                           x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+HWND make_window(const wchar_t* title, int x, int y, int width, int height, DWORD style, DWORD ex_style) {
+    return CreateWindowExW(ex_style, L"BrakkenTestWindow", title, style, x, y, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 int to_int(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
@@ -176,10 +176,12 @@ int main() {
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     HWND game = nullptr;
     if (with_game)
-        game = make_window(L"Vampire Survivors", at_x, at_y, outer.right - outer.left, outer.bottom - outer.top, 0);
+        game = make_window(L"Vampire Survivors", at_x, at_y, outer.right - outer.left, outer.bottom - outer.top, style, 0);
     HWND narrow_window = nullptr;
     if (narrow) {
-        narrow_window = make_window(L"Vampire Survivors", narrow_x, narrow_y, 100, 300, WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+        // A popup: a captioned window would be widened to the system's least tracking size.
+        narrow_window = make_window(L"Vampire Survivors", narrow_x, narrow_y, 100, 300, WS_POPUP | WS_BORDER,
+                                    WS_EX_TOPMOST | WS_EX_NOACTIVATE);
         ShowWindow(narrow_window, SW_SHOWNOACTIVATE);
     }
     if (game) {
@@ -193,7 +195,7 @@ int main() {
     }
     record("ready hwnd=" + std::to_string(reinterpret_cast<std::uintptr_t>(game)) +
            " narrow=" + std::to_string(reinterpret_cast<std::uintptr_t>(narrow_window)) +
-           " pid=" + std::to_string(GetCurrentProcessId()));
+           " pid=" + std::to_string(GetCurrentProcessId()) + " thread=" + std::to_string(GetCurrentThreadId()));
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -3,8 +3,13 @@
 # folder, and Wine's helper processes (wineserver, services, explorer, plugplay, winedevice)
 # started here with their output discarded, so that no test's output pipe is held open by them.
 #
-#   wine_session.sh start STATE_DIR   prepares the session and writes STATE_DIR/env
-#   wine_session.sh stop STATE_DIR    stops this session's wineserver and Xvfb, removes the prefix
+#   wine_session.sh start STATE_DIR KEEPER_EXE   prepares the session and writes STATE_DIR/env
+#   wine_session.sh stop STATE_DIR               stops this session's wineserver and Xvfb and
+#                                                removes the prefix
+#
+# KEEPER_EXE is the test window program; it runs for the whole session without a window of its
+# own, so that Wine's desktop process (explorer) is started once, here, and not again by each
+# test (several seconds each time, and with the test's output pipe in its hands).
 set -euo pipefail
 
 action=${1:?start or stop}
@@ -29,6 +34,7 @@ stop_session() {
 
 case "$action" in
   start)
+    keeper_exe=${3:?the test window program}
     mkdir -p "$state_dir"
     stop_session  # a run that was cut short left its session behind
 
@@ -65,9 +71,21 @@ ENV
     # shellcheck disable=SC1090
     source "$env_file"
     # The prefix is made once per run (the slow part); the wineserver stays up until stop.
+    mkdir -p "$WINEPREFIX"
     wineserver -p >/dev/null 2>&1 </dev/null
     if ! wine wineboot --init >/dev/null 2>&1 </dev/null; then
       echo "wine_session: wineboot failed" >&2
+      stop_session
+      exit 1
+    fi
+    keeper_record="$tmp/keeper.txt"
+    wine "$keeper_exe" "Z:$keeper_record" --no-game >/dev/null 2>&1 </dev/null &
+    for _ in $(seq 600); do
+      grep -q '^ready' "$keeper_record" 2>/dev/null && break
+      sleep 0.1
+    done
+    if ! grep -q '^ready' "$keeper_record" 2>/dev/null; then
+      echo "wine_session: the desktop keeper did not start" >&2
       stop_session
       exit 1
     fi
@@ -78,7 +96,7 @@ ENV
     echo "wine_session: stopped"
     ;;
   *)
-    echo "usage: wine_session.sh start|stop STATE_DIR" >&2
+    echo "usage: wine_session.sh start STATE_DIR KEEPER_EXE | stop STATE_DIR" >&2
     exit 2
     ;;
 esac
