@@ -9,6 +9,7 @@
 //                                         prints the awareness that holds afterwards and whether
 //                                         a further setting is refused as already made
 //   brakken_input_probe.exe program-dir   prints the program's folder as UTF-8
+//   brakken_input_probe.exe code-page     prints the console's output code page
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
         if (mode == "hold") return hold();
         if (mode == "close-event") return close_event();
         if (mode == "dpi") return dpi(argc, argv);
+        if (mode == "code-page") {
+            say("code_page=" + std::to_string(GetConsoleOutputCP()));
+            return 0;
+        }
         if (mode == "program-dir") {
             say(core::path_utf8(core::program_dir()));
             return 0;
