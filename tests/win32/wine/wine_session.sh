@@ -23,7 +23,9 @@ stop_session() {
   # Only this prefix's wineserver (and the Windows processes it serves) is told to stop.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  if [[ -n "${BRAKKEN_XVFB_PID:-}" ]]; then
+  # The process id is only trusted while it is still our Xvfb (a stale session's may be reused).
+  if [[ -n "${BRAKKEN_XVFB_PID:-}" ]] && tr '\0' ' ' <"/proc/$BRAKKEN_XVFB_PID/cmdline" 2>/dev/null |
+      grep -q '^Xvfb -displayfd .* 1920x1080x24'; then
     kill "$BRAKKEN_XVFB_PID" 2>/dev/null || true
   fi
   if [[ -n "${BRAKKEN_WINE_TMP:-}" && -d "$BRAKKEN_WINE_TMP" ]]; then
