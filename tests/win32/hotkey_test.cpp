@@ -27,14 +27,16 @@ TEST_F(Hotkeys, F9IsCaughtOnTheHooksOwnThreadUntilRemoved) {
     auto on = caught.get_future();
     ASSERT_EQ(on.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_NE(on.get(), std::this_thread::get_id());
-    // While it is registered the game never sees the key.
-    EXPECT_TRUE(game->wait_for("key_down", 1, 0.2).empty());
 
+    // Once removed, F9 reaches the game; the press caught before it never did (Space marks the
+    // end of what was sent).
     hook->remove_hotkey("f9");
     desktop->input().press("f9");
-    const auto downs = game->wait_for("key_down", 1);
-    ASSERT_EQ(downs.size(), 1u);
+    desktop->input().press("space");
+    const auto downs = game->wait_for("key_down", 2);
+    ASSERT_EQ(downs.size(), 2u);
     EXPECT_EQ(downs[0].values.at("vk"), VK_F9);
+    EXPECT_EQ(downs[1].values.at("vk"), VK_SPACE);
     EXPECT_EQ(calls, 1);
 }
 
