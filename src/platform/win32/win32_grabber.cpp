@@ -1,0 +1,115 @@
+// GDI capture: BitBlt from the screen into a DIB section, then the fourth byte of each pixel is
+// dropped. The device contexts and the DIB section are made once and kept for the grabber's
+// life; the DIB is made again only when the region's size changes.
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_backend.hpp"
+
+namespace brakken::platform::win32 {
+
+namespace {
+
+std::string region_text(const Region& r) {
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at " + std::to_string(r.left) + "," +
+           std::to_string(r.top);
+}
+
+class GdiGrabber final : public ScreenGrabber {
+public:
+    GdiGrabber() {
+        screen_dc_ = GetDC(nullptr);
+        if (!screen_dc_) throw PlatformError("screen capture: no device context for the screen");
+        memory_dc_ = CreateCompatibleDC(screen_dc_);
+        if (!memory_dc_) {
+            ReleaseDC(nullptr, screen_dc_);
+            throw PlatformError("screen capture: no memory device context");
+        }
+    }
+
+    ~GdiGrabber() override {
+        free_dib();
+        DeleteDC(memory_dc_);
+        ReleaseDC(nullptr, screen_dc_);
+    }
+
+    GdiGrabber(const GdiGrabber&) = delete;
+    GdiGrabber& operator=(const GdiGrabber&) = delete;
+
+    ImageView grab(const Region& region) override {
+        if (region.width <= 0 || region.height <= 0)
+            throw PlatformError("screen capture: empty region " + region_text(region));
+        make_dib(region.width, region.height);
+        // CAPTUREBLT takes layered windows too, as they show on screen.
+        if (!BitBlt(memory_dc_, 0, 0, region.width, region.height, screen_dc_, region.left, region.top,
+                    SRCCOPY | CAPTUREBLT))
+            throw PlatformError("screen capture failed for " + region_text(region) + " (error " +
+                                std::to_string(GetLastError()) + ")");
+        GdiFlush();  // the DIB's memory is read directly, so GDI's batch must be done first
+
+        const auto* source = static_cast<const std::uint8_t*>(bits_);
+        std::uint8_t* target = packed_.data();
+        const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+        for (std::size_t i = 0; i < pixels; ++i, source += 4, target += 3) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+        }
+        return ImageView{width_, height_, static_cast<std::size_t>(width_) * 3, packed_.data()};
+    }
+
+private:
+    void make_dib(int width, int height) {
+        if (dib_ && width == width_ && height == height_) return;
+        free_dib();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows, as frames are
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dib_ = CreateDIBSection(screen_dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (!dib_ || !bits_) {
+            if (dib_) DeleteObject(dib_);
+            dib_ = nullptr;
+            bits_ = nullptr;
+            throw PlatformError("screen capture: no " + std::to_string(width) + " x " + std::to_string(height) +
+                                " bitmap (error " + std::to_string(GetLastError()) + ")");
+        }
+        previous_bitmap_ = SelectObject(memory_dc_, dib_);
+        width_ = width;
+        height_ = height;
+        packed_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+    }
+
+    void free_dib() {
+        if (!dib_) return;
+        SelectObject(memory_dc_, previous_bitmap_);
+        DeleteObject(dib_);
+        dib_ = nullptr;
+        bits_ = nullptr;
+        width_ = height_ = 0;
+    }
+
+    HDC screen_dc_ = nullptr;
+    HDC memory_dc_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ previous_bitmap_ = nullptr;
+    void* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> packed_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenGrabber> make_gdi_grabber() { return std::make_unique<GdiGrabber>(); }
+
+}  // namespace brakken::platform::win32
