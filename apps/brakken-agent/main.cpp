@@ -11,12 +11,19 @@
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
 #include "platform/platform.hpp"
+#ifdef _WIN32
+#include "platform/win32/win32_entry.hpp"
+#endif
 
 int main(int argc, char** argv) {
     using namespace brakken;
     platform::set_dpi_awareness_launcher_form();
-    core::remember_console_streams();
+#ifdef _WIN32
+    platform::win32::prepare_console_entry();  // UTF-8 console; Ctrl+C and console close release keys
+#else
     core::install_console_interrupt_handler();
+#endif
+    core::remember_console_streams();
 
     std::vector<std::string> args(argv + 1, argv + argc);
     std::unique_ptr<platform::Platform> desktop;

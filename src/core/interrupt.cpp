@@ -20,6 +20,12 @@ void check_interrupt() {
     if (g_interrupted.load()) throw Interrupted();
 }
 
-void install_console_interrupt_handler() { std::signal(SIGINT, on_sigint); }
+void install_console_interrupt_handler() {
+    std::signal(SIGINT, on_sigint);
+#ifdef SIGTERM
+    // A polite kill ends a session the same orderly way, so no arrow key stays held in the server.
+    std::signal(SIGTERM, on_sigint);
+#endif
+}
 
 }  // namespace brakken::core

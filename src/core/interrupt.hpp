@@ -16,7 +16,7 @@ bool interrupt_requested() noexcept;
 void clear_interrupt() noexcept;
 void check_interrupt();  // throws Interrupted when requested
 
-// Routes SIGINT (Ctrl+C) to request_interrupt().
+// Routes SIGINT (Ctrl+C) and SIGTERM to request_interrupt().
 void install_console_interrupt_handler();
 
 }  // namespace brakken::core
