@@ -7,6 +7,7 @@
 
 #include "core/paths.hpp"
 #include "mapsearch/gamemap.hpp"
+#include "mapsearch/shared_match.hpp"
 
 namespace brakken::gamemap {
 
@@ -15,10 +16,16 @@ namespace {
 std::mutex cache_mutex;
 TemplateSet cache;
 
-// The finders run every third tick; the score map keeps its buffer between calls.
-cv::Mat& score_buffer() {
-    thread_local cv::Mat scores;
-    return scores;
+// The three finders of one tick search the same box: its transforms are made once and
+// shared, and the buffers are kept between ticks.
+struct SearchScratch {
+    SharedMatch matcher;
+    cv::Mat scores;
+};
+
+SearchScratch& scratch() {
+    thread_local SearchScratch s;
+    return s;
 }
 
 template <std::size_t N>
@@ -77,8 +84,10 @@ std::vector<ScreenHit> _match_one(const BgrFrame& frame, const cv::Mat& tpl, con
     const int tw = tpl.cols, th = tpl.rows;
     if (box.width < tw || box.height < th) return hits;
 
-    cv::Mat& scores = score_buffer();
-    cv::matchTemplate(frame.mat(box), tpl, scores, cv::TM_CCOEFF_NORMED);
+    SearchScratch& s = scratch();
+    s.matcher.prepare(frame.mat(box));
+    cv::Mat& scores = s.scores;
+    s.matcher.scores(tpl, scores);
     const cv::Rect whole(0, 0, scores.cols, scores.rows);
     for (int i = 0; i < max_hits; ++i) {
         double best = 0.0;
