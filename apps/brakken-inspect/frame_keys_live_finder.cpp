@@ -9,11 +9,12 @@ namespace {
 
 Json point(cv::Point2d p) { return Json::array({p.x, p.y}); }
 
-Json chest(const FrameInput& in) {
-    const auto b = gamemap::chest_direction(in.frame);
+// A bearing as an object with its record's keys; the target's position is named `target_key`.
+template <class Bearing>
+Json bearing(const std::optional<Bearing>& b, const char* target_key, cv::Point2d Bearing::*target) {
     if (!b) return nullptr;
     return {{"direction", Json::array({b->direction.x, b->direction.y})},
-            {"chest", point(b->chest)},
+            {target_key, point((*b).*target)},
             {"player", point(b->player)},
             {"distance", b->distance},
             {"kind", b->kind},
@@ -21,16 +22,12 @@ Json chest(const FrameInput& in) {
             {"count", b->count}};
 }
 
+Json chest(const FrameInput& in) {
+    return bearing(gamemap::chest_direction(in.frame), "chest", &gamemap::ChestBearing::chest);
+}
+
 Json pickup(const FrameInput& in) {
-    const auto b = gamemap::pickup_direction(in.frame);
-    if (!b) return nullptr;
-    return {{"direction", Json::array({b->direction.x, b->direction.y})},
-            {"pos", point(b->pos)},
-            {"player", point(b->player)},
-            {"distance", b->distance},
-            {"kind", b->kind},
-            {"score", b->score},
-            {"count", b->count}};
+    return bearing(gamemap::pickup_direction(in.frame), "pos", &gamemap::PickupBearing::pos);
 }
 
 const bool registered_chest = register_frame_key("chest", chest);

@@ -2,7 +2,6 @@
 // moments, one folder per run, only the latest runs kept. Off by default.
 
 #include <algorithm>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -12,26 +11,10 @@
 #include "agent/agent.hpp"
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/tee.hpp"
 #include "mapsearch/korean_text.hpp"
 
 namespace brakken::run_agent {
-
-namespace {
-
-std::string local_stamp() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &tm);
-    return text;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) {
     namespace fs = std::filesystem;
@@ -48,7 +31,7 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) 
     for (std::size_t i = 0; i + keep < runs.size(); ++i) fs::remove_all(runs[i], ec);  // errors ignored
 
     // Two runs within one second get the same stamp; the later one takes a suffix that sorts after.
-    const std::string stamp = local_stamp();
+    const std::string stamp = core::local_stamp();
     fs::path dir = root / stamp;
     for (int n = 2; fs::exists(dir, ec); ++n) dir = root / fmt::format("{}_{}", stamp, n);
     fs::create_directories(dir);
