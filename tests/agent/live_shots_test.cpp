@@ -113,3 +113,13 @@ TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
     EXPECT_EQ(cv::countNonZero(two(cv::Rect(0, 56, 200, 24)).reshape(1)), 0);
     EXPECT_EQ(cv::countNonZero(two(cv::Rect(0, 0, 200, 8)).reshape(1)), 0);
 }
+
+TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
+    without_templates();
+    Agent agent(fake, win, 2.0, nullptr, nullptr, on);
+    agent.live_dir = dir / "gone" / "away";  // a folder that is not there
+    agent.hands->steer("left");
+    EXPECT_THROW(agent.run(), std::runtime_error);
+    EXPECT_TRUE(fake.keys_down.empty());
+    EXPECT_TRUE(agent.hands->held.empty());
+}
