@@ -39,16 +39,20 @@ void SharedMatch::prepare(const cv::Mat& image) {
     const cv::Size dft_size(cv::getOptimalDFTSize(image.cols), cv::getOptimalDFTSize(image.rows));
     if (dft_size != dft_size_) templates_.clear();
     dft_size_ = dft_size;
-    spreads_.clear();
+    for (auto& [size, spread] : spreads_) spread.second = false;
 
     planes_.resize(CHANNELS);
     padded_.resize(CHANNELS);
+    channels_.resize(CHANNELS);
     cv::parallel_for_(cv::Range(0, CHANNELS), [&](const cv::Range& range) {
         for (int c = range.start; c < range.end; ++c) {
-            cv::Mat channel;
-            cv::extractChannel(image_, channel, c);
-            channel.convertTo(channel, CV_32F);
-            transform(channel, dft_size_, padded_[static_cast<std::size_t>(c)], planes_[static_cast<std::size_t>(c)]);
+            const auto ci = static_cast<std::size_t>(c);
+            cv::extractChannel(image_, channels_[ci], c);
+            cv::Mat& padded = padded_[ci];
+            padded.create(dft_size_, CV_32F);
+            padded.setTo(0.0f);
+            channels_[ci].convertTo(padded(cv::Rect(0, 0, image_.cols, image_.rows)), CV_32F);
+            cv::dft(padded, planes_[ci], 0, image_.rows);
         }
     });
     cv::integral(image_, sum_, sqsum_, CV_64F, CV_64F);
@@ -78,11 +82,10 @@ const SharedMatch::TemplateSpectrum& SharedMatch::spectrum_of(const cv::Mat& tpl
 // sqrt of the summed channel variances times the area, per placement; 0 where the window is
 // too even to say anything (the rule cv::matchTemplate applies).
 const cv::Mat& SharedMatch::spread_of(cv::Size tpl_size) {
-    const auto key = std::make_pair(tpl_size.width, tpl_size.height);
-    auto it = spreads_.find(key);
-    if (it != spreads_.end()) return it->second;
+    auto& [spread, current] = spreads_[std::make_pair(tpl_size.width, tpl_size.height)];
+    if (current) return spread;
     const int rows = image_.rows - tpl_size.height + 1, cols = image_.cols - tpl_size.width + 1;
-    cv::Mat spread(rows, cols, CV_64F);
+    spread.create(rows, cols, CV_64F);
     const double inv_area = 1.0 / tpl_size.area();
     const int tw = tpl_size.width * CHANNELS;
     for (int y = 0; y < rows; ++y) {
@@ -103,7 +106,8 @@ const cv::Mat& SharedMatch::spread_of(cv::Size tpl_size) {
             out[x] = diff2 <= std::min(0.5, 10 * FLT_EPSILON * sum2) ? 0.0 : std::sqrt(diff2);
         }
     }
-    return spreads_.emplace(key, std::move(spread)).first->second;
+    current = true;
+    return spread;
 }
 
 void SharedMatch::scores(const cv::Mat& tpl, cv::Mat& out) {

@@ -38,9 +38,11 @@ private:
     cv::Size dft_size_;
     std::vector<cv::Mat> planes_;      // transform of each channel of the picture
     cv::Mat sum_, sqsum_;              // integral images (64-bit)
-    std::map<std::pair<int, int>, cv::Mat> spreads_;  // per template size: window spread
+    // Per template size: the window spread, and whether it belongs to the prepared picture.
+    // Buffers stay between pictures, so a new frame allocates nothing.
+    std::map<std::pair<int, int>, std::pair<cv::Mat, bool>> spreads_;
     std::map<const uchar*, TemplateSpectrum> templates_;
-    std::vector<cv::Mat> padded_;
+    std::vector<cv::Mat> padded_, channels_;
     cv::Mat product_, accumulated_, correlation_;
 };
 
