@@ -16,8 +16,10 @@
 #include "core/frame.hpp"
 #include "items/inventory_item.hpp"
 #include "platform/platform.hpp"
+#include "steering/direction_choice.hpp"
 #include "steering/directions.hpp"
 #include "steering/hands.hpp"
+#include "steering/maps.hpp"
 #include "window/vs_agent.hpp"
 
 namespace brakken::run_agent {
@@ -72,6 +74,26 @@ public:
     void run();
     // The closing lines of a run: tick and pop-up counts, directions steered, picks.
     void write_summary();
+
+    // The movement step of a tick that no screen state took: goals, HP, the wanted direction,
+    // obstacles, a human at the keys, progress, then the held keys and the status line.
+    void movement_step(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    // The HP ratio the agent believes: a sudden full reading after low HP must repeat first.
+    double read_hp(const RgbFrame& image);
+
+    // Obstacles are measured, not recognised: a held direction under which the background
+    // did not move is blocked for a while.
+    void _measure_movement(const BgrFrame& frame, double now);
+    // Directions whose exclusion has not run out at `now` (the clock's time when absent).
+    std::set<std::string> _active_blocks(std::optional<double> now = std::nullopt) const;
+    // The way along the wall met in direction `blocked`: the less threatened free
+    // perpendicular, else the safest free direction towards `pursuing`.
+    std::string _slide_along_wall(const std::string& blocked, const pilot::CellMap& threat,
+                                  std::optional<Vec2> pursuing);
+
+    // An annotated copy of the frame in this run's live-shot folder (only with the switch on).
+    void _save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
+                         const std::optional<pilot::SteeringDiagnostics>& info);
 
     platform::Platform& plat;
     AgentSwitches switches;
@@ -146,8 +168,27 @@ public:
 
 private:
     TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
-    void movement_step(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    // Pieces of the movement step, in its order.
+    void _update_live_goals(const BgrFrame& frame);
+    void _note_hp_crossing(double hp);
+    void _drop_stale_map_item();
+    // False while a human drives: the step then ends without steering.
+    bool _automatic_control(double hp, const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
+    void _check_progress(std::optional<std::string>& d, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
+                         const pilot::SteeringDiagnostics& info);
+    // One measurement of a window in which only `tried` was steered.
+    void _judge_move(const std::string& tried, double shift, double now);
+    void _write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
+    BgrFrame _spare_frame;  // buffer reused for the next stored measurement frame
 };
+
+// The background shift between two frames, measured on a quiet patch in the lower-left
+// corner; absent when no reliable measurement is possible.
+std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame);
+
+// This run's live-shot folder, older run folders pruned; absent (and nothing touched) when
+// live shots are off.
+std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots = SAVE_DEBUG_SCREENSHOTS);
 
 // Captures `region` into `out` (blue-green-red, the grabber's spare byte dropped), reusing
 // out's buffer when the size fits.

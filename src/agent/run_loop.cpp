@@ -52,6 +52,7 @@ Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std
       stop_event(stop),
       pause_event(pause) {
     hands.emplace(plat.input());
+    live_dir = _new_live_dir(switches.save_debug_screenshots);
 }
 
 void Agent::run() {

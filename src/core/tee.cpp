@@ -65,6 +65,8 @@ LogState& state() {
     return s;
 }
 
+}  // namespace
+
 std::string local_stamp() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -77,8 +79,6 @@ std::string local_stamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm);
     return buf;
 }
-
-}  // namespace
 
 void remember_console_streams() {
     auto& s = state();

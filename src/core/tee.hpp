@@ -39,6 +39,10 @@ void set_console_streams(std::streambuf* out, std::streambuf* err);
 // writes "[로그] {path}". Returns the path.
 std::filesystem::path _setup_logging();
 
+// The local time as "%Y%m%d_%H%M%S": the stamp in the names of log files and of folders
+// made per run.
+std::string local_stamp();
+
 // Writes one line (plus line break) to standard output, i.e. through the tee.
 void say(std::string_view line);
 

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "agent/agent.hpp"
 #include "agent/console_entry.hpp"
 #include "core/clock.hpp"
@@ -48,7 +50,9 @@ TEST_F(AgentFixture, DurationRunCapturesEveryTickAndEndsWithoutSuffix) {
     EXPECT_EQ(fake.grabbers_open, 0);
     EXPECT_NEAR(fake.grabs, 20, 1);  // one capture per 0.1 s tick
     EXPECT_TRUE(has_line("2.0초 동안 주행합니다. (Ctrl+C로 중단)"));
-    EXPECT_TRUE(has_line("주행 종료: 0틱, 레벨업 0회, 사망/부활 0회"));
+    // Black frames: every tick is a movement tick that finds no direction and sends nothing.
+    EXPECT_EQ(agent.ticks, fake.grabs);
+    EXPECT_TRUE(has_line(fmt::format("주행 종료: {}틱, 레벨업 0회, 사망/부활 0회", agent.ticks)));
     EXPECT_TRUE(fake.events.empty());
 }
 

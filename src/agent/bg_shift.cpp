@@ -1,0 +1,48 @@
+// How far the background moved between two frames. The character stays at the centre, so when
+// it walks the whole floor moves; a quiet patch in the lower-left corner (no interface there,
+// and enemies rarely gather there) is looked for again in the next frame.
+
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "agent/agent.hpp"
+
+namespace brakken::run_agent {
+
+namespace {
+constexpr int PATCH = 60;
+constexpr int PATCH_X = 30;
+constexpr int PATCH_FROM_BOTTOM = 100;
+constexpr int SEARCH_MARGIN = 100;
+constexpr double MATCH_MIN = 0.5;
+}  // namespace
+
+std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame) {
+    const cv::Mat& prev = prev_frame.mat;
+    const cv::Mat& cur = cur_frame.mat;
+    if (prev.empty() || cur.empty() || prev.type() != cur.type()) return std::nullopt;
+    const int h = prev.rows, w = prev.cols;
+    const int px = PATCH_X, py = h - PATCH_FROM_BOTTOM;
+    if (py < 0 || px + PATCH > w || py + PATCH > h) return std::nullopt;
+    const cv::Mat patch = prev(cv::Rect(px, py, PATCH, PATCH));
+
+    // A featureless patch matches everywhere equally; its best place says nothing.
+    cv::Scalar mean, spread;
+    cv::meanStdDev(patch, mean, spread);
+    if (spread[0] + spread[1] + spread[2] < 1e-6) return std::nullopt;
+
+    const int x0 = std::max(px - SEARCH_MARGIN, 0), x1 = std::min({px + PATCH + SEARCH_MARGIN, w, cur.cols});
+    const int y0 = std::max(py - SEARCH_MARGIN, 0), y1 = std::min({py + PATCH + SEARCH_MARGIN, h, cur.rows});
+    if (x1 - x0 < PATCH || y1 - y0 < PATCH) return std::nullopt;
+
+    thread_local cv::Mat scores;
+    cv::matchTemplate(cur(cv::Rect(x0, y0, x1 - x0, y1 - y0)), patch, scores, cv::TM_CCOEFF_NORMED);
+    double best = 0.0;
+    cv::Point at;
+    cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
+    if (!(best >= MATCH_MIN)) return std::nullopt;  // covered or changed too much
+    return std::hypot(x0 + at.x - px, y0 + at.y - py);
+}
+
+}  // namespace brakken::run_agent

@@ -1,0 +1,150 @@
+#include "steering/direction_choice.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace brakken::pilot {
+
+namespace {
+
+constexpr std::size_t ROWS = 18;
+constexpr std::size_t COLS = 32;
+
+double map_sum(const CellMap& map) {
+    double sum = 0.0;
+    for (const auto& row : map)
+        for (float v : row) sum += v;
+    return sum;
+}
+
+Vec2 add(Vec2 a, Vec2 b, double weight = 1.0) { return {a.x + weight * b.x, a.y + weight * b.y}; }
+
+Vec2 unit_of(const std::optional<Vec2>& v) { return v ? unit(*v) : Vec2{}; }
+
+Vec2 direction_vector(const std::string& name) {
+    const auto v = DIR_VEC(name);
+    if (!v) throw std::invalid_argument("unknown direction name: " + name);
+    return *v;
+}
+
+}  // namespace
+
+Vec2 unit(Vec2 v) {
+    const double n = std::hypot(v.x, v.y);
+    return n > 1e-6 ? Vec2{v.x / n, v.y / n} : Vec2{};
+}
+
+std::pair<Vec2, SteeringDiagnostics> desired_vector(const CellMap& threat, const CellMap& gems,
+                                                    std::optional<Vec2> goal, std::optional<Vec2> pickup,
+                                                    std::optional<Vec2> map_item, double hp, double w_threat,
+                                                    double w_gem, double w_goal) {
+    Vec2 repel, attract;
+    for (std::size_t r = 0; r < ROWS; ++r) {
+        for (std::size_t c = 0; c < COLS; ++c) {
+            const double ox = _OX[r][c], oy = _OY[r][c], dist = _DIST[r][c];
+            const double push = threat[r][c] / std::pow(dist, THREAT_FALLOFF) / dist;
+            repel.x -= push * ox;
+            repel.y -= push * oy;
+            const double pull = gems[r][c] / dist;
+            attract.x += pull * ox;
+            attract.y += pull * oy;
+        }
+    }
+    const Vec2 ru = unit(repel), au = unit(attract);
+
+    const double danger = danger_level(threat);
+    double wt = w_threat * (1.0 + 0.6 * danger);
+    double wg = w_gem * (1.0 - 0.7 * danger);
+    const double fear = std::clamp((HP_PANIC - hp) / HP_PANIC, 0.0, 1.0);
+    wt *= 1.0 + 0.4 * fear;
+    wg *= 1.0 - 0.6 * fear;
+
+    Vec2 v = add(Vec2{wt * ru.x, wt * ru.y}, au, wg);
+    // Turned towards the gems, so that circling a crowd also collects.
+    Vec2 t{-ru.y, ru.x};
+    if (t.x * au.x + t.y * au.y < 0.0) t = {ru.y, -ru.x};
+    v = add(v, t, W_ORBIT * danger);
+
+    const Vec2 goal_u = unit_of(goal), pickup_u = unit_of(pickup), map_item_u = unit_of(map_item);
+    if (goal) v = add(v, goal_u, w_goal);
+    if (pickup) v = add(v, pickup_u, hp < HP_NEED_FOOD ? w_goal * 1.2 : wg);
+    if (map_item) v = add(v, map_item_u, W_MAPITEM);
+
+    SteeringDiagnostics info;
+    info.repel = ru;
+    info.attract = au;
+    info.goal = goal_u;
+    info.pickup = pickup_u;
+    info.map_item = map_item_u;
+    info.danger = danger;
+    info.hp = hp;
+    info.w_threat = wt;
+    info.w_gem = wg;
+    info.threat_sum = map_sum(threat);
+    info.gem_sum = map_sum(gems);
+    return {v, info};
+}
+
+std::optional<std::string> quantize(double vx, double vy) {
+    const double n = std::hypot(vx, vy);
+    if (n < 0.0001) return std::nullopt;
+    const double ux = vx / n, uy = vy / n;
+    double best = -9.0;
+    std::string name;
+    for (const auto& d : DIRECTIONS) {
+        const Vec2 dv = *DIR_VEC(d.name);
+        const double dot = ux * dv.x + uy * dv.y;
+        if (dot > best) {
+            best = dot;
+            name = d.name;
+        }
+    }
+    return name;
+}
+
+std::pair<std::string, std::string> perpendicular_dirs(const std::string& name) {
+    const auto i = direction_index(name);
+    if (!i) throw std::invalid_argument("unknown direction name: " + name);
+    const auto at = [](int k) { return std::string(DIRECTIONS[static_cast<std::size_t>((k % 8 + 8) % 8)].name); };
+    return {at(*i + 2), at(*i - 2)};
+}
+
+double direction_threat(const CellMap& threat, const std::string& name) {
+    const Vec2 u = direction_vector(name);
+    double sum = 0.0;
+    for (std::size_t r = 0; r < ROWS; ++r)
+        for (std::size_t c = 0; c < COLS; ++c) {
+            const double cosine = (_OX[r][c] * u.x + _OY[r][c] * u.y) / _DIST[r][c];
+            sum += threat[r][c] * std::max(0.0, cosine);
+        }
+    return sum;
+}
+
+std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias, double bias_weight,
+                             const std::set<std::string>& exclude) {
+    Vec2 b;
+    if (bias && std::hypot(bias->x, bias->y) > 1e-6) b = unit(*bias);
+
+    std::vector<std::string> candidates;
+    for (const auto& d : DIRECTIONS)
+        if (!exclude.count(std::string(d.name))) candidates.emplace_back(d.name);
+    if (candidates.empty())
+        for (const auto& d : DIRECTIONS) candidates.emplace_back(d.name);
+
+    std::string best = candidates.front();
+    double best_score = std::numeric_limits<double>::infinity();
+    for (const auto& name : candidates) {
+        const Vec2 u = *DIR_VEC(name);
+        const double score = direction_threat(threat, name) - bias_weight * (u.x * b.x + u.y * b.y);
+        if (score < best_score) {
+            best_score = score;
+            best = name;
+        }
+    }
+    return best;
+}
+
+}  // namespace brakken::pilot

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <opencv2/imgproc.hpp>
+
+#include "agent/sim_world.hpp"
+#include "core/image_io.hpp"
+#include "mapsearch/korean_text.hpp"
+
+using namespace brakken;
+using run_agent::Agent;
+using test_support::SimAgentTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs in a working folder of its own, where "logs" is made.
+struct LiveShots : SimAgentTest {
+    fs::path old_cwd, dir;
+    run_agent::AgentSwitches on;
+    void SetUp() override {
+        SimAgentTest::SetUp();
+        on.save_debug_screenshots = true;
+        old_cwd = fs::current_path();
+        dir = fs::temp_directory_path() / ("brakken_live_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old_cwd);
+        // BRAKKEN_KEEP_LIVE_SHOTS keeps the pictures for a person to look at.
+        if (!std::getenv("BRAKKEN_KEEP_LIVE_SHOTS")) fs::remove_all(dir);
+        SimAgentTest::TearDown();
+    }
+    static std::vector<std::string> names_in(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(core::path_utf8(e.path().filename()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Ink of the label's colour in a rectangle of the picture.
+int yellow_pixels(const cv::Mat& picture, cv::Rect area) {
+    cv::Mat mask;
+    cv::inRange(picture(area), cv::Scalar(0, 200, 200), cv::Scalar(60, 255, 255), mask);
+    return cv::countNonZero(mask);
+}
+
+}  // namespace
+
+TEST_F(LiveShots, OffByDefaultTouchesNothing) {
+    Agent agent(fake, win, 3.5);
+    agent.run();
+    EXPECT_FALSE(agent.live_dir.has_value());
+    EXPECT_FALSE(fs::exists("logs"));
+}
+
+TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
+    world.state.hud.hp = 0.55;
+    world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(300, -120)});
+    Agent first(fake, win, 3.5, nullptr, nullptr, on);
+    ASSERT_TRUE(first.live_dir.has_value());
+    first.run();
+    // A new chest goal, then a periodic shot at once and again 3 s later.
+    EXPECT_EQ(names_in(*first.live_dir),
+              (std::vector<std::string>{"00001_goal_new.png", "00002_periodic.png", "00003_periodic.png"}));
+
+    const auto shot = core::read_image(*first.live_dir / "00002_periodic.png");
+    ASSERT_TRUE(shot.has_value());
+    // The label's lines stand at (10, 8) one below the other: the tag, HP, danger, the chest.
+    for (int line = 0; line < 4; ++line)
+        EXPECT_GT(yellow_pixels(*shot, cv::Rect(10, 8 + line * 24, 120, 20)), 20) << line;
+    EXPECT_EQ(yellow_pixels(*shot, cv::Rect(10, 8 + 4 * 24, 120, 20)), 0);
+
+    Agent second(fake, win, 0.2, nullptr, nullptr, on);
+    second.run();
+    Agent third(fake, win, 0.2, nullptr, nullptr, on);
+    third.run();
+    EXPECT_FALSE(fs::exists(*first.live_dir));  // deleted before the third run's folder was made
+    EXPECT_TRUE(fs::exists(*second.live_dir));
+    EXPECT_EQ(names_in(*third.live_dir), std::vector<std::string>{"00001_periodic.png"});
+    EXPECT_EQ(names_in("logs/live_track").size(), 2u);
+    EXPECT_TRUE(fake.keys_down.empty());
+}
+
+TEST_F(LiveShots, ShotsAtWallsEscapesAndScreensAreTagged) {
+    without_templates();
+    Agent agent(fake, win, 0.0, nullptr, nullptr, on);
+    agent.detour = pilot::Vec2{0, -1};
+    agent.detour_info = "빈책 거리80";
+    const BgrFrame frame = sim::render_frame(test_support::empty_world());
+    agent._save_live_shot(frame, "death", agent.hp_last, std::nullopt);
+    agent._save_live_shot(frame, "stuck", 0.42, pilot::SteeringDiagnostics{});
+    EXPECT_EQ(names_in(*agent.live_dir), (std::vector<std::string>{"00001_death.png", "00002_stuck.png"}));
+    EXPECT_EQ(agent._live_seq, 2);
+}
+
+TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
+    cv::Mat a(60, 200, CV_8UC3, cv::Scalar::all(0)), b = a.clone(), q = a.clone();
+    mapnav::put_korean(a, "가", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapnav::put_korean(b, "나", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapnav::put_korean(q, "?", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    EXPECT_GT(cv::countNonZero(a.reshape(1)), 0);
+    EXPECT_GT(cv::norm(a, b, cv::NORM_L1), 0.0);  // two letters, two pictures: not question marks
+    EXPECT_GT(cv::norm(a, q, cv::NORM_L1), 0.0);
+
+    cv::Mat two(80, 200, CV_8UC3, cv::Scalar::all(0));
+    mapnav::put_korean(two, "체력\n위험도", {10, 8}, cv::Scalar(0, 255, 0), 18);
+    EXPECT_GT(cv::countNonZero(two(cv::Rect(0, 8, 200, 20)).reshape(1)), 0);
+    EXPECT_GT(cv::countNonZero(two(cv::Rect(0, 32, 200, 20)).reshape(1)), 0);  // the second line, below
+    EXPECT_EQ(cv::countNonZero(two(cv::Rect(0, 56, 200, 24)).reshape(1)), 0);
+    EXPECT_EQ(cv::countNonZero(two(cv::Rect(0, 0, 200, 8)).reshape(1)), 0);
+}
+
+TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
+    without_templates();
+    Agent agent(fake, win, 2.0, nullptr, nullptr, on);
+    agent.live_dir = dir / "gone" / "away";  // a folder that is not there
+    agent.hands->steer("left");
+    EXPECT_THROW(agent.run(), std::runtime_error);
+    EXPECT_TRUE(fake.keys_down.empty());
+    EXPECT_TRUE(agent.hands->held.empty());
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <fmt/format.h>
+
+#include "agent/sim_world.hpp"
+
+using namespace brakken;
+using run_agent::_bg_shift;
+using run_agent::Agent;
+using test_support::SimAgentTest;
+
+namespace {
+
+// The empty running game with the camera moved by `move` from the start.
+BgrFrame moved(cv::Point2d move) {
+    sim::State s = test_support::empty_world();
+    s.world.camera += move;
+    return sim::render_frame(s);
+}
+
+}  // namespace
+
+TEST(BgShift, MeasuresKnownCameraMovesWithinAPixel) {
+    const BgrFrame start = moved({0, 0});
+    // The floor moves against the camera; the patch can be found 30 px further left, 100 px
+    // further right, 100 px higher and 40 px lower than where it was.
+    const cv::Point2d moves[] = {{-50, 0}, {25, 0}, {0, -30}, {0, 90},  {-60, 60}, {20, -20},
+                                 {-100, 0}, {30, 0}, {0, 100}, {0, -40}, {-70, 70}, {3, 4}};
+    for (const auto& m : moves) {
+        const auto shift = _bg_shift(start, moved(m));
+        ASSERT_TRUE(shift.has_value()) << m;
+        EXPECT_NEAR(*shift, std::hypot(m.x, m.y), 1.0) << m;
+    }
+    EXPECT_EQ(_bg_shift(start, start), 0.0);
+}
+
+TEST(BgShift, AbsentWhenNoReliableMeasurement) {
+    const BgrFrame start = moved({0, 0});
+    BgrFrame covered = moved({-20, 0});
+    cv::rectangle(covered.mat, cv::Rect(0, 700, 190, 200), cv::Scalar(30, 30, 30), cv::FILLED);  // a pop-up
+    EXPECT_FALSE(_bg_shift(start, covered).has_value());
+    BgrFrame noisy = moved({-20, 0});
+    cv::randu(noisy.mat(cv::Rect(0, 700, 190, 200)), 0, 256);  // effects all over the corner
+    EXPECT_FALSE(_bg_shift(start, noisy).has_value());
+    // A featureless floor matches everywhere: no verdict rather than a made-up distance.
+    const BgrFrame flat(cv::Mat(900, 1600, CV_8UC3, cv::Scalar(50, 60, 70)));
+    EXPECT_FALSE(_bg_shift(flat, flat).has_value());
+    // Pictures too small for the patch.
+    const BgrFrame tiny(cv::Mat(90, 80, CV_8UC3, cv::Scalar(1, 2, 3)));
+    EXPECT_FALSE(_bg_shift(tiny, tiny).has_value());
+}
+
+TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) {
+    without_templates();
+    world.free = [](cv::Point2d) { return false; };  // stuck in a corner: nothing ever moves
+    Agent agent(fake, win, 55.0);
+    agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall, on the left
+    agent.goal_info = "거리300";
+    agent.goal_since = clock.now();
+    agent.run();
+
+    const auto left = lines_matching(R"(^  \[막힘\] left )");
+    ASSERT_GE(left.size(), 5u) << output.out();
+    const char* waits[] = {"3", "6", "12", "20", "20"};
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(left[static_cast<std::size_t>(n)],
+                  fmt::format("  [막힘] left 안 움직임(0.0px, {}번째) - {}초간 제외", n + 1, waits[n]));
+
+    // The slide: the less threatened perpendicular first, then, blocked too, the other one.
+    const auto m = pilot::maps(moved({0, 0}));
+    const bool up_first = pilot::direction_threat(m.threat, "up") <= pilot::direction_threat(m.threat, "down");
+    ASSERT_GE(agent.dir_counts.size(), 3u);
+    EXPECT_EQ(agent.dir_counts[0].first, "left");
+    EXPECT_EQ(agent.dir_counts[1].first, up_first ? "up" : "down");
+    EXPECT_EQ(agent.dir_counts[2].first, up_first ? "down" : "up");
+    EXPECT_TRUE(fake.keys_down.empty());
+}
+
+TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
+    Agent agent(fake, win);
+    double t = 200.0;
+    cv::Point2d camera(0, 0);
+    const auto measure = [&](std::set<std::string> dirs, cv::Point2d step) {
+        agent._window_dirs = std::move(dirs);
+        camera += step;
+        t += 0.5;
+        agent._measure_movement(moved(camera), t);
+    };
+    measure({}, {0, 0});  // the first measurement only stores its frame
+    measure({"left"}, {0, 0});
+    EXPECT_EQ(agent._active_blocks(t), std::set<std::string>{"left"});
+    EXPECT_EQ(agent.blocked_until.at("left"), t + 3.0);
+
+    // Up and left in one window: no verdict, strikes unchanged.
+    measure({"up", "left"}, {0, 0});
+    EXPECT_EQ(agent._block_strikes.at("left"), 1);
+    EXPECT_FALSE(agent._block_strikes.count("up"));
+
+    // 120, 100 and 90 px in "down" windows: the third brings the total to 310 and clears all.
+    measure({"down"}, {-85, 85});
+    measure({"down"}, {0, 100});
+    EXPECT_NEAR(agent._moved_since_block, 220.2, 1.0);
+    EXPECT_FALSE(agent.blocked_until.empty());
+    measure({"down"}, {0, 90});
+    EXPECT_TRUE(agent.blocked_until.empty());
+    EXPECT_TRUE(agent._block_strikes.empty());
+    EXPECT_EQ(lines_matching(R"(^  \[막힘\] \d+px)"),
+              std::vector<std::string>{"  [막힘] 310px 이동 - 기억 전체 해제"});
+
+    // A measured move in the blocked direction frees it at once.
+    measure({"left"}, {0, 0});
+    measure({"left"}, {-50, 0});
+    EXPECT_FALSE(agent.blocked_until.count("left"));
+    EXPECT_FALSE(agent._block_strikes.count("left"));
+
+    // The forced-escape direction measured blocked ends the escape.
+    agent._escape_dir = "up";
+    agent.unstick_until = t + 10.0;
+    measure({"up"}, {0, 0});
+    EXPECT_EQ(agent.unstick_until, 0.0);
+
+    // Measurements come at most every 0.5 s: a window not yet over changes nothing.
+    agent._window_dirs = {"right"};
+    agent._measure_movement(moved(camera), t + 0.2);
+    EXPECT_EQ(agent._window_dirs, std::set<std::string>{"right"});
+}
+
+TEST_F(SimAgentTest, SlideTakesTheLessThreatenedFreeSide) {
+    Agent agent(fake, win);
+    const double now = clock.now();
+    pilot::CellMap threat{};
+    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");  // equal: the first
+    for (auto& cell : threat[16]) cell = 1.0f;                                   // a crowd below
+    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "up");
+    agent.blocked_until["up"] = now + 3.0;
+    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");
+    agent.blocked_until["down"] = now + 3.0;
+    agent.blocked_until["right"] = now + 3.0;
+    // Both sides blocked: the safest free direction, pulled towards the chest.
+    EXPECT_EQ(agent._slide_along_wall("right", pilot::CellMap{}, pilot::Vec2{1, 0}), "downright");
+    // An expired exclusion is free again.
+    agent.blocked_until["up"] = now;
+    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "up");
+}

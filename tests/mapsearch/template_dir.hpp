@@ -1,0 +1,57 @@
+#pragma once
+// A data folder of its own for a test: made-up templates in templates/map, the finders' cache
+// emptied before and after.
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <opencv2/core.hpp>
+
+#include "core/image_io.hpp"
+#include "core/paths.hpp"
+#include "mapsearch/gamemap.hpp"
+
+namespace brakken::test_support {
+
+// High-contrast noise: two different seeds correlate near zero, so each picture matches only
+// itself.
+inline cv::Mat noise_patch(int width, int height, unsigned seed) {
+    cv::Mat m(height, width, CV_8UC3);
+    cv::RNG rng(seed);
+    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+    return m;
+}
+
+class TemplateDir {
+public:
+    TemplateDir() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("brakken_tpl_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        std::filesystem::create_directories(root_ / "templates" / "map");
+        core::set_data_dir_override(root_);
+        gamemap::_templates_cache_clear();
+    }
+    ~TemplateDir() {
+        gamemap::_templates_cache_clear();
+        core::set_data_dir_override({});
+        std::filesystem::remove_all(root_);
+    }
+    TemplateDir(const TemplateDir&) = delete;
+    TemplateDir& operator=(const TemplateDir&) = delete;
+
+    void add(const std::string& name, const cv::Mat& picture) {
+        core::write_png(map_dir() / core::utf8_path(name + ".png"), picture);
+    }
+    std::filesystem::path map_dir() const { return root_ / "templates" / "map"; }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path root_;
+};
+
+}  // namespace brakken::test_support

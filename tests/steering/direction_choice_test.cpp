@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "steering/direction_choice.hpp"
+
+using namespace brakken::pilot;
+
+namespace {
+
+CellMap zeros() { return CellMap{}; }
+
+// Threat 1.0 in the first `cols` columns: a crowd along the left edge, symmetric about the
+// character's row.
+CellMap crowd_left(int cols) {
+    CellMap m{};
+    for (auto& row : m)
+        for (int c = 0; c < cols; ++c) row[static_cast<std::size_t>(c)] = 1.0f;
+    return m;
+}
+
+}  // namespace
+
+TEST(DesiredVector, EmptyMapsAndNoTargetsGiveNoDirection) {
+    const auto [v, info] = desired_vector(zeros(), zeros());
+    EXPECT_EQ(v, (Vec2{0.0, 0.0}));
+    EXPECT_FALSE(quantize(v.x, v.y).has_value());
+    EXPECT_EQ(info.danger, 0.0);
+    EXPECT_EQ(info.threat_sum, 0.0);
+    EXPECT_EQ(info.w_threat, 1.0);
+    EXPECT_DOUBLE_EQ(info.w_gem, 0.9);
+}
+
+TEST(DesiredVector, GemsRightOfTheCharacterPullExactlyRight) {
+    CellMap gems{};
+    gems[8][16] = gems[9][16] = 1.0f;  // rows 8 and 9 lie symmetrically about the character
+    const auto [v, info] = desired_vector(zeros(), gems);
+    EXPECT_NEAR(v.x, 0.9, 1e-9);
+    EXPECT_NEAR(v.y, 0.0, 1e-9);
+    EXPECT_EQ(quantize(v.x, v.y), "right");
+    EXPECT_NEAR(info.attract.x, 1.0, 1e-9);
+    EXPECT_EQ(info.gem_sum, 2.0);
+}
+
+TEST(DesiredVector, CrowdPushesAwayAndTheOrbitTermTurnsItAside) {
+    const CellMap threat = crowd_left(5);  // 90 cells: sum 90, danger (90 - 45) / 55
+    const double danger = 45.0 / 55.0;
+    const auto [v, info] = desired_vector(threat, zeros());
+    EXPECT_NEAR(info.danger, danger, 1e-6);
+    EXPECT_NEAR(info.repel.x, 1.0, 1e-9);
+    EXPECT_NEAR(info.w_threat, 1.0 + 0.6 * danger, 1e-6);
+    EXPECT_NEAR(info.w_gem, 0.9 * (1.0 - 0.7 * danger), 1e-6);
+    // No gems: the quarter turn (-ru.y, ru.x) stays, i.e. downwards.
+    EXPECT_NEAR(v.x, info.w_threat, 1e-6);
+    EXPECT_NEAR(v.y, W_ORBIT * danger, 1e-6);
+    EXPECT_EQ(quantize(v.x, v.y), "right");
+
+    // Gems above: the sideways term leans towards them instead.
+    CellMap gems{};
+    gems[2][16] = gems[2][15] = 1.0f;
+    const auto [v2, info2] = desired_vector(threat, gems);
+    EXPECT_LT(info2.attract.y, 0.0);
+    EXPECT_NEAR(v2.y, info2.w_gem * info2.attract.y - W_ORBIT * danger, 1e-6);
+}
+
+TEST(DesiredVector, HealthShiftsTheWeights) {
+    struct Case {
+        double hp, w_threat, w_gem;
+    };
+    for (const Case c : {Case{0.25, 1.2, 0.63}, Case{0.0, 1.4, 0.36}, Case{0.5, 1.0, 0.9}, Case{0.7, 1.0, 0.9}}) {
+        const auto [v, info] = desired_vector(zeros(), zeros(), std::nullopt, std::nullopt, std::nullopt, c.hp);
+        EXPECT_NEAR(info.w_threat, c.w_threat, 1e-9) << c.hp;
+        EXPECT_NEAR(info.w_gem, c.w_gem, 1e-9) << c.hp;
+        EXPECT_EQ(info.hp, c.hp);
+    }
+}
+
+TEST(DesiredVector, TargetsAndTheirWeights) {
+    // Food outranks a chest below 0.6 HP (strictly), and pulls like gems otherwise.
+    auto pull = [](double hp) {
+        return desired_vector(zeros(), zeros(), std::nullopt, Vec2{0, 3}, std::nullopt, hp).first.y;
+    };
+    EXPECT_NEAR(pull(0.59), 3.12, 1e-9);
+    EXPECT_NEAR(pull(0.6), 0.9, 1e-9);
+
+    // A chest goal and a pause-map target in opposite directions cancel.
+    const auto [v, info] = desired_vector(zeros(), zeros(), Vec2{-5, 0}, std::nullopt, Vec2{2, 0});
+    EXPECT_FALSE(quantize(v.x, v.y).has_value());
+    EXPECT_EQ(info.goal, (Vec2{-1, 0}));
+    EXPECT_EQ(info.map_item, (Vec2{1, 0}));
+
+    // A target given as (0, 0) adds nothing; the map target's weight ignores danger and fear.
+    EXPECT_EQ(desired_vector(zeros(), zeros(), Vec2{0, 0}).first, (Vec2{0, 0}));
+    const auto [v3, info3] = desired_vector(crowd_left(5), zeros(), std::nullopt, std::nullopt, Vec2{0, -1}, 0.1);
+    EXPECT_NEAR(v3.y, W_ORBIT * info3.danger - W_MAPITEM, 1e-6);
+}
+
+TEST(Quantize, SectorsAndTies) {
+    struct Case {
+        double x, y;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {1, 0, "right"},     {0, -1, "up"},        {1, 1, "downright"}, {-3, 1, "left"},
+        {-1, -1, "upleft"},  {0, 2, "down"},       {0.00005, 0, std::nullopt},
+        // 22.5 degrees exactly between "right" and "downright": the earlier name wins.
+        {std::cos(M_PI / 8), std::sin(M_PI / 8), "right"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quantize(c.x, c.y), c.name) << c.x << "," << c.y;
+}
+
+TEST(PerpendicularDirs, QuarterTurnsClockwiseFirst) {
+    EXPECT_EQ(perpendicular_dirs("right"), (std::pair<std::string, std::string>{"down", "up"}));
+    EXPECT_EQ(perpendicular_dirs("up"), (std::pair<std::string, std::string>{"right", "left"}));
+    EXPECT_EQ(perpendicular_dirs("downright"), (std::pair<std::string, std::string>{"downleft", "upright"}));
+    EXPECT_EQ(perpendicular_dirs("upright"), (std::pair<std::string, std::string>{"downright", "upleft"}));
+    EXPECT_THROW(perpendicular_dirs("forward"), std::invalid_argument);
+}
+
+TEST(DirectionThreat, CountsOnlyTheHalfAhead) {
+    CellMap threat{};
+    threat[8][31] = 1.0f;  // right edge, just above the character's row
+    const double ahead = direction_threat(threat, "right");
+    EXPECT_GT(ahead, 0.99);
+    EXPECT_LE(ahead, 1.0);
+    EXPECT_EQ(direction_threat(threat, "left"), 0.0);
+    EXPECT_NEAR(direction_threat(threat, "up"), -_OY[8][31] / _DIST[8][31], 1e-6);
+    EXPECT_THROW(direction_threat(threat, "nowhere"), std::invalid_argument);
+}
+
+TEST(SafestDirection, ScoresExclusionsAndBias) {
+    EXPECT_EQ(safest_direction(zeros()), "right");
+    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}), "up");
+    const std::set<std::string> all = {"right", "downright", "down", "downleft", "left", "upleft", "up", "upright"};
+    EXPECT_EQ(safest_direction(zeros(), std::nullopt, SAFE_DIR_BIAS_WEIGHT, all), "right");
+    // The pursued direction blocked: the nearest unblocked one, earlier name on a tie.
+    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}, SAFE_DIR_BIAS_WEIGHT, {"up"}), "upleft");
+    // A crowd on the left: the right half is safest, "right" first of the equals.
+    EXPECT_EQ(safest_direction(crowd_left(5)), "right");
+}
