@@ -1,0 +1,74 @@
+#include "steering/map_kernels.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace brakken::pilot {
+
+namespace {
+
+constexpr int FACTOR = 5;
+constexpr int FRAME_W = 1600;
+constexpr int FRAME_H = 900;
+constexpr int ROW_VALUES = FRAME_W * 3;
+
+struct SaturationTable {
+    std::array<int, 256> div{};
+    SaturationTable() {
+        for (int v = 1; v < 256; ++v) div[static_cast<std::size_t>(v)] = static_cast<int>(std::lround((255 << 12) / static_cast<double>(v)));
+    }
+};
+const SaturationTable SATURATION_TABLE;
+
+int reflect101(int i, int n) {
+    if (i < 0) return -i;
+    if (i >= n) return 2 * n - 2 - i;
+    return i;
+}
+
+}  // namespace
+
+void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
+    small.create(FRAME_H / FACTOR, FRAME_W / FACTOR, CV_8UC3);
+    std::array<std::uint16_t, ROW_VALUES> column_sums;
+    for (int sy = 0; sy < FRAME_H / FACTOR; ++sy) {
+        column_sums.fill(0);
+        for (int k = 0; k < FACTOR; ++k) {
+            const std::uint8_t* row = frame.ptr<std::uint8_t>(sy * FACTOR + k);
+            for (int i = 0; i < ROW_VALUES; ++i) column_sums[static_cast<std::size_t>(i)] += row[i];
+        }
+        std::uint8_t* out = small.ptr<std::uint8_t>(sy);
+        for (int sx = 0; sx < FRAME_W / FACTOR; ++sx) {
+            const std::uint16_t* block = column_sums.data() + sx * FACTOR * 3;
+            for (int c = 0; c < 3; ++c) {
+                const int sum = block[c] + block[3 + c] + block[6 + c] + block[9 + c] + block[12 + c];
+                out[sx * 3 + c] = static_cast<std::uint8_t>((sum + 12) / 25);
+            }
+        }
+    }
+}
+
+int _saturation(int b, int g, int r) {
+    const int v = std::max({b, g, r});
+    const int diff = v - std::min({b, g, r});
+    return (diff * SATURATION_TABLE.div[static_cast<std::size_t>(v)] + (1 << 11)) >> 12;
+}
+
+void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out) {
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* up = grey + reflect101(y - 1, rows) * cols;
+        const std::uint8_t* mid = grey + y * cols;
+        const std::uint8_t* down = grey + reflect101(y + 1, rows) * cols;
+        float* o = out + y * cols;
+        // Borders first, then the inner columns without index mirroring.
+        for (int x : {0, cols - 1}) {
+            const int l = reflect101(x - 1, cols), r = reflect101(x + 1, cols);
+            o[x] = static_cast<float>(std::abs(2 * (up[l] + up[r] + down[l] + down[r]) - 8 * mid[x]));
+        }
+        for (int x = 1; x < cols - 1; ++x)
+            o[x] = static_cast<float>(std::abs(2 * (up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1]) - 8 * mid[x]));
+    }
+}
+
+}  // namespace brakken::pilot

@@ -1,0 +1,27 @@
+#pragma once
+// Pixel kernels of the threat and gem maps. They give exactly what OpenCV's `resize` (area, by
+// a whole factor), `cvtColor` (grey and HSV saturation, 8-bit) and `Laplacian` (aperture 3)
+// give, without the temporary buffers those calls allocate on every tick.
+
+#include <cstdint>
+
+#include <opencv2/core.hpp>
+
+namespace brakken::pilot {
+
+// 5 x 5 block means of a 1600 x 900 frame into a 320 x 180 picture, rounded to nearest.
+void _shrink_by_five(const cv::Mat& frame, cv::Mat& small);
+
+// Grey value of a blue-green-red pixel, in OpenCV's fixed-point weights.
+inline std::uint8_t _grey(int b, int g, int r) {
+    return static_cast<std::uint8_t>((b * 1868 + g * 9617 + r * 4899 + (1 << 13)) >> 14);
+}
+
+// HSV saturation (0 to 255) of a blue-green-red pixel, in OpenCV's fixed-point arithmetic.
+int _saturation(int b, int g, int r);
+
+// |Laplacian| with aperture 3 (kernel 2 0 2 / 0 -8 0 / 2 0 2, mirrored border without
+// repeating the edge) of a rows x cols grey picture, into `out` (rows x cols).
+void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out);
+
+}  // namespace brakken::pilot

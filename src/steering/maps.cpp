@@ -1,0 +1,139 @@
+#include "steering/maps.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "steering/map_kernels.hpp"
+
+namespace brakken::pilot {
+
+namespace {
+
+constexpr int SW = SMALL.width;
+constexpr int SH = SMALL.height;
+constexpr int CELL = 10;  // working pixels per cell side
+static_assert(SW == GRID.width * CELL && SH == GRID.height * CELL);
+
+// The agent computes the maps on every tick; the working buffers live per thread and keep their
+// size, so after the first tick nothing is allocated.
+struct Scratch {
+    cv::Mat small;
+    cv::Mat gem_mask;
+    std::vector<std::uint8_t> grey = std::vector<std::uint8_t>(SW * SH);
+    std::vector<float> edges = std::vector<float>(SW * SH);
+    std::vector<float> raw = std::vector<float>(SW * SH);
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// Mean of each 10 x 10 block, summed in row-major order like OpenCV's area shrink.
+void cell_means(const float* values, CellMap& out) {
+    for (int r = 0; r < GRID.height; ++r) {
+        for (int c = 0; c < GRID.width; ++c) {
+            float sum = 0.0f;
+            for (int y = 0; y < CELL; ++y) {
+                const float* row = values + (r * CELL + y) * SW + c * CELL;
+                for (int x = 0; x < CELL; ++x) sum += row[x];
+            }
+            out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = sum * (1.0f / (CELL * CELL));
+        }
+    }
+}
+
+float median(const CellMap& map) {
+    std::array<float, 18 * 32> v;
+    std::copy(map.data()->data(), map.data()->data() + v.size(), v.begin());
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    const float upper = *mid;
+    const float lower = *std::max_element(v.begin(), mid);
+    return (lower + upper) / 2.0f;
+}
+
+void normalise(CellMap& map) {
+    float top = 0.0f;
+    for (const auto& row : map) top = std::max(top, *std::max_element(row.begin(), row.end()));
+    if (top <= 0.0f) return;
+    for (auto& row : map)
+        for (float& v : row) v /= top;
+}
+
+}  // namespace
+
+void _small(const BgrFrame& frame, cv::Mat& small) {
+    if (frame.mat.cols == SW * 5 && frame.mat.rows == SH * 5)
+        _shrink_by_five(frame.mat, small);
+    else
+        cv::resize(frame.mat, small, cv::Size(SW, SH), 0, 0, cv::INTER_AREA);
+}
+
+void _gem_pixels(const cv::Mat& small, cv::Mat& mask) {
+    mask.create(small.rows, small.cols, CV_32F);
+    for (int y = 0; y < small.rows; ++y) {
+        const cv::Vec3b* in = small.ptr<cv::Vec3b>(y);
+        float* out = mask.ptr<float>(y);
+        for (int x = 0; x < small.cols; ++x) {
+            const int b = in[x][0], g = in[x][1], r = in[x][2];
+            out[x] = (b > 130 && b > r + 35 && g > 60) ? 1.0f : 0.0f;
+        }
+    }
+}
+
+ThreatGemMaps maps(const BgrFrame& frame) {
+    ThreatGemMaps result;
+    if (frame.mat.empty() || frame.mat.type() != CV_8UC3) return result;
+    Scratch& s = scratch();
+    _small(frame, s.small);
+    _gem_pixels(s.small, s.gem_mask);
+
+    for (int y = 0; y < SH; ++y) {
+        const cv::Vec3b* in = s.small.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < SW; ++x) s.grey[static_cast<std::size_t>(y * SW + x)] = _grey(in[x][0], in[x][1], in[x][2]);
+    }
+    _abs_laplacian3(s.grey.data(), SH, SW, s.edges.data());
+
+    // Gems are saturated too; left in, they would push the character away from what it needs.
+    const int cut = static_cast<int>(SH * HUD_TOP);
+    for (int y = 0; y < SH; ++y) {
+        const cv::Vec3b* in = s.small.ptr<cv::Vec3b>(y);
+        float* gem = s.gem_mask.ptr<float>(y);
+        float* raw = s.raw.data() + y * SW;
+        const float* edge = s.edges.data() + y * SW;
+        const bool interface_band = y < cut || y >= SH - cut;
+        for (int x = 0; x < SW; ++x) {
+            const float saturation = static_cast<float>(_saturation(in[x][0], in[x][1], in[x][2]));
+            raw[x] = (interface_band || gem[x] != 0.0f) ? 0.0f : edge[x] + 0.6f * saturation;
+            if (interface_band) gem[x] = 0.0f;
+        }
+    }
+
+    cell_means(s.raw.data(), result.threat);
+    // The floor's tile lines give every cell a similar baseline that would hide the difference
+    // between sides; the median takes it away.
+    const float baseline = median(result.threat);
+    for (auto& row : result.threat)
+        for (float& v : row) v = std::max(v - baseline, 0.0f);
+    cell_means(s.gem_mask.ptr<float>(0), result.gems);
+
+    normalise(result.threat);
+    normalise(result.gems);
+    return result;
+}
+
+CellMap threat_map(const BgrFrame& frame) { return maps(frame).threat; }
+
+CellMap gem_map(const BgrFrame& frame) { return maps(frame).gems; }
+
+float danger_level(const CellMap& threat, double lo, double hi) {
+    double sum = 0.0;
+    for (const auto& row : threat)
+        for (float v : row) sum += v;
+    return static_cast<float>(std::clamp((sum - lo) / (hi - lo), 0.0, 1.0));
+}
+
+}  // namespace brakken::pilot
