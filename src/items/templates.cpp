@@ -13,6 +13,7 @@ void TemplateCache::renew_if_replaced(const cv::Mat& image) {
     size_ = image.size();
     as_is_.reset();
     derived_.reset();
+    derived_made_ = false;
 }
 
 std::shared_ptr<const fast_match::PreparedTemplate> TemplateCache::as_is(const cv::Mat& image) {

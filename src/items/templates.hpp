@@ -21,12 +21,17 @@ class TemplateCache {
 public:
     // The picture itself, prepared for correlation.
     std::shared_ptr<const fast_match::PreparedTemplate> as_is(const cv::Mat& image);
-    // A picture derived from it (the inventory icon), made by `make` once.
+    // A picture derived from it (the inventory icon), made by `make` once; null when `make`
+    // gives an empty picture.
     template <class Make>
     std::shared_ptr<const fast_match::PreparedTemplate> derived(const cv::Mat& image, Make make) {
         std::lock_guard lock(mutex_);
         renew_if_replaced(image);
-        if (!derived_) derived_ = std::make_shared<fast_match::PreparedTemplate>(make(image));
+        if (!derived_made_) {
+            const cv::Mat picture = make(image);
+            if (!picture.empty()) derived_ = std::make_shared<fast_match::PreparedTemplate>(picture);
+            derived_made_ = true;
+        }
         return derived_;
     }
 
@@ -38,6 +43,7 @@ private:
     cv::Size size_;
     std::shared_ptr<const fast_match::PreparedTemplate> as_is_;
     std::shared_ptr<const fast_match::PreparedTemplate> derived_;
+    bool derived_made_ = false;
 };
 
 struct NamedTemplate {
