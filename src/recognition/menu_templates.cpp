@@ -1,5 +1,8 @@
 #include "recognition/menu_templates.hpp"
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,10 +24,22 @@ std::map<std::string, std::optional<cv::Mat>, std::less<>>& menu_cache() {
     return cache;
 }
 
-std::optional<regions::Point> spot_of(std::string_view name) {
-    for (const MenuSpot& s : _MENU_SPOTS)
-        if (s.name == name) return s.spot;
+std::optional<std::size_t> spot_index(std::string_view name) {
+    for (std::size_t i = 0; i < _MENU_SPOTS.size(); ++i)
+        if (_MENU_SPOTS[i].name == name) return i;
     return std::nullopt;
+}
+
+// Bumped whenever the cache is emptied, so remembered answers of older templates are not reused.
+std::atomic<std::uint64_t> g_generation{1};
+std::uint64_t cache_generation() { return g_generation.load(std::memory_order_relaxed); }
+
+bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) return false;
+    const std::size_t row_bytes = static_cast<std::size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y)
+        if (std::memcmp(a.ptr(y), b.ptr(y), row_bytes) != 0) return false;
+    return true;
 }
 
 std::optional<cv::Mat> load_template(std::string_view name) {
@@ -49,6 +64,7 @@ std::optional<cv::Mat> _menu_tpl(std::string_view name) {
 void _menu_cache_clear() {
     std::lock_guard lock(g_cache_mutex);
     menu_cache().clear();
+    g_generation.fetch_add(1);
 }
 
 cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin) {
@@ -60,23 +76,46 @@ cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_siz
 }
 
 std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) {
-    const std::optional<regions::Point> spot = spot_of(name);
-    if (!spot || arr.type() != CV_8UC3) return std::nullopt;
+    const std::optional<std::size_t> index = spot_index(name);
+    if (!index || arr.type() != CV_8UC3) return std::nullopt;
     const std::optional<cv::Mat> tpl = _menu_tpl(name);
     if (!tpl) return std::nullopt;
-    const cv::Rect window = _menu_window(*spot, tpl->size(), arr.size());
+    const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, tpl->size(), arr.size());
     if (window.width < tpl->cols || window.height < tpl->rows) return std::nullopt;
 
-    // The templates are blue-green-red; only the window is converted, into buffers kept per
-    // thread so a tick's several matches reuse them instead of allocating again.
+    // One tick asks for the same title more than once (the game-over title by two tests, the
+    // arcana title by two); when the window's pixels are the very same as last time, so is the
+    // answer. The buffers live per thread and keep their size, so nothing is allocated again.
+    struct Memo {
+        cv::Mat window_rgb;
+        cv::Rect window;
+        const uchar* tpl_data = nullptr;
+        std::uint64_t generation = 0;
+        TitleScore result;
+    };
+    thread_local std::array<Memo, _MENU_SPOTS.size()> memos;
     thread_local cv::Mat window_bgr;
     thread_local cv::Mat scores;
-    cv::cvtColor(arr(window), window_bgr, cv::COLOR_RGB2BGR);
+    Memo& memo = memos[*index];
+    const cv::Mat seen = arr(window);
+    const std::uint64_t generation = cache_generation();
+    if (memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation && same_pixels(memo.window_rgb, seen))
+        return memo.result;
+
+    // The templates are blue-green-red; only the window is converted.
+    cv::cvtColor(seen, window_bgr, cv::COLOR_RGB2BGR);
     cv::matchTemplate(window_bgr, *tpl, scores, cv::TM_CCOEFF_NORMED);
     double best = 0.0;
     cv::Point at;
     cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
-    return TitleScore{best, {window.x + at.x, window.y + at.y, tpl->cols, tpl->rows}};
+    const TitleScore result{best, {window.x + at.x, window.y + at.y, tpl->cols, tpl->rows}};
+
+    seen.copyTo(memo.window_rgb);
+    memo.window = window;
+    memo.tpl_data = tpl->data;
+    memo.generation = generation;
+    memo.result = result;
+    return result;
 }
 
 bool _menu_match(const RgbFrame& img, std::string_view name, double threshold) {

@@ -14,7 +14,7 @@ void _shrink_by_five(const cv::Mat& frame, cv::Mat& small);
 
 // Grey value of a blue-green-red pixel, in OpenCV's fixed-point weights.
 inline std::uint8_t _grey(int b, int g, int r) {
-    return static_cast<std::uint8_t>((b * 1868 + g * 9617 + r * 4899 + (1 << 13)) >> 14);
+    return static_cast<std::uint8_t>((b * 3735 + g * 19235 + r * 9798 + (1 << 14)) >> 15);
 }
 
 // HSV saturation (0 to 255) of a blue-green-red pixel, in OpenCV's fixed-point arithmetic.

@@ -1,0 +1,57 @@
+// brakken-inspect: runs Brakken's own recognisers on saved pictures and prints what they see.
+// It sends nothing to any window.
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/paths.hpp"
+#include "inspect.hpp"
+
+namespace {
+
+using brakken::inspect::InputError;
+
+std::string usage() {
+    std::string text = "usage: brakken-inspect [--data DIR] ";
+    bool first = true;
+    for (const auto& c : brakken::inspect::commands()) {
+        text += (first ? "" : " | ") + c.usage;
+        first = false;
+    }
+    return text;
+}
+
+// Takes the global "--data DIR" out of the arguments and makes DIR the data folder.
+std::vector<std::string> take_data_option(std::vector<std::string> args) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--data") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) throw InputError("--data needs a folder");
+        const std::filesystem::path dir = brakken::core::utf8_path(args[++i]);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) throw InputError("--data " + args[i] + ": no such folder");
+        brakken::core::set_data_dir_override(dir);
+    }
+    return rest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::string> args = take_data_option(std::vector<std::string>(argv + 1, argv + argc));
+        if (args.empty()) throw InputError(usage());
+        for (const auto& c : brakken::inspect::commands()) {
+            if (c.name == args.front()) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+        }
+        throw InputError("unknown subcommand \"" + args.front() + "\"; " + usage());
+    } catch (const InputError& e) {
+        std::cerr << "brakken-inspect: " << e.what() << '\n';
+        return 2;
+    }
+}

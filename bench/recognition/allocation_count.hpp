@@ -1,0 +1,13 @@
+#pragma once
+// Counts heap allocations of the whole process (C and C++, OpenCV's own included) while
+// counting is switched on, by standing in for the C allocator's entry points.
+
+#include <cstddef>
+
+namespace brakken::bench_alloc {
+
+void start();
+// Allocations since start(); counting stops.
+std::size_t stop();
+
+}  // namespace brakken::bench_alloc
