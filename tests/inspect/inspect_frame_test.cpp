@@ -44,7 +44,8 @@ TEST_F(InspectFrame, PrintsEveryKeyInOrder) {
     const auto j = nlohmann::ordered_json::parse(r.out);
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"width", "height", "popup", "screens", "owned_arcana_icons", "hp", "maps"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"width", "height", "popup", "screens", "owned_arcana_icons", "hp", "maps",
+                                             "options", "inventory"}));
     EXPECT_EQ(j["width"], 1600);
     EXPECT_EQ(j["height"], 900);
     EXPECT_DOUBLE_EQ(j["hp"].get<double>(), 0.5);
