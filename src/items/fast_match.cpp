@@ -1,7 +1,10 @@
 #include "items/fast_match.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -9,10 +12,15 @@ namespace brakken::fast_match {
 
 namespace {
 
-// Padding to the picture's own size is enough: the windows that matter never wrap around.
-cv::Size transform_size(cv::Size picture) {
-    return {cv::getOptimalDFTSize(picture.width), cv::getOptimalDFTSize(picture.height)};
+// Padding to the picture's own size is enough: the windows that matter never wrap around. Even
+// sizes keep the packed spectra regular, and they transform faster here than odd ones.
+int transform_length(int n) {
+    int size = cv::getOptimalDFTSize(n);
+    while (size % 2 != 0) size = cv::getOptimalDFTSize(size + 1);
+    return size;
 }
+
+cv::Size transform_size(cv::Size picture) { return {transform_length(picture.width), transform_length(picture.height)}; }
 
 cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
     cv::Mat padded = cv::Mat::zeros(dft_size, CV_32F);
@@ -20,6 +28,43 @@ cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
     cv::Mat spectrum;
     cv::dft(padded, spectrum, 0, plane.rows);
     return spectrum;
+}
+
+// The spectrum of the correlation summed over the three channels: F x conj(G) per frequency,
+// in the packed layout of a real transform of even width and height (the first and last
+// columns pack their values down the column, every other column in pairs along the row).
+void correlation_spectrum(const std::array<cv::Mat, 3>& f, const std::array<cv::Mat, 3>& g, cv::Mat& out) {
+    const int rows = f[0].rows, cols = f[0].cols;
+    out.create(rows, cols, CV_32F);
+    for (int y = 0; y < rows; ++y) {
+        const float *f0 = f[0].ptr<float>(y), *f1 = f[1].ptr<float>(y), *f2 = f[2].ptr<float>(y);
+        const float *g0 = g[0].ptr<float>(y), *g1 = g[1].ptr<float>(y), *g2 = g[2].ptr<float>(y);
+        float* o = out.ptr<float>(y);
+        for (int x = 1; x < cols - 1; x += 2) {
+            o[x] = f0[x] * g0[x] + f0[x + 1] * g0[x + 1] + f1[x] * g1[x] + f1[x + 1] * g1[x + 1] + f2[x] * g2[x] +
+                   f2[x + 1] * g2[x + 1];
+            o[x + 1] = f0[x + 1] * g0[x] - f0[x] * g0[x + 1] + f1[x + 1] * g1[x] - f1[x] * g1[x + 1] +
+                       f2[x + 1] * g2[x] - f2[x] * g2[x + 1];
+        }
+    }
+    for (const int x : {0, cols - 1}) {
+        const auto at = [x](const cv::Mat& m, int y) { return m.at<float>(y, x); };
+        const auto real = [&](int y) {
+            out.at<float>(y, x) = at(f[0], y) * at(g[0], y) + at(f[1], y) * at(g[1], y) + at(f[2], y) * at(g[2], y);
+        };
+        real(0);
+        real(rows - 1);
+        for (int y = 1; y < rows - 1; y += 2) {
+            float re = 0, im = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float a = at(f[c], y), b = at(f[c], y + 1), cr = at(g[c], y), ci = at(g[c], y + 1);
+                re += a * cr + b * ci;
+                im += b * cr - a * ci;
+            }
+            out.at<float>(y, x) = re;
+            out.at<float>(y + 1, x) = im;
+        }
+    }
 }
 
 }  // namespace
@@ -62,19 +107,19 @@ SearchImage::SearchImage(const cv::Mat& bgr) : size_(bgr.size()), dft_size_(tran
     cv::integral(bgr, sum_, sqsum_, CV_64F, CV_64F);
 }
 
-const cv::Mat& SearchImage::window_spread(cv::Size templ) const {
+const cv::Mat& SearchImage::inverse_spread(cv::Size templ) const {
     std::lock_guard lock(mutex_);
-    cv::Mat& spread = spread_[{templ.width, templ.height}];
-    if (!spread.empty()) return spread;
+    cv::Mat& inverse = spread_[{templ.width, templ.height}];
+    if (!inverse.empty()) return inverse;
     const int rows = size_.height - templ.height + 1, cols = size_.width - templ.width + 1;
     const double inv_area = 1.0 / static_cast<double>(templ.area());
-    spread.create(rows, cols, CV_64F);
+    inverse.create(rows, cols, CV_32F);
     for (int y = 0; y < rows; ++y) {
         const auto* s0 = sum_.ptr<cv::Vec3d>(y);
         const auto* s1 = sum_.ptr<cv::Vec3d>(y + templ.height);
         const auto* q0 = sqsum_.ptr<cv::Vec3d>(y);
         const auto* q1 = sqsum_.ptr<cv::Vec3d>(y + templ.height);
-        auto* out = spread.ptr<double>(y);
+        auto* out = inverse.ptr<float>(y);
         for (int x = 0; x < cols; ++x) {
             double mean2 = 0, sum2 = 0;
             for (int c = 0; c < 3; ++c) {
@@ -82,48 +127,43 @@ const cv::Mat& SearchImage::window_spread(cv::Size templ) const {
                 mean2 += s * s;
                 sum2 += q0[x][c] - q0[x + templ.width][c] - q1[x][c] + q1[x + templ.width][c];
             }
-            out[x] = std::sqrt(std::max(sum2 - mean2 * inv_area, 0.0));
+            const double spread = std::sqrt(std::max(sum2 - mean2 * inv_area, 0.0));
+            out[x] = spread > 0 ? static_cast<float>(1.0 / spread) : std::numeric_limits<float>::infinity();
         }
     }
-    return spread;
+    return inverse;
 }
 
 Match SearchImage::best(const PreparedTemplate& templ) const {
     CV_Assert(fits(templ.size()));
     if (templ.flat()) return {1.0, {0, 0}};  // the library scores every window 1 then
 
-    const auto& t = templ.spectra(dft_size_);
-    cv::Mat product, term;
-    cv::mulSpectrums(spectra_[0], t[0], product, 0, true);
-    for (std::size_t c = 1; c < 3; ++c) {
-        cv::mulSpectrums(spectra_[c], t[c], term, 0, true);
-        product += term;
-    }
+    // Scratch buffers of this thread, kept between calls.
+    thread_local cv::Mat product, corr;
+    thread_local std::vector<float> scores;
+    correlation_spectrum(spectra_, templ.spectra(dft_size_), product);
     const int rows = size_.height - templ.size().height + 1, cols = size_.width - templ.size().width + 1;
-    cv::Mat corr;
     cv::dft(product, corr, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT, rows);
 
-    const cv::Mat& spread = window_spread(templ.size());
+    const cv::Mat& inverse = inverse_spread(templ.size());
+    const auto inv_norm = static_cast<float>(1.0 / templ.norm());
+    scores.resize(static_cast<std::size_t>(cols));
     Match best;
-    float best_score = -FLT_MAX;
+    float best_score = -std::numeric_limits<float>::max();
     for (int y = 0; y < rows; ++y) {
         const float* c_row = corr.ptr<float>(y);
-        const double* s_row = spread.ptr<double>(y);
+        const float* i_row = inverse.ptr<float>(y);
         for (int x = 0; x < cols; ++x) {
-            const double num = c_row[x];
-            const double denom = s_row[x] * templ.norm();
-            // The library's guard for windows that are (nearly) flat.
-            float score;
-            if (std::fabs(num) < denom)
-                score = static_cast<float>(num / denom);
-            else if (std::fabs(num) < denom * 1.125)
-                score = num > 0 ? 1.f : -1.f;
-            else
-                score = 0.f;
-            if (score > best_score) {
-                best_score = score;
-                best.loc = {x, y};
-            }
+            // The library's guard: a ratio beyond 1 (a window flat or nearly so) is clipped to
+            // +-1 up to 1.125 and counts as 0 beyond; a flat window's infinite ratio too.
+            const float r = c_row[x] * i_row[x] * inv_norm;
+            const float a = std::fabs(r);
+            scores[static_cast<std::size_t>(x)] = a < 1.f ? r : a < 1.125f ? std::copysign(1.f, r) : 0.f;
+        }
+        const auto top = std::max_element(scores.begin(), scores.end());
+        if (*top > best_score) {
+            best_score = *top;
+            best.loc = {static_cast<int>(top - scores.begin()), y};
         }
     }
     best.score = best_score;

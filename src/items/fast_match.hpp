@@ -49,8 +49,9 @@ public:
     Match best(const PreparedTemplate& templ) const;
 
 private:
-    // Per window: the root of its summed squared deviations from its own channel means.
-    const cv::Mat& window_spread(cv::Size templ) const;
+    // Per window: the reciprocal of the root of its summed squared deviations from its own
+    // channel means (infinite for a flat window), as float.
+    const cv::Mat& inverse_spread(cv::Size templ) const;
 
     cv::Size size_;
     cv::Size dft_size_;
