@@ -60,11 +60,11 @@ TEST(PopUpOnSimulator, EveryItemIsNamedInPopUpsOfOneToFourBoxes) {
     ASSERT_EQ(icon_pack().size(), sim::item_catalogue().size());
     std::vector<std::string> items;
     for (const auto& info : sim::item_catalogue()) items.emplace_back(info.name);
-    // Pop-ups of 1, 2, 3, 4, 1, 2, ... boxes until every item has been offered; ribbons and "evo:"
+    // Pop-ups of 1, 2, 3 and then 4 boxes until every item has been offered; ribbons and "evo:"
     // marks come by turns, and consumables come in the olive "always" boxes, as the game offers them.
     std::size_t next = 0;
     for (int popup_no = 0; next < items.size(); ++popup_no) {
-        const std::size_t boxes = std::min<std::size_t>(popup_no % 4 + 1, items.size() - next);
+        const std::size_t boxes = std::min<std::size_t>(std::min(popup_no + 1, 4), items.size() - next);
         std::vector<Shown> shown;
         for (std::size_t b = 0; b < boxes; ++b, ++next)
             shown.push_back({items[next], next % 3 == 1, sim::item_info(items[next]).cls == sim::ItemClass::Consumable,
