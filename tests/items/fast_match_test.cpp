@@ -3,19 +3,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include "items/fast_match.hpp"
+#include "made_up.hpp"
 
 using brakken::fast_match::PreparedTemplate;
 using brakken::fast_match::SearchImage;
 
 namespace {
 
-cv::Mat textured(cv::Size size, int seed) {
-    cv::RNG rng(static_cast<uint64_t>(seed));
-    cv::Mat m(size, CV_8UC3);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(m, m, {5, 5}, 1.5);
-    return m;
-}
+using brakken::made_up::textured;
 
 void expect_same_as_library(const cv::Mat& picture, const cv::Mat& templ) {
     cv::Mat result;

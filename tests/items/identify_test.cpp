@@ -7,19 +7,16 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "items/identify.hpp"
+#include "made_up.hpp"
 
 using namespace brakken;
 using namespace brakken::identify;
 
 namespace {
 
-cv::Mat icon(int seed, cv::Size size = {62, 62}) {
-    cv::RNG rng(static_cast<uint64_t>(seed));
-    cv::Mat m(size, CV_8UC3);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(m, m, {7, 7}, 2.0);
-    return m;
-}
+using made_up::map_of;
+
+cv::Mat icon(int seed, cv::Size size = {62, 62}) { return made_up::textured(size, seed, 2.0); }
 
 // A pop-up of four boxes on a slate background, each box with its own icon.
 struct PopUp {
@@ -29,12 +26,6 @@ struct PopUp {
         picture.copyTo(frame.mat(cv::Rect(541 + x_in_box, top + y_in_box, picture.cols, picture.rows)));
     }
 };
-
-TemplateMap map_of(const std::vector<std::pair<std::string, cv::Mat>>& entries) {
-    TemplateMap out;
-    for (const auto& [name, image] : entries) out.push_back({name, image});
-    return out;
-}
 
 struct TempFolder {
     std::filesystem::path path;

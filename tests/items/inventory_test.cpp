@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "items/inventory.hpp"
+#include "made_up.hpp"
 
 using namespace brakken;
 using namespace brakken::inventory;
@@ -13,13 +14,9 @@ const cv::Vec3b GOLD{40, 190, 235};     // blue, green, red
 const cv::Vec3b SOCKET{80, 55, 62};
 const cv::Vec3b PANEL{70, 30, 35};      // the list's dark backdrop: neither gold nor socket
 
-cv::Mat icon(int seed, cv::Size size = {34, 34}) {
-    cv::RNG rng(static_cast<uint64_t>(seed));
-    cv::Mat m(size, CV_8UC3);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    cv::GaussianBlur(m, m, {5, 5}, 1.2);
-    return m;
-}
+using made_up::map_of;
+
+cv::Mat icon(int seed, cv::Size size = {34, 34}) { return made_up::textured(size, seed, 1.2); }
 
 // A made-up pause screen: item columns of sockets and pips with their icons above.
 struct PauseScreen {
@@ -37,12 +34,6 @@ struct PauseScreen {
         if (!picture.empty()) picture.copyTo(inv(cv::Rect(8 + 38 * col - 2, y - 3 - 34, 34, 34)));
     }
 };
-
-identify::TemplateMap map_of(const std::vector<std::pair<std::string, cv::Mat>>& entries) {
-    identify::TemplateMap out;
-    for (const auto& [name, image] : entries) out.push_back({name, image});
-    return out;
-}
 
 // A level-up icon whose inner 48 x 48 shrinks to `inner34`: a 7-pixel gold frame around it.
 cv::Mat level_up_icon(const cv::Mat& inner48) {
