@@ -39,7 +39,7 @@ OptionRecord record_from(const BoxSearch& box, const TemplateMap& templates,
 }
 
 std::optional<fast_match::Match> match_in_box(const BoxSearch& box, const NamedTemplate& templ) {
-    if (!box.area || templ.image.empty() || !box.area->fits(templ.image.size())) return std::nullopt;
+    if (!box.area || templ.image.type() != CV_8UC3 || !box.area->fits(templ.image.size())) return std::nullopt;
     return box.area->best(*templ.cache->as_is(templ.image));
 }
 

@@ -125,6 +125,14 @@ TEST(Identify, NoTemplatesNoBoxesAndBadIndexes) {
     EXPECT_THROW(identify_option(p.frame, -1, {}), std::out_of_range);
 }
 
+TEST(Identify, PicturesThatAreNotColourTemplatesArePassedOver) {
+    PopUp p;
+    p.put(0, icon(4), 7);
+    const TemplateMap odd = map_of({{"가", cv::Mat(62, 62, CV_8UC1, cv::Scalar(5))}, {"나", cv::Mat()}, {"다", icon(4)}});
+    const OptionRecord o = identify_option(p.frame, 0, odd);
+    EXPECT_EQ(o.name, "다");
+}
+
 TEST(Identify, SmallFramesAreClippedNotRead) {
     BgrFrame small(cv::Mat(300, 700, CV_8UC3, cv::Scalar(1, 2, 3)));
     EXPECT_EQ(_box_region(small.mat, 0).size(), cv::Size(700 - 541, 300 - 223));
