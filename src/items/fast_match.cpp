@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace brakken::fast_match {
@@ -36,11 +37,25 @@ cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
 void correlation_spectrum(const std::array<cv::Mat, 3>& f, const std::array<cv::Mat, 3>& g, cv::Mat& out) {
     const int rows = f[0].rows, cols = f[0].cols;
     out.create(rows, cols, CV_32F);
+    const int pairs = (cols - 2) / 2;  // interior (real, imaginary) pairs of a row, from column 1
     for (int y = 0; y < rows; ++y) {
-        const float *f0 = f[0].ptr<float>(y), *f1 = f[1].ptr<float>(y), *f2 = f[2].ptr<float>(y);
-        const float *g0 = g[0].ptr<float>(y), *g1 = g[1].ptr<float>(y), *g2 = g[2].ptr<float>(y);
-        float* o = out.ptr<float>(y);
-        for (int x = 1; x < cols - 1; x += 2) {
+        const float *f0 = f[0].ptr<float>(y) + 1, *f1 = f[1].ptr<float>(y) + 1, *f2 = f[2].ptr<float>(y) + 1;
+        const float *g0 = g[0].ptr<float>(y) + 1, *g1 = g[1].ptr<float>(y) + 1, *g2 = g[2].ptr<float>(y) + 1;
+        float* o = out.ptr<float>(y) + 1;
+        int k = 0;
+        for (; k + 4 <= pairs; k += 4) {
+            cv::v_float32x4 re = cv::v_setzero_f32(), im = cv::v_setzero_f32();
+            for (const auto& [fc, gc] : {std::pair{f0, g0}, std::pair{f1, g1}, std::pair{f2, g2}}) {
+                cv::v_float32x4 fr, fi, gr, gi;
+                cv::v_load_deinterleave(fc + 2 * k, fr, fi);
+                cv::v_load_deinterleave(gc + 2 * k, gr, gi);
+                re = cv::v_muladd(fr, gr, cv::v_muladd(fi, gi, re));
+                im = cv::v_muladd(fi, gr, im) - fr * gi;
+            }
+            cv::v_store_interleave(o + 2 * k, re, im);
+        }
+        for (; k < pairs; ++k) {
+            const int x = 2 * k;
             o[x] = f0[x] * g0[x] + f0[x + 1] * g0[x + 1] + f1[x] * g1[x] + f1[x + 1] * g1[x + 1] + f2[x] * g2[x] +
                    f2[x + 1] * g2[x + 1];
             o[x + 1] = f0[x + 1] * g0[x] - f0[x] * g0[x + 1] + f1[x + 1] * g1[x] - f1[x] * g1[x + 1] +
@@ -148,22 +163,38 @@ Match SearchImage::best(const PreparedTemplate& templ) const {
     const cv::Mat& inverse = inverse_spread(templ.size());
     const auto inv_norm = static_cast<float>(1.0 / templ.norm());
     scores.resize(static_cast<std::size_t>(cols));
+    const cv::v_float32x4 one = cv::v_setall_f32(1.f), minus_one = cv::v_setall_f32(-1.f),
+                          clip = cv::v_setall_f32(1.125f), zero = cv::v_setzero_f32(), scale = cv::v_setall_f32(inv_norm);
+    // The library's guard: a ratio beyond 1 (a window flat or nearly so) is clipped to +-1 up to
+    // 1.125 and counts as 0 beyond; a flat window's infinite or undefined ratio too.
+    const auto guarded = [](float r) {
+        const float a = std::fabs(r);
+        return a < 1.f ? r : a < 1.125f ? std::copysign(1.f, r) : 0.f;
+    };
     Match best;
     float best_score = -std::numeric_limits<float>::max();
     for (int y = 0; y < rows; ++y) {
         const float* c_row = corr.ptr<float>(y);
         const float* i_row = inverse.ptr<float>(y);
-        for (int x = 0; x < cols; ++x) {
-            // The library's guard: a ratio beyond 1 (a window flat or nearly so) is clipped to
-            // +-1 up to 1.125 and counts as 0 beyond; a flat window's infinite ratio too.
-            const float r = c_row[x] * i_row[x] * inv_norm;
-            const float a = std::fabs(r);
-            scores[static_cast<std::size_t>(x)] = a < 1.f ? r : a < 1.125f ? std::copysign(1.f, r) : 0.f;
+        float* out = scores.data();
+        int x = 0;
+        cv::v_float32x4 row_max = cv::v_setall_f32(-std::numeric_limits<float>::max());
+        for (; x + 4 <= cols; x += 4) {
+            const cv::v_float32x4 r = cv::v_load(c_row + x) * cv::v_load(i_row + x) * scale;
+            const cv::v_float32x4 a = cv::v_abs(r);
+            const cv::v_float32x4 sign = cv::v_select(r > zero, one, minus_one);
+            const cv::v_float32x4 v = cv::v_select(a < one, r, cv::v_select(a < clip, sign, zero));
+            cv::v_store(out + x, v);
+            row_max = cv::v_max(row_max, v);
         }
-        const auto top = std::max_element(scores.begin(), scores.end());
-        if (*top > best_score) {
-            best_score = *top;
-            best.loc = {static_cast<int>(top - scores.begin()), y};
+        float top = cv::v_reduce_max(row_max);
+        for (; x < cols; ++x) {
+            out[x] = guarded(c_row[x] * i_row[x] * inv_norm);
+            top = std::max(top, out[x]);
+        }
+        if (top > best_score) {
+            best_score = top;
+            best.loc = {static_cast<int>(std::find(out, out + cols, top) - out), y};
         }
     }
     best.score = best_score;

@@ -76,8 +76,9 @@ std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, con
     if (n > 0)
         cv::parallel_for_(cv::Range(0, static_cast<int>(boxes * n)), [&](const cv::Range& r) {
         for (int k = r.start; k < r.end; ++k) {
-            const auto b = static_cast<std::size_t>(k) / n;
-            const auto t = static_cast<std::size_t>(k) % n;
+            // Template by template, so that each template's spectra serve every box while cached.
+            const auto t = static_cast<std::size_t>(k) / boxes;
+            const auto b = static_cast<std::size_t>(k) % boxes;
             matches[b][t] = match_in_box(searches[b], templates[t]);
         }
     });
