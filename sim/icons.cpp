@@ -34,7 +34,7 @@ const Renderings& renderings(std::string_view name) {
     cv::Mat small(MAP_ICON, MAP_ICON, CV_8UC4, cv::Scalar::all(0));
     const cv::Mat shrunk = shrink_sprite(r.art, cv::Size(MAP_ICON - 4, MAP_ICON - 4));
     shrunk.copyTo(small(cv::Rect(2, 2, MAP_ICON - 4, MAP_ICON - 4)));
-    r.map = outline_sprite(small, cv::Scalar(200, 250, 255), 2);
+    r.map = outline_sprite(outline_sprite(small, cv::Scalar(200, 250, 255), 1), cv::Scalar(30, 20, 30), 1);
     return cache.emplace(std::string(name), std::move(r)).first->second;
 }
 

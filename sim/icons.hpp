@@ -11,7 +11,7 @@ namespace brakken::sim {
 inline constexpr int SPRITE_SIZE = 48;     // the art itself
 inline constexpr int LEVELUP_ICON = 62;    // framed, in a level-up option box
 inline constexpr int SPRITE_INSET = 7;     // the art's offset inside the framed icon
-inline constexpr int MAP_ICON = 26;        // on the pause map, with a light rim
+inline constexpr int MAP_ICON = 30;        // on the pause map, with a light rim
 inline constexpr int ICON_SIZE_INV = 34;   // in the pause screen's inventory list
 
 // 48 x 48 premultiplied blue-green-red-alpha art; throws std::invalid_argument for an unknown item.

@@ -46,12 +46,14 @@ void paint_option(cv::Mat& out, int index, const LevelUpOption& option) {
     levelup_icon(option.item, bg).copyTo(out(cv::Rect(ICON_X0 + shift, top + ICON_TOP_OFFSET, LEVELUP_ICON, LEVELUP_ICON)));
 
     // Name line: a new item's name is yellow, a held one's white.
-    const cv::Scalar name_col = option.is_new ? rgb(252, 222, 92) : rgb(255, 255, 255);
-    const TextStyle name_style{.height = 24, .color = name_col, .outline = rgb(20, 20, 30), .outline_width = 2};
+    // On the bright olive of an "always" box the letters are dark: light letters blend with
+    // olive into gold.
+    const cv::Scalar name_col = always ? rgb(40, 30, 10) : option.is_new ? rgb(252, 222, 92) : rgb(255, 255, 255);
+    const TextStyle name_style{.height = 24, .color = name_col, .outline = always ? rgb(170, 170, 70) : rgb(20, 20, 30), .outline_width = 2};
     draw_text(out, info.name, {TEXT_X0, top + NAME_Y_OFFSET}, name_style);
     const std::string tag = option.is_new ? std::string("신규!") : fmt::format("레벨: {}", option.level);
-    const TextStyle tag_style{.height = 20, .color = option.is_new ? rgb(255, 196, 80) : rgb(230, 230, 240),
-                              .outline = rgb(20, 20, 30), .outline_width = 2};
+    const TextStyle tag_style{.height = 20, .color = always ? rgb(60, 40, 10) : option.is_new ? rgb(255, 196, 80) : rgb(230, 230, 240),
+                              .outline = always ? rgb(170, 170, 70) : rgb(20, 20, 30), .outline_width = 2};
     draw_text(out, tag, {TEXT_X1 - 8 - text_width(tag, tag_style), top + NAME_Y_OFFSET + 3}, tag_style);
 
     // Description; an option that completes an evolution starts it with a gold "evo:".
@@ -61,7 +63,7 @@ void paint_option(cv::Mat& out, int index, const LevelUpOption& option) {
         draw_text(out, "evo:", {x, top + DESC_Y_OFFSET - 4}, evo);
         x += text_width("evo:", evo) + 8;
     }
-    const TextStyle desc{.height = 19, .color = always ? rgb(250, 250, 250) : rgb(226, 226, 236), .font = Font::Regular};
+    const TextStyle desc{.height = 19, .color = always ? rgb(36, 32, 16) : rgb(226, 226, 236), .font = Font::Regular};
     draw_text(out, info.description, {x, top + DESC_Y_OFFSET}, desc);
     const std::string second = info.cls == ItemClass::Consumable ? "즉시 사용됩니다."
                                : option.is_new                    ? "새로 얻습니다."

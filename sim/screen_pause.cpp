@@ -82,36 +82,28 @@ cv::Mat scaled(const cv::Mat& sprite, double k, int min_side) {
     return out;
 }
 
+// Chests and food on the map: the live sprite, smaller, with a light rim and a dark edge like
+// the items' map icons.
+cv::Mat map_icon_of(const cv::Mat& sprite, cv::Size size, const cv::Scalar& rim) {
+    cv::Mat small;
+    cv::resize(sprite, small, size, 0, 0, cv::INTER_AREA);
+    cv::Mat padded(size.height + 4, size.width + 4, CV_8UC4, cv::Scalar::all(0));
+    small.copyTo(padded(cv::Rect(2, 2, size.width, size.height)));
+    return outline_sprite(outline_sprite(padded, rim, 1), cv::Scalar(30, 20, 30), 1);
+}
+
 const cv::Mat& map_chest_icon() {
-    static const cv::Mat icon = [] {
-        cv::Mat small;
-        cv::resize(chest_sprite(false), small, cv::Size(30, 26), 0, 0, cv::INTER_AREA);
-        cv::Mat padded(30, 34, CV_8UC4, cv::Scalar::all(0));
-        small.copyTo(padded(cv::Rect(2, 2, 30, 26)));
-        return outline_sprite(padded, cv::Scalar(230, 250, 255), 1);
-    }();
+    static const cv::Mat icon = map_icon_of(chest_sprite(false), {30, 26}, cv::Scalar(200, 250, 255));
     return icon;
 }
 
 const cv::Mat& map_arcana_icon() {
-    static const cv::Mat icon = [] {
-        cv::Mat small;
-        cv::resize(arcana_chest_sprite(), small, cv::Size(30, 26), 0, 0, cv::INTER_AREA);
-        cv::Mat padded(30, 34, CV_8UC4, cv::Scalar::all(0));
-        small.copyTo(padded(cv::Rect(2, 2, 30, 26)));
-        return outline_sprite(padded, cv::Scalar(255, 220, 250), 1);
-    }();
+    static const cv::Mat icon = map_icon_of(arcana_chest_sprite(), {30, 26}, cv::Scalar(255, 220, 250));
     return icon;
 }
 
 const cv::Mat& map_chicken_icon() {
-    static const cv::Mat icon = [] {
-        cv::Mat small;
-        cv::resize(chicken_sprite(), small, cv::Size(26, 22), 0, 0, cv::INTER_AREA);
-        cv::Mat padded(26, 30, CV_8UC4, cv::Scalar::all(0));
-        small.copyTo(padded(cv::Rect(2, 2, 26, 22)));
-        return outline_sprite(padded, cv::Scalar(230, 250, 255), 1);
-    }();
+    static const cv::Mat icon = map_icon_of(chicken_sprite(), {26, 22}, cv::Scalar(200, 250, 255));
     return icon;
 }
 
@@ -150,8 +142,9 @@ void paint_map(cv::Mat& out, const State& s) {
         const cv::Point tl(static_cast<int>(std::lround(a.x - o.x)), static_cast<int>(std::lround(a.y - o.y)));
         const cv::Rect r(tl, cv::Size(static_cast<int>(std::lround(ob.rect.width * k)), static_cast<int>(std::lround(ob.rect.height * k))));
         if (clamped) continue;
-        cv::rectangle(view, r, rgb(84, 78, 80), cv::FILLED);
-        cv::rectangle(view, r, rgb(50, 46, 50), 1);
+        // Walls and furniture are dark shapes without outlines: only pickups should catch the eye.
+        const cv::Rect inside = r & cv::Rect(0, 0, view.cols, view.rows);
+        if (!inside.empty()) view(inside) *= 0.85;
     }
     for (const Gem& g : w.gems) {
         bool clamped = false;

@@ -124,7 +124,7 @@ void add_pause_map(TemplatePack& pack) {
     }
     const cv::Point2d p = map_position(s, s.world.chests[0].pos);
     const cv::Point at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-    pack["map_chest"]["상자"] = frame(cv::Rect(at.x - 17, at.y - 15, 34, 30)).clone();
+    pack["map_chest"]["상자"] = frame(cv::Rect(at.x - 17, at.y - 15, 34, 30)).clone();  // the icon, rim included
 }
 
 void add_portraits(TemplatePack& pack) {

@@ -1,12 +1,17 @@
 #include "sim/text.hpp"
 
+#include <algorithm>
 #include <array>
+#include <compare>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "sim/draw.hpp"
 
 namespace brakken::sim {
 
@@ -37,16 +42,66 @@ cv::freetype::FreeType2& face(Font font) {
     return *slot;
 }
 
+// A line of text as a premultiplied sprite: drawn once on black and once on white, the two
+// pictures give each pixel's colour and coverage. The screens repeat the same lines frame after
+// frame, so each is drawn by the font engine only once.
+struct Key {
+    std::string text;
+    int height;
+    std::array<int, 4> color;
+    int font;
+    std::array<int, 4> outline;
+    int outline_width;
+    auto operator<=>(const Key&) const = default;
+};
+
+std::array<int, 4> scalar_key(const cv::Scalar& c) {
+    return {static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]), static_cast<int>(c[3])};
+}
+
+constexpr int PAD = 8;
+
+cv::Mat make_sprite(std::string_view text, const TextStyle& style) {
+    auto& ft = face(style.font);
+    const std::string s(text);
+    int baseline = 0;
+    const cv::Size size = ft.getTextSize(s, style.height, -1, &baseline);
+    const cv::Size canvas(size.width + 2 * PAD + 2 * style.outline_width, style.height * 3 / 2 + 2 * PAD);
+    cv::Mat on_black(canvas, CV_8UC3, cv::Scalar::all(0)), on_white(canvas, CV_8UC3, cv::Scalar::all(255));
+    for (cv::Mat* m : {&on_black, &on_white}) {
+        if (style.outline) ft.putText(*m, s, {PAD, PAD}, style.height, *style.outline, style.outline_width, cv::LINE_AA, false);
+        ft.putText(*m, s, {PAD, PAD}, style.height, style.color, -1, cv::LINE_AA, false);
+    }
+    cv::Mat sprite(canvas, CV_8UC4);
+    for (int y = 0; y < canvas.height; ++y) {
+        const auto* b = on_black.ptr<cv::Vec3b>(y);
+        const auto* w = on_white.ptr<cv::Vec3b>(y);
+        auto* o = sprite.ptr<cv::Vec4b>(y);
+        for (int x = 0; x < canvas.width; ++x) {
+            const int see_through = (w[x][0] - b[x][0] + w[x][1] - b[x][1] + w[x][2] - b[x][2]) / 3;
+            o[x] = cv::Vec4b(b[x][0], b[x][1], b[x][2], static_cast<uchar>(255 - std::clamp(see_through, 0, 255)));
+        }
+    }
+    return sprite;
+}
+
+const cv::Mat& text_sprite(std::string_view text, const TextStyle& style) {
+    thread_local std::map<Key, cv::Mat> cache;
+    Key key{std::string(text), style.height, scalar_key(style.color), style.font == Font::Bold ? 1 : 0,
+            style.outline ? scalar_key(*style.outline) : std::array<int, 4>{-1, -1, -1, -1}, style.outline_width};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 4096) cache.clear();  // changing numbers must not grow it without end
+        it = cache.emplace(std::move(key), make_sprite(text, style)).first;
+    }
+    return it->second;
+}
+
 }  // namespace
 
 void draw_text(cv::Mat& img, std::string_view text, cv::Point top_left, const TextStyle& style) {
     if (text.empty()) return;
-    auto& ft = face(style.font);
-    const std::string s(text);
-    if (style.outline) {
-        ft.putText(img, s, top_left, style.height, *style.outline, style.outline_width, cv::LINE_AA, false);
-    }
-    ft.putText(img, s, top_left, style.height, style.color, -1, cv::LINE_AA, false);
+    blit(img, text_sprite(text, style), top_left - cv::Point(PAD, PAD));
 }
 
 int text_width(std::string_view text, const TextStyle& style) {

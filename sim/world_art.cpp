@@ -223,9 +223,9 @@ cv::Mat make_character(const int& index) {
 
 const StagePalette& stage_palette(int stage) {
     static const std::array<StagePalette, 3> palettes{{
-        {rgb(112, 90, 72), rgb(94, 74, 60), rgb(120, 72, 40)},
-        {rgb(118, 122, 126), rgb(100, 104, 110), rgb(150, 150, 156)},
-        {rgb(86, 80, 96), rgb(70, 64, 80), rgb(120, 112, 128)},
+        {rgb(112, 90, 72), rgb(100, 79, 63), rgb(120, 72, 40)},
+        {rgb(118, 122, 126), rgb(106, 110, 116), rgb(150, 150, 156)},
+        {rgb(86, 80, 96), rgb(74, 68, 84), rgb(120, 112, 128)},
     }};
     return palettes[static_cast<size_t>(std::clamp(stage, 0, 2))];
 }

@@ -1,13 +1,16 @@
 // brakken-sim: the simulator's command line.
 //   brakken-sim export-templates DIR   writes the template pack (menu, icons, ...) into DIR
 //   brakken-sim sheet OUT.png          renders every screen small on one picture
+//   brakken-sim render SCREEN OUT.png [SEED] [noise]   one screen's sample picture at full size
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "sim/sheet.hpp"
+#include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
 
 namespace {
@@ -15,14 +18,48 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: brakken-sim export-templates DIR   (writes menu/, icons/, inv_icons/, map/, map_items/, map_chest/, chars/ into DIR)\n"
-                 "       brakken-sim sheet OUT.png          (every screen on one picture)\n");
+                 "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
+                 "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n");
     return 2;
+}
+
+std::optional<brakken::sim::Screen> parse_screen(const std::string& name) {
+    for (brakken::sim::Screen s : brakken::sim::all_screens()) {
+        if (name == brakken::sim::screen_name(s)) return s;
+    }
+    return std::nullopt;
+}
+
+int render_one(int argc, char** argv) {
+    using namespace brakken;
+    const auto screen = parse_screen(argv[2]);
+    if (!screen) {
+        std::fprintf(stderr, "brakken-sim: unknown screen '%s'\n", argv[2]);
+        return usage();
+    }
+    std::uint64_t seed = 1;
+    if (argc > 4) {
+        try {
+            seed = std::stoull(argv[4]);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "brakken-sim: the seed must be a whole number, not '%s'\n", argv[4]);
+            return 2;
+        }
+    }
+    sim::State state = sim::sample_state(*screen, seed);
+    state.noise.enabled = argc > 5 && std::string(argv[5]) == "noise";
+    if (!core::write_png(core::utf8_path(argv[3]), sim::render(state))) {
+        std::fprintf(stderr, "brakken-sim: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace brakken;
+    if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "render") return render_one(argc, argv);
     if (argc != 3) return usage();
     const std::string command = argv[1];
     const auto target = core::utf8_path(argv[2]);
