@@ -4,60 +4,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "allocation_count.hpp"
 #include "core/frame.hpp"
-#include "core/image_io.hpp"
-#include "core/paths.hpp"
 #include "recognition/perceive.hpp"
+#include "sim/sim.hpp"
 #include "steering/maps.hpp"
 
 using namespace brakken;
 
 namespace {
 
-cv::Mat noise(int width, int height, unsigned seed) {
-    cv::Mat m(height, width, CV_8UC3);
-    cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
-    return m;
-}
-
-// A running game: floor with tile lines, busy enemies, blue gems, the HP bar two-thirds full.
+// The simulator's running game, with its noise (damage numbers, particles), the HP bar
+// two-thirds full; the title pictures are the template pack the build exports beside the
+// programs.
 cv::Mat running_game_frame(unsigned seed) {
-    cv::Mat m(900, 1600, CV_8UC3, cv::Scalar(70, 95, 80));
-    for (int x = 0; x < 1600; x += 64) cv::line(m, {x, 0}, {x, 899}, cv::Scalar(62, 86, 72), 1);
-    for (int y = 0; y < 900; y += 64) cv::line(m, {0, y}, {1599, y}, cv::Scalar(62, 86, 72), 1);
-    cv::RNG rng(seed);
-    for (int i = 0; i < 60; ++i) {
-        const cv::Rect r = cv::Rect(rng.uniform(0, 1570), rng.uniform(0, 860), 30, 40);
-        noise(30, 40, seed * 100 + static_cast<unsigned>(i)).copyTo(m(r));
-    }
-    for (int i = 0; i < 40; ++i)
-        cv::circle(m, {rng.uniform(0, 1600), rng.uniform(130, 770)}, 6, cv::Scalar(230, 160, 60), cv::FILLED);
-    m(cv::Rect(770, 454, 40, 3)).setTo(cv::Scalar(20, 20, 200));
-    m(cv::Rect(810, 454, 20, 3)).setTo(cv::Scalar(0, 0, 0));
-    return m;
-}
-
-// Without the data folder's title pictures, stand-ins of the same sizes are written to a
-// temporary data folder, so every title match does its full work.
-void ensure_menu_templates() {
-    const std::filesystem::path menu = core::data_dir() / "templates" / "menu";
-    if (std::filesystem::exists(menu / "title_main.png")) return;
-    const auto dir = std::filesystem::temp_directory_path() / "brakken_bench_data";
-    std::filesystem::create_directories(dir / "templates" / "menu");
-    const std::vector<std::pair<std::string, cv::Size>> sizes{
-        {"title_main", {400, 130}},       {"title_char", {240, 48}},     {"title_stage", {280, 48}},
-        {"title_randomazzo", {340, 50}},  {"title_result", {200, 50}},   {"title_gameover", {400, 80}},
-        {"title_stage_cleared", {400, 60}},
-    };
-    unsigned seed = 1;
-    for (const auto& [name, size] : sizes)
-        core::write_png(dir / "templates" / "menu" / (name + ".png"), noise(size.width, size.height, seed++));
-    core::set_data_dir_override(dir);
+    sim::State s = sim::sample_state(sim::Screen::Running, seed);
+    s.noise.enabled = true;
+    s.hud.hp = 2.0 / 3.0;
+    return sim::render(s);
 }
 
 // Consecutive ticks see different pictures; the benchmarks cycle through a few, so that no
@@ -71,7 +37,6 @@ struct Tick {
 
 const std::vector<Tick>& ticks() {
     static const std::vector<Tick> all = [] {
-        ensure_menu_templates();
         std::vector<Tick> t;
         for (unsigned i = 0; i < FRAMES; ++i) {
             Tick one{BgrFrame(running_game_frame(5 + i)), {}};
@@ -85,6 +50,12 @@ const std::vector<Tick>& ticks() {
 
 template <class F>
 void run(benchmark::State& state, F&& once) {
+    for (const perceive::MenuSpot& spot : perceive::_MENU_SPOTS) {
+        if (!perceive::_menu_tpl(spot.name)) {
+            state.SkipWithError("the data folder has no templates/menu: the title matches would not run");
+            return;
+        }
+    }
     const std::vector<Tick>& all = ticks();
     for (const Tick& t : all) once(t);  // the first calls load templates and size the buffers
     std::size_t allocations = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -13,14 +14,22 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "recognition/pixels.hpp"
+#include "recognition/title_correlation.hpp"
 
 namespace brakken::perceive {
 
 namespace {
 
+// A loaded title and its spectra for the search window of a 1600 x 900 frame.
+struct MenuTitle {
+    cv::Mat bgr;
+    PreparedTitle prepared;
+};
+using MenuEntry = std::shared_ptr<const MenuTitle>;  // empty when the title is absent
+
 std::mutex g_cache_mutex;
-std::map<std::string, std::optional<cv::Mat>, std::less<>>& menu_cache() {
-    static std::map<std::string, std::optional<cv::Mat>, std::less<>> cache;
+std::map<std::string, MenuEntry, std::less<>>& menu_cache() {
+    static std::map<std::string, MenuEntry, std::less<>> cache;
     return cache;
 }
 
@@ -42,23 +51,36 @@ bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
     return true;
 }
 
-std::optional<cv::Mat> load_template(std::string_view name) {
+MenuEntry load_template(std::string_view name) {
     const auto path = core::data_path(std::string(_MENU_TPL_DIR) + "/" + std::string(name) + ".png");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     std::optional<cv::Mat> img = core::read_image(path, cv::IMREAD_COLOR);
-    if (!img || img->type() != CV_8UC3) return std::nullopt;
-    return img;
+    if (!img || img->type() != CV_8UC3) return nullptr;
+    auto title = std::make_shared<MenuTitle>();
+    title->bgr = *img;
+    if (const std::optional<std::size_t> index = spot_index(name)) {
+        const regions::Size full = regions::EXPECTED_SIZE;
+        const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, img->size(), {full.width, full.height});
+        if (window.width >= img->cols && window.height >= img->rows) title->prepared = _prepare_title(*img, window.size());
+    }
+    return title;
 }
 
-}  // namespace
-
-std::optional<cv::Mat> _menu_tpl(std::string_view name) {
+MenuEntry menu_entry(std::string_view name) {
     std::lock_guard lock(g_cache_mutex);
     auto& cache = menu_cache();
     auto it = cache.find(name);
     if (it == cache.end()) it = cache.emplace(std::string(name), load_template(name)).first;
     return it->second;
+}
+
+}  // namespace
+
+std::optional<cv::Mat> _menu_tpl(std::string_view name) {
+    const MenuEntry entry = menu_entry(name);
+    if (!entry) return std::nullopt;
+    return entry->bgr;
 }
 
 void _menu_cache_clear() {
@@ -78,8 +100,9 @@ cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_siz
 std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) {
     const std::optional<std::size_t> index = spot_index(name);
     if (!index || arr.type() != CV_8UC3) return std::nullopt;
-    const std::optional<cv::Mat> tpl = _menu_tpl(name);
-    if (!tpl) return std::nullopt;
+    const MenuEntry entry = menu_entry(name);
+    if (!entry) return std::nullopt;
+    const cv::Mat* tpl = &entry->bgr;
     const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, tpl->size(), arr.size());
     if (window.width < tpl->cols || window.height < tpl->rows) return std::nullopt;
 
@@ -102,12 +125,19 @@ std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) 
     if (memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation && same_pixels(memo.window_rgb, seen))
         return memo.result;
 
-    // The templates are blue-green-red; only the window is converted.
-    cv::cvtColor(seen, window_bgr, cv::COLOR_RGB2BGR);
-    cv::matchTemplate(window_bgr, *tpl, scores, cv::TM_CCOEFF_NORMED);
     double best = 0.0;
     cv::Point at;
-    cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
+    if (entry->prepared.window_size == window.size()) {
+        const BestScore found = _best_correlation(seen, entry->prepared);
+        best = found.score;
+        at = found.at;
+    } else {
+        // A picture of another size: the title's window is clipped, so no prepared spectra fit.
+        // The templates are blue-green-red; only the window is converted.
+        cv::cvtColor(seen, window_bgr, cv::COLOR_RGB2BGR);
+        cv::matchTemplate(window_bgr, *tpl, scores, cv::TM_CCOEFF_NORMED);
+        cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
+    }
     const TitleScore result{best, {window.x + at.x, window.y + at.y, tpl->cols, tpl->rows}};
 
     seen.copyTo(memo.window_rgb);

@@ -14,6 +14,13 @@ cv::Mat clipped_copy(const cv::Mat& arr, const regions::Rect& r) {
     return arr(area).clone();
 }
 
+// Whether any of the four boxes is there, stopping at the first.
+bool any_box(const cv::Mat& arr) {
+    for (const regions::Range& y : regions::BOX_Y_RANGES)
+        if (_has_gold_border(arr, y)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool _has_slate_background(const cv::Mat& arr) {
@@ -52,18 +59,12 @@ int count_option_boxes(const RgbFrame& img) {
 
 bool is_levelup_popup(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    if (!_has_slate_background(arr)) return false;
-    for (const regions::Range& y : regions::BOX_Y_RANGES)
-        if (_has_gold_border(arr, y)) return true;
-    return false;
+    return _has_slate_background(arr) && any_box(arr);
 }
 
 bool is_treasure_popup(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    if (!_has_slate_background(arr)) return false;
-    for (const regions::Range& y : regions::BOX_Y_RANGES)
-        if (_has_gold_border(arr, y)) return false;
-    return true;
+    return _has_slate_background(arr) && !any_box(arr);
 }
 
 bool has_resource_buttons(const RgbFrame& img) {

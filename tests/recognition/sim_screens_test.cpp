@@ -1,0 +1,131 @@
+// The recognisers on the simulator's pictures of every screen, plain and with its noise: each
+// screen is recognised by its own test and by no other.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/frame.hpp"
+#include "recognition/perceive.hpp"
+#include "sim/sim.hpp"
+
+using namespace brakken;
+using namespace brakken::perceive;
+namespace sim = brakken::sim;
+
+namespace {
+
+// Every yes-or-no screen test by the name brakken-inspect prints.
+std::set<std::string> verdicts(const RgbFrame& img) {
+    const std::vector<std::pair<std::string, bool>> all{
+        {"levelup", is_levelup_popup(img)},
+        {"treasure", is_treasure_popup(img)},
+        {"title", is_title_screen(img)},
+        {"character_select", is_character_select(img)},
+        {"stage_select", is_stage_select(img)},
+        {"start_arcana", is_start_arcana(img)},
+        {"arcana", is_arcana_screen(img)},
+        {"result", is_result_screen(img)},
+        {"stage_cleared", is_stage_cleared(img)},
+        {"revive", is_revive_screen(img)},
+        {"game_over_exit", is_game_over_exit(img)},
+        {"menu", is_menu_screen(img)},
+    };
+    std::set<std::string> yes;
+    for (const auto& [name, v] : all)
+        if (v) yes.insert(name);
+    return yes;
+}
+
+std::set<std::string> expected(sim::Screen screen) {
+    switch (screen) {
+        case sim::Screen::Title: return {"title", "menu"};
+        case sim::Screen::CharacterSelect: return {"character_select", "menu"};
+        case sim::Screen::StageSelect: return {"stage_select", "menu"};
+        case sim::Screen::StartArcana: return {"start_arcana", "menu"};
+        case sim::Screen::Running: return {};
+        case sim::Screen::LevelUp: return {"levelup"};
+        case sim::Screen::Treasure: return {"treasure"};
+        case sim::Screen::InRunArcana: return {"arcana"};
+        case sim::Screen::Pause: return {};
+        case sim::Screen::Revive: return {"revive"};
+        case sim::Screen::GameOver: return {"game_over_exit", "menu"};
+        case sim::Screen::Results: return {"result", "menu"};
+        case sim::Screen::StageCleared: return {"stage_cleared"};
+    }
+    return {};
+}
+
+std::string joined(const std::set<std::string>& s) {
+    std::string out;
+    for (const auto& v : s) out += (out.empty() ? "" : ",") + v;
+    return "{" + out + "}";
+}
+
+RgbFrame rgb_of(const sim::State& s) { return to_rgb(sim::render_frame(s)); }
+
+}  // namespace
+
+TEST(SimScreens, EachScreenAnswersToItsOwnTestOnly) {
+    for (sim::Screen screen : sim::all_screens()) {
+        for (bool noisy : {false, true}) {
+            for (std::uint64_t seed : {1u, 2u, 3u}) {
+                sim::State s = sim::sample_state(screen, seed);
+                s.noise.enabled = noisy;
+                const std::set<std::string> got = verdicts(rgb_of(s));
+                EXPECT_EQ(joined(got), joined(expected(screen)))
+                    << sim::screen_name(screen) << (noisy ? " with noise" : "") << ", seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(SimScreens, LevelUpPopupDetails) {
+    struct Case {
+        std::vector<sim::LevelUpOption> options;
+        bool panel;
+    };
+    const std::vector<Case> cases{
+        {{{.item = "채찍"}, {.item = "마늘", .evo = true}, {.item = "빈책", .kind = sim::OptionKind::Always}}, true},
+        {{{.item = "채찍", .evo = true}, {.item = "마늘"}, {.item = "빈책"}, {.item = "시금치", .evo = true}}, false},
+        {{{.item = "마늘", .kind = sim::OptionKind::Always}}, true},
+    };
+    for (bool noisy : {false, true}) {
+        for (const Case& c : cases) {
+            sim::State s = sim::sample_state(sim::Screen::LevelUp, 4);
+            s.levelup.options = c.options;
+            s.levelup.resource_panel = c.panel;
+            s.noise.enabled = noisy;
+            const RgbFrame img = rgb_of(s);
+            ASSERT_EQ(count_option_boxes(img), static_cast<int>(c.options.size()));
+            EXPECT_EQ(has_resource_buttons(img), c.panel);
+            for (std::size_t i = 0; i < c.options.size(); ++i) {
+                const int index = static_cast<int>(i);
+                EXPECT_EQ(has_evo_marker(img, index), c.options[i].evo) << "box " << i;
+                EXPECT_EQ(classify_option_kind(img, index), c.options[i].kind == sim::OptionKind::Always ? "always" : "normal")
+                    << "box " << i;
+            }
+            EXPECT_EQ(crop_all_options(img).size(), c.options.size());
+        }
+    }
+}
+
+TEST(SimScreens, OwnedWeaponDiscsOnTheArcanaScreen) {
+    for (int held = 0; held <= 3; ++held) {
+        sim::State s = sim::sample_state(sim::Screen::InRunArcana, 5);
+        s.arcana.selected = 1;
+        s.arcana.affected = {{"채찍", held > 0}, {"마늘", held > 1}, {"빈책", held > 2}, {"시금치", false}};
+        EXPECT_EQ(count_owned_arcana_icons(rgb_of(s)), held);
+    }
+}
+
+TEST(SimScreens, HpBarUnderTheCharacter) {
+    for (bool noisy : {false, true}) {
+        for (double hp : {1.0, 0.5, 0.25, 0.9}) {
+            sim::State s = sim::sample_state(sim::Screen::Running, 6);
+            s.hud.hp = hp;
+            s.noise.enabled = noisy;
+            EXPECT_NEAR(hp_ratio(rgb_of(s)), hp, 1.0 / 60 + 1e-9) << hp << (noisy ? " with noise" : "");
+        }
+    }
+}
