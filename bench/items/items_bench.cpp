@@ -99,9 +99,10 @@ void BM_parse_inventory_plain(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(plain_way::parse_inventory(p.pause, p.inventory_templates));
 }
 
-BENCHMARK(BM_identify_all)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
-BENCHMARK(BM_identify_all_plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->Iterations(2)->ReportAggregatesOnly();
-BENCHMARK(BM_parse_inventory)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
-BENCHMARK(BM_parse_inventory_plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+// Real time is the figure that counts; the CPU column is the whole process's (every thread).
+BENCHMARK(BM_identify_all)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(BM_identify_all_plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(5)->Iterations(2)->ReportAggregatesOnly();
+BENCHMARK(BM_parse_inventory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(BM_parse_inventory_plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
 
 }  // namespace
