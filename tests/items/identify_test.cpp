@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include <opencv2/imgproc.hpp>
 
@@ -30,7 +31,7 @@ struct PopUp {
 struct TempFolder {
     std::filesystem::path path;
     explicit TempFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / core::utf8_path(name + std::to_string(::getpid()))) {
+        : path(std::filesystem::temp_directory_path() / core::utf8_path(name + std::to_string(std::random_device{}()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
