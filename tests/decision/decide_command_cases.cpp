@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <fstream>
 
@@ -15,7 +17,7 @@ using testing_inspect::run_inspect;
 namespace {
 
 struct InspectDecide : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_결정_decide");
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_결정_decide_" + std::to_string(std::random_device{}()));
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

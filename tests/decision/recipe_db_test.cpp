@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <fstream>
 #include <set>
 
@@ -74,7 +76,7 @@ TEST(LoadDb, BrokenFilesGiveOneLineNamingFileAndLine) {
 }
 
 TEST(LoadDb, MissingFileAndFolderAreErrorsNamingThePath) {
-    const auto dir = std::filesystem::temp_directory_path() / core::utf8_path("레시피_없음");
+    const auto dir = std::filesystem::temp_directory_path() / core::utf8_path("레시피_없음_" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir);
     try {
         load_db(dir / "recipe_db.yaml");

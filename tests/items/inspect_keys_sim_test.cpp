@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include "core/image_io.hpp"
@@ -17,7 +19,7 @@ namespace sim = brakken::sim;
 namespace {
 
 struct InspectItems : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_아이템_keys");
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_아이템_keys_" + std::to_string(std::random_device{}()));
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
