@@ -43,6 +43,22 @@ std::optional<fast_match::Match> match_in_box(const BoxSearch& box, const NamedT
     return box.area->best(*templ.cache->as_is(templ.image));
 }
 
+// Every template in every box, spread over the cores: per box, one entry per template.
+std::vector<std::vector<std::optional<fast_match::Match>>> match_all(const std::vector<BoxSearch>& boxes,
+                                                                     const TemplateMap& templates) {
+    const std::size_t n = templates.size();
+    std::vector<std::vector<std::optional<fast_match::Match>>> matches(boxes.size(),
+                                                                       std::vector<std::optional<fast_match::Match>>(n));
+    // Template by template, so that each template's spectra serve every box while cached.
+    cv::parallel_for_(cv::Range(0, static_cast<int>(boxes.size() * n)), [&](const cv::Range& r) {
+        for (int k = r.start; k < r.end; ++k) {
+            const std::size_t t = static_cast<std::size_t>(k) / boxes.size(), b = static_cast<std::size_t>(k) % boxes.size();
+            matches[b][t] = match_in_box(boxes[b], templates[t]);
+        }
+    });
+    return matches;
+}
+
 }  // namespace
 
 TemplateMap load_templates() { return load_templates(core::data_path(TEMPLATE_DIR)); }
@@ -55,35 +71,22 @@ cv::Mat _box_region(const cv::Mat& frame_bgr, int box_index) {
 }
 
 OptionRecord identify_option(const BgrFrame& frame, int box_index, const TemplateMap& templates, double threshold) {
-    BoxSearch box;
-    prepare_box(box, frame.mat, box_index);
-    std::vector<std::optional<fast_match::Match>> matches(templates.size());
-    for (std::size_t i = 0; i < templates.size(); ++i) matches[i] = match_in_box(box, templates[i]);
-    return record_from(box, templates, matches, threshold);
+    std::vector<BoxSearch> box(1);
+    prepare_box(box[0], frame.mat, box_index);
+    return record_from(box[0], templates, match_all(box, templates)[0], threshold);
 }
 
 std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, const TemplateMap& templates,
                                        double threshold) {
     if (box_count <= 0) return {};
-    const auto boxes = static_cast<std::size_t>(box_count);
-    regions::BOX_Y_RANGES.at(boxes - 1);  // a count beyond the boxes fails here, before any work
-    std::vector<BoxSearch> searches(boxes);
+    regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_count) - 1);  // a count beyond the boxes fails before any work
+    std::vector<BoxSearch> boxes(static_cast<std::size_t>(box_count));
     cv::parallel_for_(cv::Range(0, box_count), [&](const cv::Range& r) {
-        for (int b = r.start; b < r.end; ++b) prepare_box(searches[static_cast<std::size_t>(b)], frame.mat, b);
+        for (int b = r.start; b < r.end; ++b) prepare_box(boxes[static_cast<std::size_t>(b)], frame.mat, b);
     });
-    const std::size_t n = templates.size();
-    std::vector<std::vector<std::optional<fast_match::Match>>> matches(boxes, std::vector<std::optional<fast_match::Match>>(n));
-    if (n > 0)
-        cv::parallel_for_(cv::Range(0, static_cast<int>(boxes * n)), [&](const cv::Range& r) {
-        for (int k = r.start; k < r.end; ++k) {
-            // Template by template, so that each template's spectra serve every box while cached.
-            const auto t = static_cast<std::size_t>(k) / boxes;
-            const auto b = static_cast<std::size_t>(k) % boxes;
-            matches[b][t] = match_in_box(searches[b], templates[t]);
-        }
-    });
+    const auto matches = match_all(boxes, templates);
     std::vector<OptionRecord> out;
-    for (std::size_t b = 0; b < boxes; ++b) out.push_back(record_from(searches[b], templates, matches[b], threshold));
+    for (std::size_t b = 0; b < boxes.size(); ++b) out.push_back(record_from(boxes[b], templates, matches[b], threshold));
     return out;
 }
 
