@@ -1,5 +1,7 @@
 #include "items/fast_match.hpp"
 
+#include "items/packed_spectra.hpp"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -31,55 +33,30 @@ cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
     return spectrum;
 }
 
-// The spectrum of the correlation summed over the three channels: F x conj(G) per frequency,
-// in the packed layout of a real transform of even width and height (the first and last
-// columns pack their values down the column, every other column in pairs along the row).
+// The correlation spectrum (see packed_spectra.hpp), the row pairs four at a time.
 void correlation_spectrum(const std::array<cv::Mat, 3>& f, const std::array<cv::Mat, 3>& g, cv::Mat& out) {
     const int rows = f[0].rows, cols = f[0].cols;
     out.create(rows, cols, CV_32F);
-    const int pairs = (cols - 2) / 2;  // interior (real, imaginary) pairs of a row, from column 1
+    const int pairs = (cols - 2) / 2;
     for (int y = 0; y < rows; ++y) {
-        const float *f0 = f[0].ptr<float>(y) + 1, *f1 = f[1].ptr<float>(y) + 1, *f2 = f[2].ptr<float>(y) + 1;
-        const float *g0 = g[0].ptr<float>(y) + 1, *g1 = g[1].ptr<float>(y) + 1, *g2 = g[2].ptr<float>(y) + 1;
-        float* o = out.ptr<float>(y) + 1;
+        const std::array<const float*, 3> fr{f[0].ptr<float>(y), f[1].ptr<float>(y), f[2].ptr<float>(y)};
+        const std::array<const float*, 3> gr{g[0].ptr<float>(y), g[1].ptr<float>(y), g[2].ptr<float>(y)};
+        float* o = out.ptr<float>(y);
         int k = 0;
         for (; k + 4 <= pairs; k += 4) {
             cv::v_float32x4 re = cv::v_setzero_f32(), im = cv::v_setzero_f32();
-            for (const auto& [fc, gc] : {std::pair{f0, g0}, std::pair{f1, g1}, std::pair{f2, g2}}) {
-                cv::v_float32x4 fr, fi, gr, gi;
-                cv::v_load_deinterleave(fc + 2 * k, fr, fi);
-                cv::v_load_deinterleave(gc + 2 * k, gr, gi);
-                re = cv::v_muladd(fr, gr, cv::v_muladd(fi, gi, re));
-                im = cv::v_muladd(fi, gr, im) - fr * gi;
-            }
-            cv::v_store_interleave(o + 2 * k, re, im);
-        }
-        for (; k < pairs; ++k) {
-            const int x = 2 * k;
-            o[x] = f0[x] * g0[x] + f0[x + 1] * g0[x + 1] + f1[x] * g1[x] + f1[x + 1] * g1[x + 1] + f2[x] * g2[x] +
-                   f2[x + 1] * g2[x + 1];
-            o[x + 1] = f0[x + 1] * g0[x] - f0[x] * g0[x + 1] + f1[x + 1] * g1[x] - f1[x] * g1[x + 1] +
-                       f2[x + 1] * g2[x] - f2[x] * g2[x + 1];
-        }
-    }
-    for (const int x : {0, cols - 1}) {
-        const auto at = [x](const cv::Mat& m, int y) { return m.at<float>(y, x); };
-        const auto real = [&](int y) {
-            out.at<float>(y, x) = at(f[0], y) * at(g[0], y) + at(f[1], y) * at(g[1], y) + at(f[2], y) * at(g[2], y);
-        };
-        real(0);
-        real(rows - 1);
-        for (int y = 1; y < rows - 1; y += 2) {
-            float re = 0, im = 0;
             for (std::size_t c = 0; c < 3; ++c) {
-                const float a = at(f[c], y), b = at(f[c], y + 1), cr = at(g[c], y), ci = at(g[c], y + 1);
-                re += a * cr + b * ci;
-                im += b * cr - a * ci;
+                cv::v_float32x4 fre, fim, gre, gim;
+                cv::v_load_deinterleave(fr[c] + 1 + 2 * k, fre, fim);
+                cv::v_load_deinterleave(gr[c] + 1 + 2 * k, gre, gim);
+                re = cv::v_muladd(fre, gre, cv::v_muladd(fim, gim, re));
+                im = cv::v_muladd(fim, gre, im) - fre * gim;
             }
-            out.at<float>(y, x) = re;
-            out.at<float>(y + 1, x) = im;
+            cv::v_store_interleave(o + 1 + 2 * k, re, im);
         }
+        correlation_spectrum_pairs<float>(fr, gr, o, k, pairs);
     }
+    correlation_spectrum_edges<float>(f, g, out);
 }
 
 }  // namespace
