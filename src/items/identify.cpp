@@ -108,7 +108,7 @@ std::optional<BoundGroup> bound_group(const TemplateMap& templates) {
         }
         entry.basis = std::make_shared<const fast_match::SubspaceBound>(pictures);
         recent.insert(recent.begin(), std::move(entry));
-        if (recent.size() > 4) recent.pop_back();
+        if (recent.size() > 2) recent.pop_back();
     }
     group.basis = recent.front().basis;
     return group;
