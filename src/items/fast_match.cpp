@@ -15,24 +15,6 @@ namespace brakken::fast_match {
 
 namespace {
 
-// Padding to the picture's own size is enough: the windows that matter never wrap around. Even
-// sizes keep the packed spectra regular, and they transform faster here than odd ones.
-int transform_length(int n) {
-    int size = cv::getOptimalDFTSize(n);
-    while (size % 2 != 0) size = cv::getOptimalDFTSize(size + 1);
-    return size;
-}
-
-cv::Size transform_size(cv::Size picture) { return {transform_length(picture.width), transform_length(picture.height)}; }
-
-cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
-    cv::Mat padded = cv::Mat::zeros(dft_size, CV_32F);
-    plane.copyTo(padded(cv::Rect(0, 0, plane.cols, plane.rows)));
-    cv::Mat spectrum;
-    cv::dft(padded, spectrum, 0, plane.rows);
-    return spectrum;
-}
-
 // The correlation spectrum (see packed_spectra.hpp), the row pairs four at a time.
 void correlation_spectrum(const std::array<cv::Mat, 3>& f, const std::array<cv::Mat, 3>& g, cv::Mat& out) {
     const int rows = f[0].rows, cols = f[0].cols;

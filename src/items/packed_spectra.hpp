@@ -11,6 +11,28 @@
 
 namespace brakken::fast_match {
 
+// Transform length for n samples: padding to the picture's own size is enough, as the windows
+// that matter never wrap around. Even lengths keep the packed layout regular, and they
+// transform faster here than odd ones.
+inline int transform_length(int n) {
+    int size = cv::getOptimalDFTSize(n);
+    while (size % 2 != 0) size = cv::getOptimalDFTSize(size + 1);
+    return size;
+}
+
+inline cv::Size transform_size(cv::Size picture) {
+    return {transform_length(picture.width), transform_length(picture.height)};
+}
+
+// The spectrum of a single-channel plane (float or double) zero-padded to `dft_size`.
+inline cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
+    cv::Mat padded = cv::Mat::zeros(dft_size, plane.type());
+    plane.copyTo(padded(cv::Rect(0, 0, plane.cols, plane.rows)));
+    cv::Mat spectrum;
+    cv::dft(padded, spectrum, 0, plane.rows);
+    return spectrum;
+}
+
 // The first and last columns; `T` is float or double.
 template <class T, class Planes>
 void correlation_spectrum_edges(const Planes& f, const Planes& g, cv::Mat& out) {

@@ -17,26 +17,12 @@ namespace {
 constexpr int BLOCK_ROWS = 4;
 constexpr int BLOCK_COLS = 8;
 
-int even_transform_length(int n) {
-    int size = cv::getOptimalDFTSize(n);
-    while (size % 2 != 0) size = cv::getOptimalDFTSize(size + 1);
-    return size;
-}
-
 // A picture's channels less their means, as one row of doubles (channels interleaved).
 cv::Mat centred_row(const cv::Mat& bgr) {
     cv::Mat d;
     bgr.convertTo(d, CV_64F);
     d -= cv::mean(d);
     return d.reshape(1, 1).clone();
-}
-
-cv::Mat padded_spectrum(const cv::Mat& plane, cv::Size dft_size) {
-    cv::Mat padded = cv::Mat::zeros(dft_size, CV_64F);
-    plane.copyTo(padded(cv::Rect(0, 0, plane.cols, plane.rows)));
-    cv::Mat spectrum;
-    cv::dft(padded, spectrum, 0, plane.rows);
-    return spectrum;
 }
 
 }  // namespace
@@ -96,7 +82,7 @@ SubspaceBound::Picture SubspaceBound::project(const cv::Mat& picture_bgr) const 
     p.basis_ = this;
     p.rows_ = picture_bgr.rows - size_.height + 1;
     p.cols_ = picture_bgr.cols - size_.width + 1;
-    const cv::Size dft_size(even_transform_length(picture_bgr.cols), even_transform_length(picture_bgr.rows));
+    const cv::Size dft_size = transform_size(picture_bgr.size());
 
     // The picture's channels less their means: the basis is centred, so nothing changes but
     // the size of the numbers the transform carries.
