@@ -1,7 +1,5 @@
 #include "items/fast_match.hpp"
 
-#include "items/packed_spectra.hpp"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +8,8 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "items/packed_spectra.hpp"
 
 namespace brakken::fast_match {
 
