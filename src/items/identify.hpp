@@ -25,8 +25,9 @@ cv::Mat _box_region(const cv::Mat& frame_bgr, int box_index);
 OptionRecord identify_option(const BgrFrame& frame, int box_index, const TemplateMap& templates,
                              double threshold = MATCH_THRESHOLD);
 
-// Boxes 0 to box_count - 1, in box order. The pairs of box and template are spread over the
-// cores; the result is the same as box by box.
+// Boxes 0 to box_count - 1, in box order. When many templates share a size, a bound from their
+// leading directions (items/subspace_bound.hpp) spares the correlation of every template that
+// cannot reach the best score found; the records are those of trying every template.
 std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, const TemplateMap& templates,
                                        double threshold = MATCH_THRESHOLD);
 
