@@ -247,9 +247,10 @@ const std::unordered_map<std::string, Art>& arts() {
          }},
         // Unions and other weapons.
         {"하얀비둘기", [](Pen& p) {
-             p.bird(22, 26, 38, true, WHITE, c(250, 210, 150));
+             p.bird(20, 20, 32, true, WHITE, c(250, 210, 150));
+             p.line(10, 40, 40, 32, 2.5, c(120, 80, 40));
              p.leaf(36, 36, 12, 4, 30, c(100, 170, 60));
-             p.leaf(30, 40, 10, 4, -20, c(100, 170, 60));
+             p.leaf(28, 40, 10, 4, -20, c(100, 170, 60));
          }},
         {"검은비둘기", [](Pen& p) { p.bird(24, 26, 38, false, c(50, 40, 60), c(90, 70, 110)); }},
         {"파괴자", [](Pen& p) {

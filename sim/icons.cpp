@@ -25,11 +25,11 @@ struct Renderings {
 cv::Mat inventory_rendering(const cv::Mat& art, const cv::Mat& backdrop) {
     // The list is translucent, so its icons' backdrops let some of the picture behind through.
     constexpr int S = ICON_SIZE_INV;
-    constexpr double BACKDROP_OPACITY = 0.9;
+    constexpr double BACKDROP_OPACITY = 0.85;
     cv::Mat glass;
     cv::resize(backdrop, glass, cv::Size(S, S), 0, 0, cv::INTER_AREA);
     cv::Mat mask(S, S, CV_8U, cv::Scalar(0));
-    rounded_rect(mask, cv::Rect(0, 0, S, S), 6, cv::Scalar(255));
+    rounded_rect(mask, cv::Rect(0, 0, S, S), 10, cv::Scalar(255));
     cv::Mat out(S, S, CV_8UC4);
     // The art a little smaller than the tile, so the tile's glass shows all round it.
     cv::Mat art_small(S, S, CV_8UC4, cv::Scalar::all(0));

@@ -110,8 +110,8 @@ void paint_weapon_found(cv::Mat& out, const State& s) {
 }
 
 double pause_dim_factor(const State& s) {
-    if (!on(s, s.noise.pause_tint)) return 0.38;
-    return 0.30 + static_cast<double>(hash_mix(s.seed, 0x71) % 17) / 100.0;
+    if (!on(s, s.noise.pause_tint)) return 0.5;
+    return 0.40 + static_cast<double>(hash_mix(s.seed, 0x71) % 21) / 100.0;
 }
 
 cv::Scalar pause_tint(const State& s) {
