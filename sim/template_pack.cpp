@@ -20,19 +20,6 @@ namespace brakken::sim {
 
 namespace {
 
-// The battle of the template renders: the sample world without enemies and gems, so that
-// nothing but floor lies around the things cut out.
-State quiet_state(Screen screen, std::uint64_t seed) {
-    State s = sample_state(screen, seed);
-    s.world.enemies.clear();
-    s.world.gems.clear();
-    s.world.chests.clear();
-    s.world.arcana_chests.clear();
-    s.world.chickens.clear();
-    s.world.items.clear();
-    return s;
-}
-
 void add_menu(TemplatePack& pack) {
     const std::pair<Screen, const char*> titles[] = {
         {Screen::Title, "title_main"},        {Screen::CharacterSelect, "title_char"}, {Screen::StageSelect, "title_stage"},
@@ -44,7 +31,7 @@ void add_menu(TemplatePack& pack) {
 }
 
 void add_levelup_icons(TemplatePack& pack) {
-    State s = quiet_state(Screen::LevelUp, 1);
+    State s = sample_quiet_state(Screen::LevelUp, 1);
     cv::Mat frame;
     for (const ItemInfo& info : item_catalogue()) {
         const OptionKind kind = info.cls == ItemClass::Consumable ? OptionKind::Always : OptionKind::Normal;
@@ -111,7 +98,7 @@ cv::Rect sprite_rect(cv::Point center, const cv::Mat& sprite) {
 }
 
 void add_live_map(TemplatePack& pack) {
-    State s = quiet_state(Screen::Running, 1);
+    State s = sample_quiet_state(Screen::Running, 1);
     const cv::Point2d c = s.world.camera;
     s.world.chests = {{c + cv::Point2d(300, -150), false}, {c + cv::Point2d(-300, -150), true}};
     s.world.arcana_chests = {{c + cv::Point2d(300, 150)}};
@@ -127,7 +114,7 @@ void add_live_map(TemplatePack& pack) {
 }
 
 void add_pause_map(TemplatePack& pack) {
-    State s = quiet_state(Screen::Pause, 1);
+    State s = sample_quiet_state(Screen::Pause, 1);
     const cv::Point2d c = s.world.camera;
     s.world.items = {{c + cv::Point2d(-240, -160), "빈책"}, {c + cv::Point2d(220, 200), "돌가면"}};
     s.world.chests = {{c + cv::Point2d(260, -200), false}};

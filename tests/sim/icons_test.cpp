@@ -12,16 +12,12 @@
 #include "pixels.hpp"
 #include "sim/items.hpp"
 #include "sim/pause_layout.hpp"
+#include "shared_pack.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
 
 namespace brakken::sim {
 namespace {
-
-const TemplatePack& pack() {
-    static const TemplatePack p = make_template_pack();
-    return p;
-}
 
 std::vector<std::string> all_items() {
     std::vector<std::string> names;

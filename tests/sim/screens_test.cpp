@@ -10,6 +10,7 @@
 
 #include "pixels.hpp"
 #include "sim/items.hpp"
+#include "shared_pack.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
 
@@ -19,11 +20,6 @@ namespace {
 using test::at;
 using test::count_in;
 using test::Rgb;
-
-const TemplatePack& pack() {
-    static const TemplatePack p = make_template_pack();
-    return p;
-}
 
 double title_score(const cv::Mat& frame, const char* name, cv::Point* where = nullptr) {
     const cv::Mat& t = pack().at("menu").at(name);
