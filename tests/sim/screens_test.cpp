@@ -185,5 +185,23 @@ TEST(EndScreens, StageCompletedTitleKeepsItsGoldBehindTheMagicCircle) {
     }
 }
 
+TEST(EndScreens, NoOtherScreenPassesForStageCompleted) {
+    const cv::Mat& t = pack().at("menu").at("title_stage_cleared");
+    for (Screen screen : all_screens()) {
+        if (screen == Screen::StageCleared) continue;
+        for (std::uint64_t seed : {1, 2, 3}) {
+            State s = sample_state(screen, seed);
+            s.noise.enabled = seed != 1;
+            s.levelup.options[0].evo = true;
+            const cv::Mat f = render(s);
+            cv::Point where;
+            const double score = title_score(f, "title_stage_cleared", &where);
+            const double gold = gold_share(f(cv::Rect(where, t.size())));
+            EXPECT_TRUE(score < 0.45 || (score < 0.65 && gold <= 0.08))
+                << screen_name(screen) << " seed " << seed << " score " << score << " gold " << gold;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brakken::sim
