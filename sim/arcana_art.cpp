@@ -48,8 +48,9 @@ void paint_arcana_card(cv::Mat& out, cv::Rect rect, int arcana, bool selected, b
     }
     cv::fillPoly(out, std::vector<std::vector<cv::Point>>{star}, rgb(250, 230, 160), cv::LINE_AA);
     cv::circle(out, c, r / 3, hue * 0.6, cv::FILLED, cv::LINE_AA);
-    draw_text_centered(out, roman_numeral(arcana), {c.x, art.y + art.height - 14},
-                       {.height = std::max(14, art.width / 4), .color = rgb(255, 255, 255), .outline = rgb(30, 20, 40), .outline_width = 2});
+    const int numeral = std::max(14, art.width / 5);
+    draw_text_centered(out, roman_numeral(arcana), {c.x, art.y + art.height - numeral},
+                       {.height = numeral, .color = rgb(255, 255, 255), .outline = rgb(30, 20, 40), .outline_width = 2});
     rounded_rect(out, rect, 6, selected ? rgb(255, 214, 70) : rgb(120, 100, 80), selected ? 4 : 2);
 }
 

@@ -29,11 +29,6 @@ void book(Pen& p, const cv::Scalar& cover, const cv::Scalar& edge, const cv::Sca
     (void)mark;
 }
 
-void ring_item(Pen& p, const cv::Scalar& band, const cv::Scalar& stone, double stone_size) {
-    p.ring(24, 28, 12, 5, band);
-    p.gem(24, 13, stone_size, stone);
-}
-
 const std::unordered_map<std::string, Art>& arts() {
     static const std::unordered_map<std::string, Art> table = {
         // Weapons with an evolution.
@@ -70,11 +65,12 @@ const std::unordered_map<std::string, Art>& arts() {
              p.flame(29, 15, 22, ORANGE, YELLOW);
          }},
         {"마늘", [](Pen& p) {
-             p.ellipse(24, 28, 15, 14, 0, c(236, 230, 220));
-             p.poly({{20, 16}, {24, 4}, {28, 16}}, c(236, 230, 220));
-             p.arc(24, 30, 10, 200, 340, 2, c(180, 140, 200));
-             p.line(24, 16, 24, 40, 1.5, c(180, 140, 200));
-             p.line(14, 44, 34, 44, 2, c(150, 120, 90));
+             p.ellipse(24, 30, 15, 13, 0, c(214, 190, 236));
+             p.ellipse(17, 31, 5, 11, 10, c(150, 90, 190));
+             p.ellipse(31, 31, 5, 11, -10, c(150, 90, 190));
+             p.poly({{20, 18}, {24, 6}, {28, 18}}, c(214, 190, 236));
+             p.leaf(30, 8, 14, 4, -50, c(90, 180, 60));
+             p.line(12, 43, 36, 43, 2.5, c(150, 110, 70));
          }},
         {"성수", [](Pen& p) {
              p.rect(20, 4, 28, 14, c(170, 120, 80));
@@ -115,18 +111,23 @@ const std::unordered_map<std::string, Art>& arts() {
              p.leaf(38, 40, 14, 6, -30, c(140, 210, 90));
          }},
         {"검은드릴", [](Pen& p) {
-             p.poly({{8, 40}, {40, 6}, {16, 44}}, c(60, 40, 80));
-             p.poly({{10, 38}, {36, 10}, {14, 40}}, c(120, 90, 150));
-             p.line(8, 40, 3, 45, 3, BLACK);
+             p.poly({{10, 6}, {38, 6}, {24, 46}}, c(60, 30, 90));
+             for (int i = 0; i < 4; ++i) {
+                 const double y = 10 + 8 * i, half = 14 - 3.5 * i;
+                 p.line(24 - half, y, 24 + half, y + 4, 2.5, c(170, 120, 230));
+             }
+             p.rect(14, 2, 34, 7, c(40, 200, 220));
          }},
         {"시곗바늘", [](Pen& p) {
-             p.disc(24, 24, 19, c(230, 220, 190));
-             p.ring(24, 24, 19, 3, GOLD_DARK);
-             p.line(24, 24, 24, 9, 3, BLACK);
-             p.line(24, 24, 35, 28, 2.5, BLACK);
+             p.line(6, 44, 20, 30, 2, GOLD_DARK);
+             p.disc(28, 20, 16, c(60, 160, 150));
+             p.disc(28, 20, 12, c(220, 240, 230));
+             p.ring(28, 20, 16, 3, c(150, 100, 40));
+             p.line(28, 20, 28, 10, 2.5, BLACK);
+             p.line(28, 20, 36, 24, 2, RED);
              for (int i = 0; i < 12; ++i) {
                  const double a = i * 3.14159265 / 6;
-                 p.disc(24 + 14 * std::cos(a), 24 + 14 * std::sin(a), 1.2, BLACK);
+                 p.disc(28 + 10 * std::cos(a), 20 + 10 * std::sin(a), 1, BLACK);
              }
          }},
         {"월계수", [](Pen& p) {
@@ -148,7 +149,8 @@ const std::unordered_map<std::string, Art>& arts() {
              p.drop(20, 40, 8, RED);
          }},
         {"신성한지팡이", [](Pen& p) {
-             p.line(6, 44, 26, 20, 4, WHITE);
+             p.line(6, 44, 26, 20, 4, c(250, 240, 200));
+             p.line(8, 38, 14, 44, 2, GOLD);
              p.star(32, 14, 13, 5, 5, 10, GOLD);
              p.disc(32, 14, 4, WHITE);
          }},
@@ -172,11 +174,11 @@ const std::unordered_map<std::string, Art>& arts() {
              p.star(25, 24, 11, 4.5, 5, 180, RED);
          }},
         {"헬파이어", [](Pen& p) {
-             p.disc(28, 28, 15, RED);
-             p.disc(28, 28, 9, ORANGE);
-             p.disc(29, 29, 4, YELLOW);
-             p.poly({{16, 20}, {3, 4}, {22, 15}}, ORANGE);
-             p.poly({{19, 16}, {10, 2}, {26, 13}}, RED);
+             p.poly({{20, 22}, {2, 6}, {28, 16}}, c(150, 20, 20));
+             p.poly({{22, 18}, {12, 2}, {30, 14}}, c(200, 40, 30));
+             p.disc(30, 30, 14, ORANGE);
+             p.disc(31, 31, 9, YELLOW);
+             p.disc(33, 33, 4, c(255, 255, 230));
          }},
         {"영혼포식자", [](Pen& p) {
              p.ellipse(24, 22, 16, 17, 0, c(170, 120, 230));
@@ -244,7 +246,12 @@ const std::unordered_map<std::string, Art>& arts() {
              p.flame(24, 16, 16, c(120, 110, 160), c(220, 210, 240));
          }},
         // Unions and other weapons.
-        {"하얀비둘기", [](Pen& p) { p.bird(24, 28, 38, true, WHITE, c(210, 210, 225)); }},
+        {"하얀비둘기", [](Pen& p) {
+             p.bird(20, 20, 32, true, WHITE, c(250, 210, 150));
+             p.line(10, 40, 40, 32, 2.5, c(120, 80, 40));
+             p.leaf(36, 36, 12, 4, 30, c(100, 170, 60));
+             p.leaf(28, 40, 10, 4, -20, c(100, 170, 60));
+         }},
         {"검은비둘기", [](Pen& p) { p.bird(24, 26, 38, false, c(50, 40, 60), c(90, 70, 110)); }},
         {"파괴자", [](Pen& p) {
              p.bird(15, 18, 24, true, WHITE, c(210, 210, 225));
@@ -257,11 +264,12 @@ const std::unordered_map<std::string, Art>& arts() {
              p.blade(10, 40, 38, 10, 6, STEEL, GOLD_DARK);
          }},
         {"붉은장미덩쿨", [](Pen& p) {
-             p.leaf(14, 38, 16, 7, -30, DARK_GREEN);
-             p.line(24, 44, 24, 26, 2.5, DARK_GREEN);
-             p.disc(24, 18, 13, c(200, 20, 50));
-             p.arc(24, 18, 8, 0, 300, 2.5, c(250, 90, 110));
-             p.disc(24, 18, 2.5, c(250, 90, 110));
+             p.arc(26, 30, 14, 90, 300, 2.5, DARK_GREEN);
+             p.leaf(38, 38, 14, 6, -40, GREEN);
+             p.leaf(8, 30, 12, 5, 70, GREEN);
+             p.disc(18, 16, 11, c(170, 10, 50));
+             p.arc(18, 16, 7, 0, 300, 2.5, c(250, 90, 120));
+             p.disc(36, 24, 6, c(200, 30, 70));
          }},
         {"팔찌", [](Pen& p) {
              for (int i = 0; i < 10; ++i) {
@@ -279,17 +287,19 @@ const std::unordered_map<std::string, Art>& arts() {
              p.disc(35, 39, 4, GOLD);
          }},
         {"사탕상자", [](Pen& p) {
-             p.rect(6, 20, 42, 44, PINK);
-             p.rect(6, 14, 42, 20, c(250, 180, 210));
+             p.rect(6, 20, 42, 44, c(40, 170, 170));
+             p.rect(6, 14, 42, 20, PINK);
              p.rect(21, 14, 27, 44, c(250, 240, 120));
-             p.disc(14, 10, 5, c(120, 220, 250));
+             p.disc(14, 10, 5, c(240, 80, 80));
              p.disc(34, 9, 5, c(160, 250, 120));
+             p.line(28, 4, 40, 10, 2.5, c(255, 255, 255));
          }},
         {"뼈", [](Pen& p) {
-             p.line(12, 36, 36, 12, 6, c(240, 234, 214));
-             for (auto [x, y] : {std::pair{9.0, 35.0}, {13.0, 39.0}, {35.0, 9.0}, {39.0, 13.0}}) {
+             p.line(12, 12, 36, 36, 6, c(240, 234, 214));
+             for (auto [x, y] : {std::pair{9.0, 13.0}, {13.0, 9.0}, {35.0, 39.0}, {39.0, 35.0}}) {
                  p.disc(x, y, 5, c(240, 234, 214));
              }
+             p.line(16, 18, 30, 32, 1.2, c(200, 180, 150));
          }},
         {"체리폭탄", [](Pen& p) {
              p.disc(15, 33, 10, RED);
@@ -309,10 +319,11 @@ const std::unordered_map<std::string, Art>& arts() {
         {"천상의꽃", [](Pen& p) {
              for (int i = 0; i < 5; ++i) {
                  const double a = i * 2 * 3.14159265 / 5 - 1.57;
-                 p.disc(24 + 11 * std::cos(a), 24 + 11 * std::sin(a), 8, c(250, 200, 230));
+                 p.disc(20 + 10 * std::cos(a), 20 + 10 * std::sin(a), 7, c(236, 90, 170));
              }
-             p.disc(24, 24, 6, YELLOW);
-             p.star(40, 40, 5, 2, 4, 0, WHITE);
+             p.disc(20, 20, 5, YELLOW);
+             p.star(38, 36, 7, 2.5, 4, 0, c(160, 230, 255));
+             p.star(33, 44, 3, 1.2, 4, 0, c(160, 230, 255));
          }},
         {"라로바", [](Pen& p) {
              p.ellipse(24, 30, 17, 14, 0, c(150, 110, 70));
@@ -364,10 +375,11 @@ const std::unordered_map<std::string, Art>& arts() {
              p.disc(21, 21, 2.5, WHITE);
          }},
         {"시금치", [](Pen& p) {
-             p.leaf(16, 22, 30, 13, 70, DARK_GREEN);
-             p.leaf(30, 20, 30, 13, 110, GREEN);
-             p.leaf(24, 26, 28, 11, 90, c(100, 200, 80));
-             p.line(24, 34, 24, 46, 3, c(180, 220, 140));
+             p.leaf(16, 14, 22, 10, 60, DARK_GREEN);
+             p.leaf(32, 14, 22, 10, 120, GREEN);
+             p.rect(10, 22, 38, 46, c(150, 160, 170));
+             p.rect(10, 28, 38, 40, c(40, 140, 60));
+             p.rect(10, 22, 38, 24, c(220, 224, 230));
          }},
         {"붉은심장", [](Pen& p) {
              p.heart(24, 26, 40, RED);
@@ -381,9 +393,11 @@ const std::unordered_map<std::string, Art>& arts() {
              p.disc(24, 24, 4, c(250, 240, 120));
          }},
         {"방어력", [](Pen& p) {
-             p.poly({{8, 8}, {18, 6}, {24, 10}, {30, 6}, {40, 8}, {40, 28}, {24, 44}, {8, 28}}, STEEL_DARK);
-             p.poly({{12, 11}, {22, 12}, {22, 36}, {12, 27}}, STEEL);
-             p.poly({{26, 12}, {36, 11}, {36, 27}, {26, 36}}, c(170, 180, 196));
+             p.poly({{8, 8}, {18, 6}, {24, 10}, {30, 6}, {40, 8}, {40, 28}, {24, 44}, {8, 28}}, c(70, 90, 130));
+             p.poly({{12, 11}, {22, 12}, {22, 36}, {12, 27}}, c(120, 150, 200));
+             p.poly({{26, 12}, {36, 11}, {36, 27}, {26, 36}}, c(96, 124, 176));
+             p.rect(8, 18, 40, 21, GOLD);
+             p.disc(24, 30, 3, RED);
          }},
         {"복제반지", [](Pen& p) {
              p.ring(24, 28, 13, 5, c(220, 110, 60));
@@ -419,7 +433,11 @@ const std::unordered_map<std::string, Art>& arts() {
              p.line(8, 16, 18, 26, 1.5, c(170, 190, 220));
              p.line(40, 16, 30, 26, 1.5, c(170, 190, 220));
          }},
-        {"은반지", [](Pen& p) { ring_item(p, c(210, 216, 228), c(80, 140, 250), 14); }},
+        {"은반지", [](Pen& p) {
+             p.ring(19, 30, 12, 4, c(200, 208, 224));
+             p.gem(34, 14, 18, c(60, 120, 250));
+             p.star(10, 10, 5, 2, 4, 0, WHITE);
+         }},
         {"금반지", [](Pen& p) {
              p.ring(24, 22, 12, 5, GOLD);
              p.gem(24, 38, 14, RED);

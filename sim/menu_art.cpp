@@ -17,12 +17,12 @@ void paint_menu_backdrop(cv::Mat& out) {
     }
 }
 
-void paint_title_plate(cv::Mat& out, const char* spot_name, std::string_view text, const cv::Scalar& color, int height) {
+void paint_title_plate(cv::Mat& out, const char* spot_name, std::string_view text, const PlateLook& look, int height) {
     const cv::Rect plate = title_spot(spot_name).rect;
-    vertical_gradient(out, plate, rgb(60, 50, 90), rgb(28, 22, 44));
-    cv::rectangle(out, plate, rgb(200, 180, 120), 2);
+    vertical_gradient(out, plate, look.top, look.bottom);
+    cv::rectangle(out, plate, look.rim, 2);
     draw_text_centered(out, text, {plate.x + plate.width / 2, plate.y + plate.height / 2 + 2},
-                       {.height = height, .color = color, .outline = rgb(16, 12, 24), .outline_width = 3});
+                       {.height = height, .color = look.text, .outline = rgb(16, 12, 24), .outline_width = 3});
 }
 
 void labelled_button(cv::Mat& out, cv::Point center, cv::Size size, std::string_view label, const cv::Scalar& fill,

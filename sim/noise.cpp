@@ -109,15 +109,17 @@ void paint_weapon_found(cv::Mat& out, const State& s) {
     draw_text_centered(out, "버리기", {800, 778}, {.height = 22, .color = rgb(255, 255, 255)});
 }
 
+// The tint stays warm and dark: a cool one could turn the floor behind the pause screen into the
+// slate of the pop-ups.
 double pause_dim_factor(const State& s) {
-    if (!on(s, s.noise.pause_tint)) return 0.38;
-    return 0.30 + static_cast<double>(hash_mix(s.seed, 0x71) % 17) / 100.0;
+    if (!on(s, s.noise.pause_tint)) return 0.5;
+    return 0.40 + static_cast<double>(hash_mix(s.seed, 0x71) % 16) / 100.0;
 }
 
 cv::Scalar pause_tint(const State& s) {
-    if (!on(s, s.noise.pause_tint)) return rgb(8, 8, 22);
+    if (!on(s, s.noise.pause_tint)) return rgb(8, 6, 10);
     const std::uint64_t h = hash_mix(s.seed, 0x72);
-    return rgb(static_cast<int>(h % 14), static_cast<int>((h >> 8) % 10), 14 + static_cast<int>((h >> 16) % 20));
+    return rgb(4 + static_cast<int>(h % 12), static_cast<int>((h >> 8) % 8), static_cast<int>((h >> 16) % 12));
 }
 
 }  // namespace brakken::sim

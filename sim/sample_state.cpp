@@ -68,4 +68,16 @@ State sample_state(Screen screen, std::uint64_t seed) {
     return s;
 }
 
+State sample_quiet_state(Screen screen, std::uint64_t seed) {
+    State s = sample_state(screen, seed);
+    World& w = s.world;
+    w.enemies.clear();
+    w.gems.clear();
+    w.chests.clear();
+    w.arcana_chests.clear();
+    w.chickens.clear();
+    w.items.clear();
+    return s;
+}
+
 }  // namespace brakken::sim

@@ -56,7 +56,7 @@ void paint_gameover(cv::Mat& out, const State& s) {
 
 void paint_results(cv::Mat& out, const State& s) {
     paint_menu_backdrop(out);
-    paint_title_plate(out, "title_result", "결과", rgb(255, 226, 140), 36);
+    paint_title_plate(out, "title_result", "결과", {rgb(110, 70, 24), rgb(44, 26, 8), rgb(240, 200, 110), rgb(255, 236, 170)}, 36);
     // Who played where, and how it went.
     const cv::Rect left(150, 150, 440, 600);
     fill_translucent(out, left, rgb(10, 8, 20), 0.6);

@@ -29,7 +29,7 @@ const cv::Scalar MAP_BORDER = rgb(184, 192, 224);
 
 void paint_inventory(cv::Mat& out, const State& s) {
     const cv::Rect panel(PAUSE_INVENTORY_BOX.x, PAUSE_INVENTORY_BOX.y, PAUSE_INVENTORY_BOX.width, 228);
-    fill_translucent(out, panel, rgb(26, 22, 44), 0.62);
+    fill_translucent(out, panel, rgb(26, 22, 44), 0.45);
     cv::rectangle(out, panel, rgb(120, 110, 160), 1);
     for (const InventorySlot& slot : inventory_layout(s)) {
         blit(out, inventory_sprite(slot.name), slot.icon.tl());

@@ -34,7 +34,7 @@ void paint_confirm(cv::Mat& out, std::string_view label) {
 
 void paint_character_select(cv::Mat& out, const State& s) {
     paint_menu_backdrop(out);
-    paint_title_plate(out, "title_char", "캐릭터 선택", rgb(255, 240, 200), 34);
+    paint_title_plate(out, "title_char", "캐릭터 선택", {rgb(70, 50, 110), rgb(30, 20, 56), rgb(200, 180, 120), rgb(255, 240, 200)}, 34);
     const CharacterSelect& cs = s.char_select;
     // The list: four rows of 155 pixels; its window cuts the last row.
     const cv::Rect list(455, 172, 670, 563);
@@ -78,7 +78,15 @@ void paint_character_select(cv::Mat& out, const State& s) {
 
 void paint_stage_select(cv::Mat& out, const State& s) {
     paint_menu_backdrop(out);
-    paint_title_plate(out, "title_stage", "스테이지 선택", rgb(255, 240, 200), 34);
+    // The stage title stands free on the backdrop, over an ornamented rule.
+    const cv::Rect spot = title_spot("title_stage").rect;
+    draw_text_centered(out, "스테이지 선택", {spot.x + spot.width / 2, spot.y + 20},
+                       {.height = 36, .color = rgb(150, 240, 220), .outline = rgb(10, 40, 36), .outline_width = 3});
+    cv::line(out, {spot.x + 10, spot.y + 42}, {spot.x + spot.width - 10, spot.y + 42}, rgb(120, 220, 200), 2);
+    for (int x : {spot.x + 10, spot.x + spot.width / 2, spot.x + spot.width - 10}) {
+        const std::vector<cv::Point> d{{x, spot.y + 36}, {x + 6, spot.y + 42}, {x, spot.y + 48}, {x - 6, spot.y + 42}};
+        cv::fillPoly(out, std::vector<std::vector<cv::Point>>{d}, rgb(240, 200, 90));
+    }
     const StageSelect& ss = s.stage_select;
     const cv::Rect list(480, 300, 640, 450);
     fill_translucent(out, list, rgb(10, 8, 20), 0.6);

@@ -14,7 +14,8 @@ namespace brakken::sim {
 cv::Mat contact_sheet(std::uint64_t seed) {
     constexpr int TILE_W = 400, TILE_H = 225, LABEL = 26, COLS = 4;
     std::vector<std::pair<std::string, State>> tiles;
-    for (Screen screen : all_screens()) tiles.emplace_back(screen_name(screen), sample_state(screen, seed));
+    std::uint64_t n = seed;  // consecutive seeds show all three stages
+    for (Screen screen : all_screens()) tiles.emplace_back(screen_name(screen), sample_state(screen, n++));
     for (Screen screen : {Screen::Running, Screen::LevelUp, Screen::StageCleared}) {
         State s = sample_state(screen, seed + 1);
         s.noise.enabled = true;

@@ -39,6 +39,9 @@ BgrFrame render_frame(const State& state);
 // A typical state of the given screen: a battle with enemies, gems and a chest, a held
 // inventory, a pop-up with three options, ... The seed varies the battle.
 State sample_state(Screen screen, std::uint64_t seed = 1);
+// The same with a quiet battle: floor and furniture only, no enemies, gems, chests, food or
+// items, for a test that places its own.
+State sample_quiet_state(Screen screen, std::uint64_t seed = 1);
 
 // The screens in the order of a game's life, and a short English name of each ("levelup").
 const std::array<Screen, 13>& all_screens();

@@ -20,19 +20,6 @@ namespace brakken::sim {
 
 namespace {
 
-// The battle of the template renders: the sample world without enemies and gems, so that
-// nothing but floor lies around the things cut out.
-State quiet_state(Screen screen, std::uint64_t seed) {
-    State s = sample_state(screen, seed);
-    s.world.enemies.clear();
-    s.world.gems.clear();
-    s.world.chests.clear();
-    s.world.arcana_chests.clear();
-    s.world.chickens.clear();
-    s.world.items.clear();
-    return s;
-}
-
 void add_menu(TemplatePack& pack) {
     const std::pair<Screen, const char*> titles[] = {
         {Screen::Title, "title_main"},        {Screen::CharacterSelect, "title_char"}, {Screen::StageSelect, "title_stage"},
@@ -44,7 +31,7 @@ void add_menu(TemplatePack& pack) {
 }
 
 void add_levelup_icons(TemplatePack& pack) {
-    State s = quiet_state(Screen::LevelUp, 1);
+    State s = sample_quiet_state(Screen::LevelUp, 1);
     cv::Mat frame;
     for (const ItemInfo& info : item_catalogue()) {
         const OptionKind kind = info.cls == ItemClass::Consumable ? OptionKind::Always : OptionKind::Normal;
@@ -61,30 +48,45 @@ double similarity(const cv::Mat& a, const cv::Mat& b) {
     return score.at<float>(0, 0);
 }
 
+// The battles behind the inventory list: a quiet floor, then crowds and walls right behind the
+// list, on other stages and under another tint.
+State inventory_background(int variant) {
+    State s = sample_state(Screen::Pause, static_cast<std::uint64_t>(3 + variant));
+    s.world.enemies.clear();
+    if (variant == 0) return s;
+    const cv::Point2d list_centre = s.world.camera + cv::Point2d(222 - SCREEN_CENTER.x, 160 - SCREEN_CENTER.y);
+    for (int i = 0; i < 24; ++i) {
+        s.world.enemies.push_back({list_centre + cv::Point2d(-110 + 44 * (i % 6), -90 + 46 * (i / 6)), static_cast<EnemyKind>((i + variant) % 6)});
+    }
+    s.world.obstacles.push_back({cv::Rect2d(list_centre.x - 130, list_centre.y - 20, 260, 60), variant == 1 ? ObstacleKind::Bookshelf : ObstacleKind::Wall});
+    s.noise.enabled = variant == 2;
+    s.noise.particles = false;
+    return s;
+}
+
 void add_inventory_icons(TemplatePack& pack) {
     std::vector<std::string> names;
     for (const ItemInfo& info : item_catalogue()) {
         if (info.cls != ItemClass::Consumable) names.emplace_back(info.name);
     }
-    // The list is translucent: the battle behind it changes the icons a little. The first
-    // background gives the plain template; the others add a "#" variant where they differ.
-    const std::uint64_t backgrounds[] = {3, 1, 2};
+    // The list is translucent: the battle behind it changes the icons' see-through corners. The
+    // first background gives the plain template; the others add a "#" variant where they differ.
     std::map<std::string, cv::Mat> base;
     cv::Mat frame;
-    for (size_t b = 0; b < std::size(backgrounds); ++b) {
+    for (int variant = 0; variant < 3; ++variant) {
         for (size_t first = 0; first < names.size(); first += 2 * SHELF_ITEMS) {
-            State s = sample_state(Screen::Pause, backgrounds[b]);
+            State s = inventory_background(variant);
             s.weapons.clear();
             s.passives.clear();
             for (size_t k = first; k < names.size() && k < first + 2 * SHELF_ITEMS; ++k) s.weapons.push_back({names[k], 1});
             render_into(s, frame);
             for (const InventorySlot& slot : inventory_layout(s)) {
                 const cv::Mat icon = frame(slot.icon).clone();
-                if (b == 0) {
+                if (variant == 0) {
                     base[slot.name] = icon;
                     pack["inv_icons"][slot.name] = icon;
                 } else if (similarity(base[slot.name], icon) < INV_VARIANT_SCORE) {
-                    pack["inv_icons"][slot.name + "#" + std::to_string(b + 1)] = icon;
+                    pack["inv_icons"][slot.name + "#" + std::to_string(variant + 1)] = icon;
                 }
             }
         }
@@ -96,7 +98,7 @@ cv::Rect sprite_rect(cv::Point center, const cv::Mat& sprite) {
 }
 
 void add_live_map(TemplatePack& pack) {
-    State s = quiet_state(Screen::Running, 1);
+    State s = sample_quiet_state(Screen::Running, 1);
     const cv::Point2d c = s.world.camera;
     s.world.chests = {{c + cv::Point2d(300, -150), false}, {c + cv::Point2d(-300, -150), true}};
     s.world.arcana_chests = {{c + cv::Point2d(300, 150)}};
@@ -112,7 +114,7 @@ void add_live_map(TemplatePack& pack) {
 }
 
 void add_pause_map(TemplatePack& pack) {
-    State s = quiet_state(Screen::Pause, 1);
+    State s = sample_quiet_state(Screen::Pause, 1);
     const cv::Point2d c = s.world.camera;
     s.world.items = {{c + cv::Point2d(-240, -160), "빈책"}, {c + cv::Point2d(220, 200), "돌가면"}};
     s.world.chests = {{c + cv::Point2d(260, -200), false}};

@@ -25,7 +25,8 @@ struct PackReport {
 // the same names. Throws std::runtime_error naming the first file that cannot be written.
 PackReport export_templates(const std::filesystem::path& dir);
 
-// A score below which an inventory icon seen on another background gets a "#" variant.
-inline constexpr double INV_VARIANT_SCORE = 0.95;
+// An inventory icon seen on another background gets a "#" variant when it matches its plain
+// template below this score: the list's see-through corners then changed it measurably.
+inline constexpr double INV_VARIANT_SCORE = 0.99;
 
 }  // namespace brakken::sim

@@ -313,10 +313,22 @@ void paint_obstacle(cv::Mat& dst, const Obstacle& obstacle, cv::Point at, int st
             break;
         }
         case ObstacleKind::Table: {
+            // A long table: planks, and jugs and cans standing on it where its place says.
             dst(clip).setTo(pal.furniture);
+            for (int y = 10; y < rect.height - 4; y += 14) {
+                cv::line(dst, {rect.x + 3, rect.y + y}, {rect.x + rect.width - 4, rect.y + y}, pal.furniture * 0.8, 1);
+            }
             cv::rectangle(dst, rect, dark, 3);
-            cv::rectangle(dst, cv::Rect(rect.x + 8, rect.y + 8, rect.width - 16, rect.height - 16) & clip,
-                          pal.furniture * 0.8 + cv::Scalar(10, 10, 10), 1);
+            for (int i = 0; 24 + i * 46 < rect.width - 20; ++i) {
+                const std::uint64_t h = hash_mix(wx + i, wy, 57);
+                if (h % 3 == 0) continue;
+                const cv::Point c(rect.x + 24 + i * 46 + static_cast<int>(h % 11), rect.y + rect.height / 2);
+                const cv::Scalar body = h % 2 ? rgb(236, 236, 228) : rgb(170, 180, 196);
+                cv::ellipse(dst, c + cv::Point(0, 8), cv::Size(11, 5), 0, 0, 360, body * 0.7, cv::FILLED);
+                cv::rectangle(dst, cv::Rect(c.x - 11, c.y - 12, 22, 20) & clip, body, cv::FILLED);
+                cv::ellipse(dst, c - cv::Point(0, 12), cv::Size(11, 5), 0, 0, 360, body * 1.05, cv::FILLED);
+                cv::line(dst, c + cv::Point(-11, -2), c + cv::Point(10, -2), rgb(200, 60, 60), 2);  // not blue: blue is for gems
+            }
             break;
         }
         case ObstacleKind::Wall: {

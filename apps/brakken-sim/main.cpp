@@ -39,15 +39,20 @@ int render_one(int argc, char** argv) {
     }
     std::uint64_t seed = 1;
     if (argc > 4) {
-        try {
-            seed = std::stoull(argv[4]);
-        } catch (const std::exception&) {
+        const std::string text = argv[4];
+        const bool digits = !text.empty() && text.size() < 20 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
             std::fprintf(stderr, "brakken-sim: the seed must be a whole number, not '%s'\n", argv[4]);
             return 2;
         }
+        seed = std::stoull(text);
+    }
+    if (argc > 5 && std::string(argv[5]) != "noise") {
+        std::fprintf(stderr, "brakken-sim: the last argument can only be 'noise', not '%s'\n", argv[5]);
+        return 2;
     }
     sim::State state = sim::sample_state(*screen, seed);
-    state.noise.enabled = argc > 5 && std::string(argv[5]) == "noise";
+    state.noise.enabled = argc > 5;
     if (!core::write_png(core::utf8_path(argv[3]), sim::render(state))) {
         std::fprintf(stderr, "brakken-sim: cannot write %s\n", argv[3]);
         return 1;

@@ -138,7 +138,11 @@ TEST(TreasurePopup, SlateWithoutAnyBox) {
 TEST(LevelUpPopup, NoOtherScreenHasTheSlateSamples) {
     for (Screen screen : all_screens()) {
         if (screen == Screen::LevelUp || screen == Screen::Treasure) continue;
-        EXPECT_FALSE(all_slate(render(sample_state(screen, 1)))) << screen_name(screen);
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+            State s = sample_state(screen, seed);
+            s.noise.enabled = seed % 2 == 0;
+            EXPECT_FALSE(all_slate(render(s))) << screen_name(screen) << " seed " << seed;
+        }
     }
 }
 

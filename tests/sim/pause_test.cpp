@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "pixels.hpp"
+#include "shared_pack.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
 
@@ -17,11 +18,6 @@ namespace {
 
 using test::at;
 using test::Rgb;
-
-const TemplatePack& pack() {
-    static const TemplatePack p = make_template_pack();
-    return p;
-}
 
 // Top-left corners (client pixels) of the 7 x 7 gold squares in dark sockets inside the
 // inventory list.

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "pixels.hpp"
+#include "shared_pack.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
 
@@ -17,22 +18,6 @@ namespace {
 
 using test::at;
 using test::Rgb;
-
-const TemplatePack& pack() {
-    static const TemplatePack p = make_template_pack();
-    return p;
-}
-
-State empty_running(std::uint64_t seed) {
-    State s = sample_state(Screen::Running, seed);
-    s.world.enemies.clear();
-    s.world.gems.clear();
-    s.world.chests.clear();
-    s.world.arcana_chests.clear();
-    s.world.chickens.clear();
-    s.world.items.clear();
-    return s;
-}
 
 TEST(HpBar, RedColumnsFromTheLeftThenDark) {
     for (double hp : {0.0, 0.1, 1.0 / 6.0, 0.5, 0.75, 0.99}) {
@@ -93,7 +78,7 @@ TEST(Gems, BlueAndCyanAreSeenRedAndEverythingElseIsNot) {
         s.world.gems.clear();
         EXPECT_EQ(cv::countNonZero(gem_pixels(render(s))), 0) << "seed " << seed << " without gems";
         for (GemKind kind : {GemKind::Blue, GemKind::Cyan, GemKind::Red}) {
-            State g = empty_running(seed);
+            State g = sample_quiet_state(Screen::Running, seed);
             g.world.gems = {{g.world.camera + cv::Point2d(200, 50), kind}, {g.world.camera + cv::Point2d(-300, -120), kind}};
             const int seen = cv::countNonZero(gem_pixels(render(g)));
             if (kind == GemKind::Red) {
@@ -123,7 +108,7 @@ cv::Mat raw_threat_cells(const cv::Mat& frame) {
 
 TEST(Threat, FloorIsCalmEnemiesAreBusy) {
     for (std::uint64_t seed : {1, 2, 3}) {
-        State s = empty_running(seed);
+        State s = sample_quiet_state(Screen::Running, seed);
         s.world.obstacles.clear();
         cv::Mat cells = raw_threat_cells(render(s));
         cells(cv::Rect(15, 5, 2, 2)).setTo(cells.at<float>(0, 0));  // the character itself

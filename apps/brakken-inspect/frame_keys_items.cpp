@@ -1,0 +1,35 @@
+// Frame report keys of the item recognisers: the level-up options and the pause-screen inventory.
+
+#include "core/paths.hpp"
+#include "inspect.hpp"
+#include "items/identify.hpp"
+#include "items/inventory.hpp"
+#include "items_json.hpp"
+#include "recognition/perceive.hpp"
+
+namespace brakken::inspect {
+
+namespace {
+
+Json options(const FrameInput& in) {
+    const auto templates = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
+    Json out = Json::array();
+    for (const auto& o : identify::identify_all(in.frame, perceive::count_option_boxes(in.rgb), templates))
+        out.push_back(option_json(o));
+    return out;
+}
+
+// The agent's own template set for the pause screen: level-up icons, then inventory icons.
+Json inventory_key(const FrameInput& in) {
+    const auto templates = identify::merge_templates(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)),
+                                                     identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+    Json out = Json::array();
+    for (const auto& item : inventory::parse_inventory(in.frame, templates, 0.6)) out.push_back(inventory_item_json(item));
+    return out;
+}
+
+const bool registered = register_frame_key("options", options) && register_frame_key("inventory", inventory_key);
+
+}  // namespace
+
+}  // namespace brakken::inspect

@@ -1,0 +1,15 @@
+#pragma once
+// JSON forms of the item records: option records, inventory item records and decisions.
+
+#include "decision/decide.hpp"
+#include "inspect.hpp"
+#include "items/inventory_item.hpp"
+#include "items/option_record.hpp"
+
+namespace brakken::inspect {
+
+Json option_json(const identify::OptionRecord& option);
+Json inventory_item_json(const inventory::InventoryItem& item);
+Json decision_json(const decide::Decision& decision);
+
+}  // namespace brakken::inspect

@@ -1,0 +1,69 @@
+#pragma once
+// Template maps: item name (the PNG's file name without ".png") to a blue-green-red picture,
+// in ascending order of file name, which is also the tie-break order of matching.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "items/fast_match.hpp"
+
+namespace brakken::identify {
+
+// Matching work derived from one template picture, made on first use and shared by every copy
+// of its entry. It follows the picture object: replacing `image` makes it anew, but a picture
+// must not be drawn on in place once it has been matched.
+class TemplateCache {
+public:
+    // The picture itself, prepared for correlation.
+    std::shared_ptr<const fast_match::PreparedTemplate> as_is(const cv::Mat& image);
+    // A picture derived from it (the inventory icon), made by `make` once; null when `make`
+    // gives an empty picture.
+    template <class Make>
+    std::shared_ptr<const fast_match::PreparedTemplate> derived(const cv::Mat& image, Make make) {
+        std::lock_guard lock(mutex_);
+        renew_if_replaced(image);
+        if (!derived_made_) {
+            const cv::Mat picture = make(image);
+            if (!picture.empty()) derived_ = std::make_shared<fast_match::PreparedTemplate>(picture);
+            derived_made_ = true;
+        }
+        return derived_;
+    }
+
+private:
+    void renew_if_replaced(const cv::Mat& image);
+
+    std::mutex mutex_;
+    const uchar* data_ = nullptr;
+    cv::Size size_;
+    std::shared_ptr<const fast_match::PreparedTemplate> as_is_;
+    std::shared_ptr<const fast_match::PreparedTemplate> derived_;
+    bool derived_made_ = false;
+};
+
+struct NamedTemplate {
+    std::string name;
+    cv::Mat image;  // CV_8UC3, blue-green-red
+    std::shared_ptr<TemplateCache> cache = std::make_shared<TemplateCache>();
+};
+
+using TemplateMap = std::vector<NamedTemplate>;
+
+// A colour picture (blue-green-red) from a file's bytes, so that Korean paths work; absent when
+// the file cannot be read or does not decode as an image.
+std::optional<cv::Mat> imread_unicode(const std::filesystem::path& path);
+
+// Every ".png" directly in the folder, sorted by path; files that do not decode are skipped and
+// a missing folder gives an empty map.
+TemplateMap load_templates(const std::filesystem::path& template_dir);
+
+// All entries of `first`, then those of `second`; an entry of `second` whose name is already
+// present replaces that picture in its place.
+TemplateMap merge_templates(const TemplateMap& first, const TemplateMap& second);
+
+}  // namespace brakken::identify
