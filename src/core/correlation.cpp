@@ -1,0 +1,296 @@
+#include "core/correlation.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace brakken::core {
+
+namespace {
+
+constexpr int CHANNELS = 3;
+
+// Buffers of one thread, grown to the largest work seen and then kept.
+struct Scratch {
+    std::vector<float> plane;             // one zero-padded channel
+    std::vector<float> product_re, product_im;
+    std::vector<float> scores;            // the placements of one call
+    FftScratch<float> fft;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+template <class V>
+void grow(V& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
+// matchTemplate's last step: the correlation over its scale, with its guard for ratios at or
+// beyond 1 (nearly flat windows, and rounding): up to 1.125 they count as +-1, beyond as 0.
+float normalised(double num, double scale) {
+    if (std::fabs(num) < scale) return static_cast<float>(num / scale);
+    if (std::fabs(num) < scale * 1.125) return num > 0 ? 1.0f : -1.0f;
+    return 0.0f;
+}
+
+}  // namespace
+
+cv::Size corr_fft_size(cv::Size picture) { return {fft_even_length(picture.width), fft_length(picture.height)}; }
+
+CorrTemplate::CorrTemplate(const cv::Mat& picture) : size_(picture.size()) {
+    CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
+    const std::size_t area = static_cast<std::size_t>(size_.area());
+    std::int64_t sum[CHANNELS] = {}, sum2[CHANNELS] = {};
+    for (int y = 0; y < size_.height; ++y) {
+        const uchar* row = picture.ptr<uchar>(y);
+        for (int x = 0; x < size_.width * CHANNELS; x += CHANNELS)
+            for (int c = 0; c < CHANNELS; ++c) {
+                sum[c] += row[x + c];
+                sum2[c] += row[x + c] * row[x + c];
+            }
+    }
+    // As the library's meanStdDev and its normalisation work them out.
+    const double inv_area = 1.0 / static_cast<double>(area);
+    double mean[CHANNELS], variance = 0.0;
+    for (int c = 0; c < CHANNELS; ++c) {
+        mean[c] = static_cast<double>(sum[c]) * inv_area;
+        const double sdv = std::sqrt(std::max(static_cast<double>(sum2[c]) * inv_area - mean[c] * mean[c], 0.0));
+        variance += sdv * sdv;
+    }
+    flat_ = variance < DBL_EPSILON;
+    norm_ = std::sqrt(variance) / std::sqrt(inv_area);
+
+    planes_.resize(area * CHANNELS);
+    for (int c = 0; c < CHANNELS; ++c) {
+        float* plane = planes_.data() + area * static_cast<std::size_t>(c);
+        for (int y = 0; y < size_.height; ++y) {
+            const uchar* row = picture.ptr<uchar>(y);
+            for (int x = 0; x < size_.width; ++x)
+                plane[static_cast<std::size_t>(y * size_.width + x)] = static_cast<float>(row[x * CHANNELS + c] - mean[c]);
+        }
+    }
+}
+
+const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point corner) const {
+    std::lock_guard lock(mutex_);
+    auto& slot = spectra_[{fft_size.width, fft_size.height, corner.x, corner.y}];
+    if (slot) return *slot;
+    CV_Assert(corner.x >= 0 && corner.y >= 0 && corner.x + size_.width <= fft_size.width &&
+              corner.y + size_.height <= fft_size.height);
+    const RealFft2d<float>& plan = real_fft_plan<float>(fft_size.height, fft_size.width);
+    auto out = std::make_unique<Spectra>();
+    const std::size_t n = plan.spectrum_size();
+    out->re.resize(n * CHANNELS);
+    out->im.resize(n * CHANNELS);
+    const std::size_t width = static_cast<std::size_t>(fft_size.width);
+    std::vector<float> plane(width * static_cast<std::size_t>(fft_size.height));
+    FftScratch<float> fft_scratch;
+    const std::size_t area = static_cast<std::size_t>(size_.area());
+    for (std::size_t c = 0; c < CHANNELS; ++c) {
+        std::fill(plane.begin(), plane.end(), 0.0f);
+        for (int y = 0; y < size_.height; ++y)
+            std::copy_n(planes_.data() + c * area + static_cast<std::size_t>(y * size_.width),
+                        size_.width, plane.data() + static_cast<std::size_t>(corner.y + y) * width + static_cast<std::size_t>(corner.x));
+        plan.forward(plane.data(), width, out->re.data() + c * n, out->im.data() + c * n, fft_scratch);
+    }
+    slot = std::move(out);
+    return *slot;
+}
+
+void CorrPicture::assign(const cv::Mat& picture) {
+    CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
+    picture.copyTo(pixels_);
+    const cv::Size fft = corr_fft_size(picture.size());
+    if (!plan_ || fft != fft_size_) plan_ = &real_fft_plan<float>(fft.height, fft.width);
+    fft_size_ = fft;
+    const std::size_t n = plan_->spectrum_size();
+    spec_re_.resize(n * CHANNELS);
+    spec_im_.resize(n * CHANNELS);
+    {
+        std::lock_guard lock(spread_mutex_);
+        for (auto& s : spreads_) s->current = false;
+    }
+
+    // Each channel less its mean: the template's means are removed, so this changes nothing but
+    // the size of the numbers the transform carries, and so its rounding.
+    const int w = pixels_.cols, h = pixels_.rows;
+    std::int64_t sum[CHANNELS] = {};
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = pixels_.ptr<uchar>(y);
+        for (int x = 0; x < w * CHANNELS; x += CHANNELS)
+            for (int c = 0; c < CHANNELS; ++c) sum[c] += row[x + c];
+    }
+    Scratch& s = scratch();
+    const std::size_t stride = static_cast<std::size_t>(fft.width);
+    grow(s.plane, stride * static_cast<std::size_t>(fft.height));
+    std::fill(s.plane.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(h)),
+              s.plane.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(fft.height)), 0.0f);
+    for (int c = 0; c < CHANNELS; ++c) {
+        const float mean = static_cast<float>(static_cast<double>(sum[c]) / static_cast<double>(w * h));
+        for (int y = 0; y < h; ++y) {
+            const uchar* row = pixels_.ptr<uchar>(y);
+            float* out = s.plane.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < w; ++x) out[x] = static_cast<float>(row[x * CHANNELS + c]) - mean;
+            std::fill(out + w, out + stride, 0.0f);
+        }
+        plan_->forward(s.plane.data(), stride, spec_re_.data() + n * static_cast<std::size_t>(c),
+                       spec_im_.data() + n * static_cast<std::size_t>(c), s.fft);
+    }
+}
+
+const std::vector<double>& CorrPicture::spread(cv::Size templ, cv::Rect placements) const {
+    std::lock_guard lock(spread_mutex_);
+    Spread* slot = nullptr;
+    for (auto& s : spreads_)
+        if (s->templ == templ && s->placements == placements) {
+            if (s->current) return s->values;
+            slot = s.get();
+        }
+    if (!slot)
+        for (auto& s : spreads_)
+            if (!s->current) slot = s.get();
+    if (!slot) slot = spreads_.emplace_back(std::make_unique<Spread>()).get();
+    slot->templ = templ;
+    slot->placements = placements;
+
+    // Window sums per channel by running sums: down the columns over the template's height, then
+    // along the row over its width. Sums of 8-bit values are whole numbers, so this is exact, as
+    // the library's integral images in double are.
+    const int tw = templ.width, th = templ.height;
+    const int cols = placements.width + tw - 1;
+    const std::size_t values = static_cast<std::size_t>(cols) * CHANNELS;
+    std::vector<std::int32_t>& col_sum = slot->col_sum;
+    std::vector<std::int32_t>& col_sum2 = slot->col_sum2;
+    col_sum.assign(values, 0);
+    col_sum2.assign(values, 0);
+    slot->values.resize(static_cast<std::size_t>(placements.area()));
+    const double inv_area = 1.0 / static_cast<double>(templ.area());
+    const auto add_row = [&](int y, int sign) {
+        const uchar* row = pixels_.ptr<uchar>(y) + placements.x * CHANNELS;
+        for (std::size_t i = 0; i < values; ++i) {
+            const std::int32_t v = row[i];
+            col_sum[i] += sign * v;
+            col_sum2[i] += sign * v * v;
+        }
+    };
+    for (int y = 0; y < th; ++y) add_row(placements.y + y, 1);
+    for (int py = 0; py < placements.height; ++py) {
+        if (py > 0) {
+            add_row(placements.y + py - 1, -1);
+            add_row(placements.y + py + th - 1, 1);
+        }
+        std::int64_t s[CHANNELS] = {}, s2[CHANNELS] = {};
+        for (int x = 0; x < tw; ++x)
+            for (int c = 0; c < CHANNELS; ++c) {
+                s[c] += col_sum[static_cast<std::size_t>(x * CHANNELS + c)];
+                s2[c] += col_sum2[static_cast<std::size_t>(x * CHANNELS + c)];
+            }
+        double* out = slot->values.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(placements.width);
+        for (int px = 0;; ++px) {
+            double mean2 = 0.0, sum2 = 0.0;
+            for (int c = 0; c < CHANNELS; ++c) {
+                const double t = static_cast<double>(s[c]);
+                mean2 += t * t;
+                sum2 += static_cast<double>(s2[c]);
+            }
+            mean2 *= inv_area;
+            const double diff2 = std::max(sum2 - mean2, 0.0);
+            out[px] = diff2 <= std::min(0.5, 10 * FLT_EPSILON * sum2) ? 0.0 : std::sqrt(diff2);
+            if (px + 1 == placements.width) break;
+            for (int c = 0; c < CHANNELS; ++c) {
+                const std::size_t leaving = static_cast<std::size_t>(px * CHANNELS + c);
+                const std::size_t entering = static_cast<std::size_t>((px + tw) * CHANNELS + c);
+                s[c] += col_sum[entering] - col_sum[leaving];
+                s2[c] += col_sum2[entering] - col_sum2[leaving];
+            }
+        }
+    }
+    slot->current = true;
+    return slot->values;
+}
+
+void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) const {
+    const std::size_t pw = static_cast<std::size_t>(placements.width);
+    if (templ.flat()) {
+        for (int y = 0; y < placements.height; ++y) std::fill_n(out + static_cast<std::size_t>(y) * out_stride, pw, 1.0f);
+        return;
+    }
+    const CorrTemplate::Spectra& t = templ.spectra(fft_size_, placements.tl());
+    Scratch& s = scratch();
+    const std::size_t n = plan_->spectrum_size();
+    grow(s.product_re, n);
+    grow(s.product_im, n);
+    float* pr = s.product_re.data();
+    float* pi = s.product_im.data();
+    // The correlation spectrum summed over the channels: picture times conjugate template.
+    {
+        const float* a_re = spec_re_.data();
+        const float* a_im = spec_im_.data();
+        const float* b_re = t.re.data();
+        const float* b_im = t.im.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            pr[k] = a_re[k] * b_re[k] + a_im[k] * b_im[k];
+            pi[k] = a_im[k] * b_re[k] - a_re[k] * b_im[k];
+        }
+        for (std::size_t c = 1; c < CHANNELS; ++c) {
+            a_re += n;
+            a_im += n;
+            b_re += n;
+            b_im += n;
+            for (std::size_t k = 0; k < n; ++k) {
+                pr[k] += a_re[k] * b_re[k] + a_im[k] * b_im[k];
+                pi[k] += a_im[k] * b_re[k] - a_re[k] * b_im[k];
+            }
+        }
+    }
+    const float scale = 1.0f / static_cast<float>(fft_size_.area());
+    plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, s.fft);
+
+    const std::vector<double>& spread_values = spread(templ.size(), placements);
+    const double norm = templ.norm();
+    for (int y = 0; y < placements.height; ++y) {
+        float* row = out + static_cast<std::size_t>(y) * out_stride;
+        const double* d = spread_values.data() + static_cast<std::size_t>(y) * pw;
+        for (std::size_t x = 0; x < pw; ++x) row[x] = normalised(row[x], d[x] * norm);
+    }
+}
+
+void CorrPicture::scores(const CorrTemplate& templ, cv::Mat& out) const {
+    CV_Assert(fits(templ.size()));
+    const cv::Rect all(0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1);
+    out.create(all.size(), CV_32F);
+    score_area(templ, all, out.ptr<float>(), out.step1());
+}
+
+CorrMatch CorrPicture::best(const CorrTemplate& templ) const {
+    CV_Assert(fits(templ.size()));
+    return best(templ, {0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1});
+}
+
+CorrMatch CorrPicture::best(const CorrTemplate& templ, cv::Rect placements) const {
+    const cv::Rect valid(0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1);
+    CV_Assert(fits(templ.size()) && (placements & valid) == placements && !placements.empty());
+    Scratch& s = scratch();
+    const std::size_t pw = static_cast<std::size_t>(placements.width);
+    grow(s.scores, pw * static_cast<std::size_t>(placements.height));
+    score_area(templ, placements, s.scores.data(), pw);
+    CorrMatch best{-std::numeric_limits<double>::infinity(), placements.tl()};
+    float top = -std::numeric_limits<float>::infinity();
+    for (int y = 0; y < placements.height; ++y) {
+        const float* row = s.scores.data() + static_cast<std::size_t>(y) * pw;
+        for (std::size_t x = 0; x < pw; ++x)
+            if (row[x] > top) {
+                top = row[x];
+                best.loc = {placements.x + static_cast<int>(x), placements.y + y};
+            }
+    }
+    best.score = top;
+    return best;
+}
+
+}  // namespace brakken::core
