@@ -1,5 +1,7 @@
 #include "core/correlation.hpp"
 
+#include "core/window_spread.hpp"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -14,9 +16,8 @@ constexpr int CHANNELS = 3;
 
 // Buffers of one thread, grown to the largest work seen and then kept.
 struct Scratch {
-    std::vector<float> plane;             // one zero-padded channel
-    std::vector<float> product_re, product_im;
-    std::vector<float> scores;            // the placements of one call
+    FftBuffer<float> product_re, product_im;
+    std::vector<float> scores;  // the placements of one call
     FftScratch<float> fft;
 };
 
@@ -64,16 +65,8 @@ CorrTemplate::CorrTemplate(const cv::Mat& picture) : size_(picture.size()) {
     }
     flat_ = variance < DBL_EPSILON;
     norm_ = std::sqrt(variance) / std::sqrt(inv_area);
-
-    planes_.resize(area * CHANNELS);
-    for (int c = 0; c < CHANNELS; ++c) {
-        float* plane = planes_.data() + area * static_cast<std::size_t>(c);
-        for (int y = 0; y < size_.height; ++y) {
-            const uchar* row = picture.ptr<uchar>(y);
-            for (int x = 0; x < size_.width; ++x)
-                plane[static_cast<std::size_t>(y * size_.width + x)] = static_cast<float>(row[x * CHANNELS + c] - mean[c]);
-        }
-    }
+    picture.copyTo(pixels_);
+    for (int c = 0; c < CHANNELS; ++c) mean_[static_cast<std::size_t>(c)] = static_cast<float>(mean[c]);
 }
 
 const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point corner) const {
@@ -87,24 +80,22 @@ const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point 
     const std::size_t n = plan.spectrum_size();
     out->re.resize(n * CHANNELS);
     out->im.resize(n * CHANNELS);
-    const std::size_t width = static_cast<std::size_t>(fft_size.width);
-    std::vector<float> plane(width * static_cast<std::size_t>(fft_size.height));
     FftScratch<float> fft_scratch;
-    const std::size_t area = static_cast<std::size_t>(size_.area());
-    for (std::size_t c = 0; c < CHANNELS; ++c) {
-        std::fill(plane.begin(), plane.end(), 0.0f);
-        for (int y = 0; y < size_.height; ++y)
-            std::copy_n(planes_.data() + c * area + static_cast<std::size_t>(y * size_.width),
-                        size_.width, plane.data() + static_cast<std::size_t>(corner.y + y) * width + static_cast<std::size_t>(corner.x));
-        plan.forward(plane.data(), width, out->re.data() + c * n, out->im.data() + c * n, fft_scratch);
-    }
+    plan.forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, size_.height, size_.width, corner.x, corner.y,
+                     mean_.data(), out->re.data(), out->im.data(), fft_scratch);
     slot = std::move(out);
     return *slot;
 }
 
 void CorrPicture::assign(const cv::Mat& picture) {
     CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
-    picture.copyTo(pixels_);
+    // The pixels are kept in a buffer that only grows, so that pictures of other sizes in turn
+    // allocate nothing.
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.cols) * CHANNELS;
+    if (pixel_store_.size() < row_bytes * static_cast<std::size_t>(picture.rows))
+        pixel_store_.resize(row_bytes * static_cast<std::size_t>(picture.rows));
+    pixels_ = cv::Mat(picture.rows, picture.cols, CV_8UC3, pixel_store_.data());
+    for (int y = 0; y < picture.rows; ++y) std::copy_n(picture.ptr<uchar>(y), row_bytes, pixels_.ptr<uchar>(y));
     const cv::Size fft = corr_fft_size(picture.size());
     if (!plan_ || fft != fft_size_) plan_ = &real_fft_plan<float>(fft.height, fft.width);
     fft_size_ = fft;
@@ -118,29 +109,18 @@ void CorrPicture::assign(const cv::Mat& picture) {
 
     // Each channel less its mean: the template's means are removed, so this changes nothing but
     // the size of the numbers the transform carries, and so its rounding.
+    // Every fourth row is enough to centre the numbers.
     const int w = pixels_.cols, h = pixels_.rows;
     std::int64_t sum[CHANNELS] = {};
-    for (int y = 0; y < h; ++y) {
+    int sampled = 0;
+    for (int y = 0; y < h; y += 4, ++sampled) {
         const uchar* row = pixels_.ptr<uchar>(y);
         for (int x = 0; x < w * CHANNELS; x += CHANNELS)
             for (int c = 0; c < CHANNELS; ++c) sum[c] += row[x + c];
     }
-    Scratch& s = scratch();
-    const std::size_t stride = static_cast<std::size_t>(fft.width);
-    grow(s.plane, stride * static_cast<std::size_t>(fft.height));
-    std::fill(s.plane.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(h)),
-              s.plane.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(fft.height)), 0.0f);
-    for (int c = 0; c < CHANNELS; ++c) {
-        const float mean = static_cast<float>(static_cast<double>(sum[c]) / static_cast<double>(w * h));
-        for (int y = 0; y < h; ++y) {
-            const uchar* row = pixels_.ptr<uchar>(y);
-            float* out = s.plane.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < w; ++x) out[x] = static_cast<float>(row[x * CHANNELS + c]) - mean;
-            std::fill(out + w, out + stride, 0.0f);
-        }
-        plan_->forward(s.plane.data(), stride, spec_re_.data() + n * static_cast<std::size_t>(c),
-                       spec_im_.data() + n * static_cast<std::size_t>(c), s.fft);
-    }
+    float offset[CHANNELS];
+    for (int c = 0; c < CHANNELS; ++c) offset[c] = static_cast<float>(std::round(static_cast<double>(sum[c]) / static_cast<double>(w * sampled)));
+    plan_->forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, h, w, 0, 0, offset, spec_re_.data(), spec_im_.data(), scratch().fft);
 }
 
 const std::vector<double>& CorrPicture::spread(cv::Size templ, cv::Rect placements) const {
@@ -158,58 +138,7 @@ const std::vector<double>& CorrPicture::spread(cv::Size templ, cv::Rect placemen
     slot->templ = templ;
     slot->placements = placements;
 
-    // Window sums per channel by running sums: down the columns over the template's height, then
-    // along the row over its width. Sums of 8-bit values are whole numbers, so this is exact, as
-    // the library's integral images in double are.
-    const int tw = templ.width, th = templ.height;
-    const int cols = placements.width + tw - 1;
-    const std::size_t values = static_cast<std::size_t>(cols) * CHANNELS;
-    std::vector<std::int32_t>& col_sum = slot->col_sum;
-    std::vector<std::int32_t>& col_sum2 = slot->col_sum2;
-    col_sum.assign(values, 0);
-    col_sum2.assign(values, 0);
-    slot->values.resize(static_cast<std::size_t>(placements.area()));
-    const double inv_area = 1.0 / static_cast<double>(templ.area());
-    const auto add_row = [&](int y, int sign) {
-        const uchar* row = pixels_.ptr<uchar>(y) + placements.x * CHANNELS;
-        for (std::size_t i = 0; i < values; ++i) {
-            const std::int32_t v = row[i];
-            col_sum[i] += sign * v;
-            col_sum2[i] += sign * v * v;
-        }
-    };
-    for (int y = 0; y < th; ++y) add_row(placements.y + y, 1);
-    for (int py = 0; py < placements.height; ++py) {
-        if (py > 0) {
-            add_row(placements.y + py - 1, -1);
-            add_row(placements.y + py + th - 1, 1);
-        }
-        std::int64_t s[CHANNELS] = {}, s2[CHANNELS] = {};
-        for (int x = 0; x < tw; ++x)
-            for (int c = 0; c < CHANNELS; ++c) {
-                s[c] += col_sum[static_cast<std::size_t>(x * CHANNELS + c)];
-                s2[c] += col_sum2[static_cast<std::size_t>(x * CHANNELS + c)];
-            }
-        double* out = slot->values.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(placements.width);
-        for (int px = 0;; ++px) {
-            double mean2 = 0.0, sum2 = 0.0;
-            for (int c = 0; c < CHANNELS; ++c) {
-                const double t = static_cast<double>(s[c]);
-                mean2 += t * t;
-                sum2 += static_cast<double>(s2[c]);
-            }
-            mean2 *= inv_area;
-            const double diff2 = std::max(sum2 - mean2, 0.0);
-            out[px] = diff2 <= std::min(0.5, 10 * FLT_EPSILON * sum2) ? 0.0 : std::sqrt(diff2);
-            if (px + 1 == placements.width) break;
-            for (int c = 0; c < CHANNELS; ++c) {
-                const std::size_t leaving = static_cast<std::size_t>(px * CHANNELS + c);
-                const std::size_t entering = static_cast<std::size_t>((px + tw) * CHANNELS + c);
-                s[c] += col_sum[entering] - col_sum[leaving];
-                s2[c] += col_sum2[entering] - col_sum2[leaving];
-            }
-        }
-    }
+    window_spread(pixels_, templ, placements, slot->work, slot->values);
     slot->current = true;
     return slot->values;
 }
@@ -223,10 +152,8 @@ void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, flo
     const CorrTemplate::Spectra& t = templ.spectra(fft_size_, placements.tl());
     Scratch& s = scratch();
     const std::size_t n = plan_->spectrum_size();
-    grow(s.product_re, n);
-    grow(s.product_im, n);
-    float* pr = s.product_re.data();
-    float* pi = s.product_im.data();
+    float* pr = s.product_re.reserve(n);
+    float* pi = s.product_im.reserve(n);
     // The correlation spectrum summed over the channels: picture times conjugate template.
     {
         const float* a_re = spec_re_.data();

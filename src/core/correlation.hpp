@@ -8,6 +8,7 @@
 // templates; and the buffers of the work stay with the picture and the thread, so that a
 // picture of a size seen before allocates nothing.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/fft.hpp"
+#include "core/window_spread.hpp"
 
 namespace brakken::core {
 
@@ -52,7 +54,8 @@ public:
 
 private:
     cv::Size size_;
-    std::vector<float> planes_;  // three planes of size_, means removed
+    cv::Mat pixels_;
+    std::array<float, 3> mean_{};
     double norm_ = 0.0;
     bool flat_ = false;
     mutable std::mutex mutex_;
@@ -91,17 +94,18 @@ private:
     // channel means, or 0 where matchTemplate takes the window as flat.
     const std::vector<double>& spread(cv::Size templ, cv::Rect placements) const;
 
-    cv::Mat pixels_;
+    std::vector<uchar> pixel_store_;
+    cv::Mat pixels_;  // over pixel_store_
     cv::Size fft_size_;
     const RealFft2d<float>* plan_ = nullptr;
-    std::vector<float> spec_re_, spec_im_;  // three channel spectra, one after the other
+    std::vector<float> spec_re_, spec_im_;  // three channel spectra (RealFft2d layout), one after the other
 
     struct Spread {
         cv::Size templ;
         cv::Rect placements;
         bool current = false;
         std::vector<double> values;
-        std::vector<std::int32_t> col_sum, col_sum2;  // work space
+        WindowSpreadWork work;
     };
     mutable std::mutex spread_mutex_;
     mutable std::vector<std::unique_ptr<Spread>> spreads_;  // kept between pictures

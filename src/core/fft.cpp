@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -10,7 +11,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/fft_passes.hpp"
+#include "core/fft_kernels.hpp"
+
+#if defined(_MSC_VER)
+#define BRAKKEN_RESTRICT_PTR __restrict
+#else
+#define BRAKKEN_RESTRICT_PTR __restrict__
+#endif
 
 namespace brakken::core {
 
@@ -38,8 +45,6 @@ std::vector<int> radices(int n) {
     return out;
 }
 
-// Tiles of the transposes: a tile of both planes stays in the first-level cache.
-constexpr int TILE = 32;
 
 }  // namespace
 
@@ -78,171 +83,276 @@ BatchedFft<T>::BatchedFft(int length) : n_(length) {
 }
 
 template <class T>
-void BatchedFft<T>::run(const T* in_re, const T* in_im, std::size_t in_stride, T* out_re, T* out_im,
-                        std::size_t out_stride, std::size_t batch, bool inverse) const {
-    const std::size_t n = static_cast<std::size_t>(n_);
+void BatchedFft<T>::run_strip(const T* in_re, const T* in_im, std::size_t in_stride, T* out_re, T* out_im,
+                              std::size_t out_stride, bool inverse, T* work) const {
     constexpr std::size_t V = FFT_STRIP<T>;
-    static const FftPassFn<T> pass_fn = fft_pass<T>();
-    // A strip of V columns goes through every pass while it stays in the nearest caches; the
-    // passes between the first and the last work in two buffers of the strip's width. A last
-    // strip narrower than V is copied into a buffer of its own, padded with zeros.
-    thread_local std::vector<T> buffers;
-    if (buffers.size() < 6 * n * V) buffers.resize(6 * n * V);
-    T* const a_re = buffers.data();
-    T* const a_im = a_re + n * V;
-    T* const b_re = a_im + n * V;
-    T* const b_im = b_re + n * V;
-    T* const c_re = b_im + n * V;
-    T* const c_im = c_re + n * V;
-    const std::size_t count = passes_.size();
-    for (std::size_t b0 = 0; b0 < batch; b0 += V) {
-        const std::size_t width = std::min(V, batch - b0);
-        const T* from_re = in_re + b0;
-        const T* from_im = in_im + b0;
-        std::size_t from_stride = in_stride;
-        if (width < V) {
-            for (std::size_t y = 0; y < n; ++y) {
-                std::fill(std::copy(from_re + y * in_stride, from_re + y * in_stride + width, c_re + y * V), c_re + (y + 1) * V, T(0));
-                std::fill(std::copy(from_im + y * in_stride, from_im + y * in_stride + width, c_im + y * V), c_im + (y + 1) * V, T(0));
-            }
-            from_re = c_re;
-            from_im = c_im;
-            from_stride = V;
-        }
-        if (count == 0) {  // length 1
-            for (std::size_t x = 0; x < width; ++x) {
-                out_re[b0 + x] = from_re[x];
-                out_im[b0 + x] = from_im[x];
-            }
-            continue;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool last = i + 1 == count;
-            const bool direct = last && width == V;
-            T* to_re = direct ? out_re + b0 : (i % 2 == 0 ? a_re : b_re);
-            T* to_im = direct ? out_im + b0 : (i % 2 == 0 ? a_im : b_im);
-            const std::size_t to_stride = direct ? out_stride : V;
-            const Pass& p = passes_[i];
-            pass_fn(inverse, p.radix, p.m, p.s, from_re, from_im, from_stride, to_re, to_im, to_stride, p.twiddles.data());
-            from_re = to_re;
-            from_im = to_im;
-            from_stride = to_stride;
-        }
-        if (width < V)
-            for (std::size_t y = 0; y < n; ++y) {
-                std::copy(from_re + y * V, from_re + y * V + width, out_re + y * out_stride + b0);
-                std::copy(from_im + y * V, from_im + y * V + width, out_im + y * out_stride + b0);
-            }
+    const std::size_t n = static_cast<std::size_t>(n_);
+    const auto pass_fn = fft_kernels<T>().pass;
+    if (passes_.empty()) {  // length 1
+        std::copy(in_re, in_re + V, out_re);
+        std::copy(in_im, in_im + V, out_im);
+        return;
+    }
+    // The passes between the first and the last take turns in two buffers of the strip's width.
+    T* const buffer_re[2] = {work, work + 2 * n * V};
+    T* const buffer_im[2] = {work + n * V, work + 3 * n * V};
+    const T* from_re = in_re;
+    const T* from_im = in_im;
+    std::size_t from_stride = in_stride;
+    for (std::size_t i = 0; i < passes_.size(); ++i) {
+        const bool last = i + 1 == passes_.size();
+        T* to_re = last ? out_re : buffer_re[i % 2];
+        T* to_im = last ? out_im : buffer_im[i % 2];
+        const std::size_t to_stride = last ? out_stride : V;
+        const Pass& p = passes_[i];
+        pass_fn(inverse, p.radix, p.m, p.s, from_re, from_im, from_stride, to_re, to_im, to_stride, p.twiddles.data());
+        from_re = to_re;
+        from_im = to_im;
+        from_stride = to_stride;
     }
 }
 
 template <class T>
-void FftScratch<T>::reserve(std::size_t n) {
-    if (n <= size_) return;
-    size_ = n;
-    buf_.assign(6 * n, T(0));
+void BatchedFft<T>::run(const T* in_re, const T* in_im, std::size_t in_stride, T* out_re, T* out_im,
+                        std::size_t out_stride, std::size_t batch, bool inverse, FftBuffer<T>& work) const {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    T* w = work.reserve(4 * static_cast<std::size_t>(n_) * V);
+    for (std::size_t b0 = 0; b0 < batch; b0 += V)
+        run_strip(in_re + b0, in_im + b0, in_stride, out_re + b0, out_im + b0, out_stride, inverse, w);
 }
 
 template <class T>
-RealFft2d<T>::RealFft2d(int height, int width) : h_(height), w_(width), rows_fft_(height), cols_fft_(width) {
+T* FftBuffer<T>::reserve(std::size_t n) {
+    if (n > size_) {
+        constexpr std::size_t line = 64 / sizeof(T);
+        storage_.assign(n + line, T(0));
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+        const std::size_t skip = (line - (address / sizeof(T)) % line) % line;
+        data_ = storage_.data() + skip;
+        size_ = n;
+    }
+    return data_;
+}
+
+template <class T>
+std::size_t fft_stride(std::size_t n) {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    std::size_t stride = (n + V - 1) / V * V;
+    // Rows a multiple of 1 KiB apart would fall into few sets of the first-level cache.
+    if ((stride * sizeof(T)) % 1024 == 0) stride += V;
+    return stride;
+}
+
+template <class T>
+RealFft2d<T>::RealFft2d(int height, int width) : h_(height), w_(width), down_(height), across_(width) {
     if (width % 2 != 0) throw std::invalid_argument("real 2-D fft of odd width");
 }
 
 template <class T>
-void RealFft2d<T>::forward(const T* in, std::size_t in_stride, T* spec_re, T* spec_im, FftScratch<T>& scratch) const {
-    const std::size_t h = static_cast<std::size_t>(h_), half = static_cast<std::size_t>(w_ / 2);
-    const std::size_t hc = static_cast<std::size_t>(spectrum_cols());
-    scratch.reserve(spectrum_size());
-    T* xr = scratch.plane(0);
-    T* xi = scratch.plane(1);
-    T* yr = scratch.plane(2);
-    T* yi = scratch.plane(3);
-
-    // Down the columns, two real columns per complex one: the left half as real parts, the right
-    // half as imaginary parts. The spectrum's planes serve as the passes' spare buffer.
-    rows_fft_.run(in, in + half, in_stride, xr, xi, half, half, false);
-
-    // Apart again (z = a + i b: A = (Z(k) + conj Z(-k)) / 2, B = (Z(k) - conj Z(-k)) / 2i) and
-    // transposed, frequency ky along the rows.
-    for (std::size_t k0 = 0; k0 < hc; k0 += TILE) {
-        const std::size_t k1 = std::min(hc, k0 + TILE);
-        for (std::size_t x0 = 0; x0 < half; x0 += TILE) {
-            const std::size_t x1 = std::min(half, x0 + TILE);
-            for (std::size_t x = x0; x < x1; ++x) {
-                T* ar = yr + x * hc;
-                T* ai = yi + x * hc;
-                T* br = yr + (x + half) * hc;
-                T* bi = yi + (x + half) * hc;
-                for (std::size_t k = k0; k < k1; ++k) {
-                    const std::size_t mirror = k == 0 ? 0 : h - k;
-                    const T a = xr[k * half + x], b = xi[k * half + x];
-                    const T c = xr[mirror * half + x], d = xi[mirror * half + x];
-                    ar[k] = T(0.5) * (a + c);
-                    ai[k] = T(0.5) * (b - d);
-                    br[k] = T(0.5) * (b + d);
-                    bi[k] = T(0.5) * (c - a);
+void RealFft2d<T>::across_forward(const T* xr, const T* xi, std::size_t xs, T* spec_re, T* spec_im, T* strips) const {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const std::size_t h = static_cast<std::size_t>(h_), w = static_cast<std::size_t>(w_), half = w / 2;
+    const std::size_t hc = static_cast<std::size_t>(spectrum_cols()), hs = spectrum_stride();
+    const auto transpose = fft_kernels<T>().transpose;
+    // Strip buffers: the passes' four, the gathered strip's two, and four tiles.
+    T* const g_re = strips + 4 * w * V;
+    T* const g_im = g_re + w * V;
+    T* const tiles = g_im + w * V;
+    T* const tile_out = tiles + 4 * V * V;
+    for (std::size_t k0 = 0; k0 < hc; k0 += V) {
+        // The strip's rows are gathered from the columns' spectra taken apart again
+        // (z = a + i b: A = (Z(k) + conj Z(-k)) / 2, B = (Z(k) - conj Z(-k)) / 2i), the left
+        // columns first, a V x V tile at a time: worked out along the rows, then transposed.
+        for (std::size_t x0 = 0; x0 < half; x0 += V) {
+            for (std::size_t v = 0; v < V; ++v) {
+                T* BRAKKEN_RESTRICT_PTR lr = tiles + v * V;
+                T* BRAKKEN_RESTRICT_PTR li = lr + V * V;
+                T* BRAKKEN_RESTRICT_PTR rr = li + V * V;
+                T* BRAKKEN_RESTRICT_PTR ri = rr + V * V;
+                const std::size_t k = k0 + v;
+                if (k >= hc) {
+                    std::fill(lr, lr + V, T(0));
+                    std::fill(li, li + V, T(0));
+                    std::fill(rr, rr + V, T(0));
+                    std::fill(ri, ri + V, T(0));
+                    continue;
+                }
+                const std::size_t mirror = k == 0 ? 0 : h - k;
+                const T* ar = xr + k * xs + x0;
+                const T* ai = xi + k * xs + x0;
+                const T* cr = xr + mirror * xs + x0;
+                const T* ci = xi + mirror * xs + x0;
+                for (std::size_t i = 0; i < V; ++i) {
+                    lr[i] = T(0.5) * (ar[i] + cr[i]);
+                    li[i] = T(0.5) * (ai[i] - ci[i]);
+                    rr[i] = T(0.5) * (ai[i] + ci[i]);
+                    ri[i] = T(0.5) * (cr[i] - ar[i]);
+                }
+            }
+            const std::size_t rows = std::min(V, half - x0);  // a last tile may reach past the half
+            T* const to[4] = {g_re + x0 * V, g_im + x0 * V, g_re + (half + x0) * V, g_im + (half + x0) * V};
+            for (std::size_t t = 0; t < 4; ++t) {
+                if (rows == V) {
+                    transpose(tiles + t * V * V, to[t]);
+                } else {
+                    transpose(tiles + t * V * V, tile_out);
+                    std::copy(tile_out, tile_out + rows * V, to[t]);
                 }
             }
         }
+        across_.run_strip(g_re, g_im, V, spec_re + k0, spec_im + k0, hs, false, strips);
     }
+}
 
-    // Across, every ky at once.
-    cols_fft_.run(yr, yi, hc, spec_re, spec_im, hc, hc, false);
+template <class T>
+void RealFft2d<T>::forward(const T* left, const T* right, std::size_t stride, T* spec_re, T* spec_im,
+                           FftScratch<T>& scratch) const {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const std::size_t h = static_cast<std::size_t>(h_), half = static_cast<std::size_t>(w_ / 2);
+    const std::size_t xs = fft_stride<T>(half);
+    T* xr = scratch.middle.reserve(2 * h * xs);
+    T* xi = xr + h * xs;
+    T* strips = scratch.strips.reserve(strip_buffer_size());
+    // Down the columns, two real columns as one complex one: the left half as real parts, the
+    // right half as imaginary parts.
+    down_.run(left, right, stride, xr, xi, xs, half, false, scratch.strips);
+    (void)V;
+    across_forward(xr, xi, xs, spec_re, spec_im, strips);
+}
+
+template <class T>
+void RealFft2d<T>::forward_bgr(const std::uint8_t* pixels, std::size_t step, int rows, int cols, int corner_x,
+                               int corner_y, const T* offset, T* spec_re, T* spec_im, FftScratch<T>& scratch) const {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const std::size_t h = static_cast<std::size_t>(h_), half = static_cast<std::size_t>(w_ / 2);
+    const std::size_t xs = fft_stride<T>(half), plane = h * xs, n = spectrum_size();
+    T* const x_base = scratch.middle.reserve(6 * plane);  // the three channels' column spectra
+    T* const strips = scratch.strips.reserve(strip_buffer_size());
+    const auto split = fft_kernels<T>().split;
+    // The gathered strips: three channels, left and right, after the passes' four buffers.
+    T* const gathered = strips + 4 * std::max(h, static_cast<std::size_t>(w_)) * V;
+    const auto g = [&](int channel, int side) { return gathered + (static_cast<std::size_t>(channel) * 2 + static_cast<std::size_t>(side)) * h * V; };
+    const long x_lo = corner_x, x_hi = corner_x + cols, y_lo = corner_y, y_hi = corner_y + rows;
+
+    for (std::size_t b0 = 0; b0 < half; b0 += V) {
+        // Columns b0 .. b0 + V of the left half and of the right half, from the 8-bit pixels.
+        for (int side = 0; side < 2; ++side) {
+            const long first = static_cast<long>(b0 + (side == 1 ? half : 0));
+            const long last = first + static_cast<long>(std::min(V, half - b0));  // a strip may reach past the half
+            T* const out[3] = {g(0, side), g(1, side), g(2, side)};
+            const bool whole = first >= x_lo && first + static_cast<long>(V) <= x_hi && last == first + static_cast<long>(V);
+            for (int c = 0; c < 3; ++c) {
+                std::fill(out[c], out[c] + static_cast<std::size_t>(std::max<long>(y_lo, 0)) * V, T(0));
+                std::fill(out[c] + static_cast<std::size_t>(std::min<long>(y_hi, static_cast<long>(h))) * V, out[c] + h * V, T(0));
+            }
+            if (whole) {
+                split(pixels + static_cast<std::size_t>(first - x_lo) * 3, step, static_cast<std::size_t>(rows), offset,
+                      out[0] + static_cast<std::size_t>(y_lo) * V, out[1] + static_cast<std::size_t>(y_lo) * V,
+                      out[2] + static_cast<std::size_t>(y_lo) * V);
+                continue;
+            }
+            for (long y = y_lo; y < y_hi; ++y) {
+                const std::uint8_t* row = pixels + static_cast<std::size_t>(y - y_lo) * step;
+                for (std::size_t v = 0; v < V; ++v) {
+                    const long x = first + static_cast<long>(v);
+                    const bool inside = x < last && x >= x_lo && x < x_hi;
+                    for (int c = 0; c < 3; ++c)
+                        out[c][static_cast<std::size_t>(y) * V + v] =
+                            inside ? static_cast<T>(row[static_cast<std::size_t>(x - x_lo) * 3 + static_cast<std::size_t>(c)]) - offset[c] : T(0);
+                }
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            T* xr = x_base + static_cast<std::size_t>(c) * 2 * plane;
+            down_.run_strip(g(c, 0), g(c, 1), V, xr + b0, xr + plane + b0, xs, false, strips);
+        }
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        const T* xr = x_base + c * 2 * plane;
+        across_forward(xr, xr + plane, xs, spec_re + c * n, spec_im + c * n, strips);
+    }
 }
 
 template <class T>
 void RealFft2d<T>::inverse(const T* spec_re, const T* spec_im, T* out, std::size_t out_stride, int rows, int cols,
                            T scale, FftScratch<T>& scratch) const {
-    const std::size_t h = static_cast<std::size_t>(h_);
-    const std::size_t hc = static_cast<std::size_t>(spectrum_cols());
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const std::size_t h = static_cast<std::size_t>(h_), w = static_cast<std::size_t>(w_);
+    const std::size_t hc = static_cast<std::size_t>(spectrum_cols()), hs = spectrum_stride();
     rows = std::clamp(rows, 0, h_);
     cols = std::clamp(cols, 0, w_);
     if (rows == 0 || cols == 0) return;
-    scratch.reserve(spectrum_size());
-    T* xr = scratch.plane(0);
-    T* xi = scratch.plane(1);
-    T* yr = scratch.plane(2);
-    T* yi = scratch.plane(3);
-    T* zr = scratch.plane(4);
-    T* zi = scratch.plane(5);
-
-    // Across: row x now holds the vertical spectrum of column x.
-    cols_fft_.run(spec_re, spec_im, hc, xr, xi, hc, hc, true);
-
     // Columns x and x + pair go down together, as the real and the imaginary part of one
     // complex column; only the columns asked for are taken.
-    const std::size_t pair = static_cast<std::size_t>(cols + 1) / 2;
-    for (std::size_t x0 = 0; x0 < pair; x0 += TILE) {
-        const std::size_t x1 = std::min(pair, x0 + TILE);
-        for (std::size_t k0 = 0; k0 < h; k0 += TILE) {
-            const std::size_t k1 = std::min(h, k0 + TILE);
-            for (std::size_t k = k0; k < k1; ++k) {
-                // Above h / 2 the vertical spectrum is the conjugate of its mirror.
-                const bool upper = k >= hc;
-                const std::size_t at = upper ? h - k : k;
-                const T sign = upper ? T(-1) : T(1);
-                T* zr_row = zr + k * pair;
-                T* zi_row = zi + k * pair;
-                for (std::size_t x = x0; x < x1; ++x) {
-                    const T ar = xr[x * hc + at], ai = sign * xi[x * hc + at];
-                    const T br = xr[(x + pair) * hc + at], bi = sign * xi[(x + pair) * hc + at];
-                    zr_row[x] = ar - bi;
-                    zi_row[x] = ai + br;
+    const std::size_t pair = static_cast<std::size_t>(cols + 1) / 2, zs = fft_stride<T>(pair);
+    T* zr = scratch.middle.reserve(2 * h * zs);
+    T* zi = zr + h * zs;
+    T* strips = scratch.strips.reserve(strip_buffer_size());
+    T* const u_re = strips + 4 * w * V;  // w + V rows each: a last tile may read past the end
+    T* const u_im = u_re + (w + V) * V;
+    T* const tiles = u_im + (w + V) * V;
+    const auto transpose = fft_kernels<T>().transpose;
+
+    for (std::size_t k0 = 0; k0 < hc; k0 += V) {
+        // Along the rows: row x of the strip is then the vertical spectrum of column x.
+        across_.run_strip(spec_re + k0, spec_im + k0, hs, u_re, u_im, V, true, strips);
+        for (std::size_t x0 = 0; x0 < pair; x0 += V) {
+            T* const a_re = tiles;
+            T* const a_im = a_re + V * V;
+            T* const b_re = a_im + V * V;
+            T* const b_im = b_re + V * V;
+            transpose(u_re + x0 * V, a_re);
+            transpose(u_im + x0 * V, a_im);
+            transpose(u_re + (x0 + pair) * V, b_re);
+            transpose(u_im + (x0 + pair) * V, b_im);
+            const std::size_t count = std::min(V, pair - x0);
+            for (std::size_t v = 0; v < V && k0 + v < hc; ++v) {
+                const std::size_t k = k0 + v;
+                const T* BRAKKEN_RESTRICT_PTR ar = a_re + v * V;
+                const T* BRAKKEN_RESTRICT_PTR ai = a_im + v * V;
+                const T* BRAKKEN_RESTRICT_PTR br = b_re + v * V;
+                const T* BRAKKEN_RESTRICT_PTR bi = b_im + v * V;
+                T* BRAKKEN_RESTRICT_PTR zr_row = zr + k * zs + x0;
+                T* BRAKKEN_RESTRICT_PTR zi_row = zi + k * zs + x0;
+                for (std::size_t i = 0; i < count; ++i) {
+                    zr_row[i] = ar[i] - bi[i];
+                    zi_row[i] = ai[i] + br[i];
+                }
+                // Above height / 2 the vertical spectrum is the conjugate of its mirror's.
+                if (k != 0 && h - k >= hc) {
+                    T* BRAKKEN_RESTRICT_PTR zr_mirror = zr + (h - k) * zs + x0;
+                    T* BRAKKEN_RESTRICT_PTR zi_mirror = zi + (h - k) * zs + x0;
+                    for (std::size_t i = 0; i < count; ++i) {
+                        zr_mirror[i] = ar[i] + bi[i];
+                        zi_mirror[i] = br[i] - ai[i];
+                    }
                 }
             }
         }
     }
+    for (std::size_t y = 0; y < h; ++y) {
+        std::fill(zr + y * zs + pair, zr + (y + 1) * zs, T(0));
+        std::fill(zi + y * zs + pair, zi + (y + 1) * zs, T(0));
+    }
 
-    rows_fft_.run(zr, zi, pair, yr, yi, pair, pair, true);
+    down_.run(zr, zi, zs, zr, zi, zs, pair, true, scratch.strips);
 
     const std::size_t width = static_cast<std::size_t>(cols);
     for (std::size_t y = 0; y < static_cast<std::size_t>(rows); ++y) {
         T* o = out + y * out_stride;
-        const T* re = yr + y * pair;
-        const T* im = yi + y * pair;
+        const T* re = zr + y * zs;
+        const T* im = zi + y * zs;
         for (std::size_t x = 0; x < pair; ++x) o[x] = scale * re[x];
         for (std::size_t x = pair; x < width; ++x) o[x] = scale * im[x - pair];
     }
+}
+
+template <class T>
+std::size_t RealFft2d<T>::strip_buffer_size() const {
+    // The passes' four strips, then at most six more strips and a few tiles.
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const std::size_t n = static_cast<std::size_t>(std::max(h_, w_)) + V;
+    return 10 * n * V + 4 * V * V + V * V;
 }
 
 template <class T>
@@ -255,22 +365,15 @@ const RealFft2d<T>& real_fft_plan(int height, int width) {
     return *plan;
 }
 
+template class FftBuffer<float>;
+template class FftBuffer<double>;
 template class BatchedFft<float>;
 template class BatchedFft<double>;
-template class FftScratch<float>;
-template class FftScratch<double>;
+template std::size_t fft_stride<float>(std::size_t);
+template std::size_t fft_stride<double>(std::size_t);
 template class RealFft2d<float>;
 template class RealFft2d<double>;
 template const RealFft2d<float>& real_fft_plan<float>(int, int);
 template const RealFft2d<double>& real_fft_plan<double>(int, int);
-
-template <>
-FftPassFn<float> fft_pass<float>() {
-    return &fft_generic::run_pass<float>;
-}
-template <>
-FftPassFn<double> fft_pass<double>() {
-    return &fft_generic::run_pass<double>;
-}
 
 }  // namespace brakken::core

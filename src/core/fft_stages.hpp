@@ -12,15 +12,32 @@
 // loops run over s * batch contiguous values: the compiler vectorises them whatever the radix.
 
 #include <cstddef>
+#include <cstdint>
+
+#include "core/fft_kernels.hpp"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #ifndef BRAKKEN_FFT_STAGES_NAMESPACE
 #error "define BRAKKEN_FFT_STAGES_NAMESPACE before including core/fft_stages.hpp"
 #endif
 
+// The inputs and outputs of a pass never overlap; the loops say so, as restrict qualifiers do
+// not survive inlining everywhere.
 #if defined(_MSC_VER)
 #define BRAKKEN_RESTRICT __restrict
+#define BRAKKEN_INLINE __forceinline
+#define BRAKKEN_IVDEP __pragma(loop(ivdep))
+#elif defined(__clang__)
+#define BRAKKEN_RESTRICT __restrict__
+#define BRAKKEN_INLINE inline __attribute__((always_inline))
+#define BRAKKEN_IVDEP _Pragma("clang loop vectorize(assume_safety)")
 #else
 #define BRAKKEN_RESTRICT __restrict__
+#define BRAKKEN_INLINE inline __attribute__((always_inline))
+#define BRAKKEN_IVDEP _Pragma("GCC ivdep")
 #endif
 
 namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE {
@@ -36,9 +53,19 @@ namespace {
     } while (0)
 
 template <class T, int V, bool Inverse, bool Twiddled>
-void radix2(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const T* BRAKKEN_RESTRICT x0i, const T* BRAKKEN_RESTRICT x1i, T* BRAKKEN_RESTRICT y0r, T* BRAKKEN_RESTRICT y1r, T* BRAKKEN_RESTRICT y0i, T* BRAKKEN_RESTRICT y1i, const T* w) {
+BRAKKEN_INLINE void radix2(const T* BRAKKEN_RESTRICT xr, const T* BRAKKEN_RESTRICT xi, std::size_t in_step,
+                            T* BRAKKEN_RESTRICT yr, T* BRAKKEN_RESTRICT yi, std::size_t out_step, const T* w) {
+    const T* BRAKKEN_RESTRICT x0r = xr + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1r = xr + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x0i = xi + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1i = xi + 1 * in_step;
+    T* BRAKKEN_RESTRICT y0r = yr + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1r = yr + 1 * out_step;
+    T* BRAKKEN_RESTRICT y0i = yi + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1i = yi + 1 * out_step;
     const T w1r = Twiddled ? w[0] : T(1);
     const T w1i = Twiddled ? (Inverse ? -w[1] : w[1]) : T(0);
+    BRAKKEN_IVDEP
     for (int t = 0; t < V; ++t) {
         const T ar = x0r[t], ai = x0i[t], br = x1r[t], bi = x1i[t];
         y0r[t] = ar + br;
@@ -51,13 +78,27 @@ void radix2(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const 
 }
 
 template <class T, int V, bool Inverse, bool Twiddled>
-void radix3(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const T* BRAKKEN_RESTRICT x2r, const T* BRAKKEN_RESTRICT x0i, const T* BRAKKEN_RESTRICT x1i, const T* BRAKKEN_RESTRICT x2i, T* BRAKKEN_RESTRICT y0r, T* BRAKKEN_RESTRICT y1r, T* BRAKKEN_RESTRICT y2r, T* BRAKKEN_RESTRICT y0i, T* BRAKKEN_RESTRICT y1i, T* BRAKKEN_RESTRICT y2i, const T* w) {
+BRAKKEN_INLINE void radix3(const T* BRAKKEN_RESTRICT xr, const T* BRAKKEN_RESTRICT xi, std::size_t in_step,
+                            T* BRAKKEN_RESTRICT yr, T* BRAKKEN_RESTRICT yi, std::size_t out_step, const T* w) {
+    const T* BRAKKEN_RESTRICT x0r = xr + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1r = xr + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2r = xr + 2 * in_step;
+    const T* BRAKKEN_RESTRICT x0i = xi + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1i = xi + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2i = xi + 2 * in_step;
+    T* BRAKKEN_RESTRICT y0r = yr + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1r = yr + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2r = yr + 2 * out_step;
+    T* BRAKKEN_RESTRICT y0i = yi + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1i = yi + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2i = yi + 2 * out_step;
     const T half = T(0.5);
     const T s = Inverse ? T(-0.86602540378443864676) : T(0.86602540378443864676);  // sin(2 pi / 3)
     const T w1r = Twiddled ? w[0] : T(1);
     const T w1i = Twiddled ? (Inverse ? -w[1] : w[1]) : T(0);
     const T w2r = Twiddled ? w[2] : T(1);
     const T w2i = Twiddled ? (Inverse ? -w[3] : w[3]) : T(0);
+    BRAKKEN_IVDEP
     for (int t = 0; t < V; ++t) {
         const T ar = x0r[t], ai = x0i[t];
         const T sr = x1r[t] + x2r[t], si = x1i[t] + x2i[t];
@@ -81,13 +122,31 @@ void radix3(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const 
 }
 
 template <class T, int V, bool Inverse, bool Twiddled>
-void radix4(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const T* BRAKKEN_RESTRICT x2r, const T* BRAKKEN_RESTRICT x3r, const T* BRAKKEN_RESTRICT x0i, const T* BRAKKEN_RESTRICT x1i, const T* BRAKKEN_RESTRICT x2i, const T* BRAKKEN_RESTRICT x3i, T* BRAKKEN_RESTRICT y0r, T* BRAKKEN_RESTRICT y1r, T* BRAKKEN_RESTRICT y2r, T* BRAKKEN_RESTRICT y3r, T* BRAKKEN_RESTRICT y0i, T* BRAKKEN_RESTRICT y1i, T* BRAKKEN_RESTRICT y2i, T* BRAKKEN_RESTRICT y3i, const T* w) {
+BRAKKEN_INLINE void radix4(const T* BRAKKEN_RESTRICT xr, const T* BRAKKEN_RESTRICT xi, std::size_t in_step,
+                            T* BRAKKEN_RESTRICT yr, T* BRAKKEN_RESTRICT yi, std::size_t out_step, const T* w) {
+    const T* BRAKKEN_RESTRICT x0r = xr + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1r = xr + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2r = xr + 2 * in_step;
+    const T* BRAKKEN_RESTRICT x3r = xr + 3 * in_step;
+    const T* BRAKKEN_RESTRICT x0i = xi + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1i = xi + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2i = xi + 2 * in_step;
+    const T* BRAKKEN_RESTRICT x3i = xi + 3 * in_step;
+    T* BRAKKEN_RESTRICT y0r = yr + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1r = yr + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2r = yr + 2 * out_step;
+    T* BRAKKEN_RESTRICT y3r = yr + 3 * out_step;
+    T* BRAKKEN_RESTRICT y0i = yi + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1i = yi + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2i = yi + 2 * out_step;
+    T* BRAKKEN_RESTRICT y3i = yi + 3 * out_step;
     const T w1r = Twiddled ? w[0] : T(1);
     const T w1i = Twiddled ? (Inverse ? -w[1] : w[1]) : T(0);
     const T w2r = Twiddled ? w[2] : T(1);
     const T w2i = Twiddled ? (Inverse ? -w[3] : w[3]) : T(0);
     const T w3r = Twiddled ? w[4] : T(1);
     const T w3i = Twiddled ? (Inverse ? -w[5] : w[5]) : T(0);
+    BRAKKEN_IVDEP
     for (int t = 0; t < V; ++t) {
         const T t0r = x0r[t] + x2r[t], t0i = x0i[t] + x2i[t];
         const T t1r = x0r[t] - x2r[t], t1i = x0i[t] - x2i[t];
@@ -115,7 +174,28 @@ void radix4(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const 
 }
 
 template <class T, int V, bool Inverse, bool Twiddled>
-void radix5(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const T* BRAKKEN_RESTRICT x2r, const T* BRAKKEN_RESTRICT x3r, const T* BRAKKEN_RESTRICT x4r, const T* BRAKKEN_RESTRICT x0i, const T* BRAKKEN_RESTRICT x1i, const T* BRAKKEN_RESTRICT x2i, const T* BRAKKEN_RESTRICT x3i, const T* BRAKKEN_RESTRICT x4i, T* BRAKKEN_RESTRICT y0r, T* BRAKKEN_RESTRICT y1r, T* BRAKKEN_RESTRICT y2r, T* BRAKKEN_RESTRICT y3r, T* BRAKKEN_RESTRICT y4r, T* BRAKKEN_RESTRICT y0i, T* BRAKKEN_RESTRICT y1i, T* BRAKKEN_RESTRICT y2i, T* BRAKKEN_RESTRICT y3i, T* BRAKKEN_RESTRICT y4i, const T* w) {
+BRAKKEN_INLINE void radix5(const T* BRAKKEN_RESTRICT xr, const T* BRAKKEN_RESTRICT xi, std::size_t in_step,
+                            T* BRAKKEN_RESTRICT yr, T* BRAKKEN_RESTRICT yi, std::size_t out_step, const T* w) {
+    const T* BRAKKEN_RESTRICT x0r = xr + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1r = xr + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2r = xr + 2 * in_step;
+    const T* BRAKKEN_RESTRICT x3r = xr + 3 * in_step;
+    const T* BRAKKEN_RESTRICT x4r = xr + 4 * in_step;
+    const T* BRAKKEN_RESTRICT x0i = xi + 0 * in_step;
+    const T* BRAKKEN_RESTRICT x1i = xi + 1 * in_step;
+    const T* BRAKKEN_RESTRICT x2i = xi + 2 * in_step;
+    const T* BRAKKEN_RESTRICT x3i = xi + 3 * in_step;
+    const T* BRAKKEN_RESTRICT x4i = xi + 4 * in_step;
+    T* BRAKKEN_RESTRICT y0r = yr + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1r = yr + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2r = yr + 2 * out_step;
+    T* BRAKKEN_RESTRICT y3r = yr + 3 * out_step;
+    T* BRAKKEN_RESTRICT y4r = yr + 4 * out_step;
+    T* BRAKKEN_RESTRICT y0i = yi + 0 * out_step;
+    T* BRAKKEN_RESTRICT y1i = yi + 1 * out_step;
+    T* BRAKKEN_RESTRICT y2i = yi + 2 * out_step;
+    T* BRAKKEN_RESTRICT y3i = yi + 3 * out_step;
+    T* BRAKKEN_RESTRICT y4i = yi + 4 * out_step;
     const T c1 = T(0.30901699437494742410), c2 = T(-0.80901699437494742410);  // cos(2 pi / 5), cos(4 pi / 5)
     const T s1 = Inverse ? T(-0.95105651629515357212) : T(0.95105651629515357212);  // sin(2 pi / 5)
     const T s2 = Inverse ? T(-0.58778525229247312917) : T(0.58778525229247312917);  // sin(4 pi / 5)
@@ -127,6 +207,7 @@ void radix5(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const 
     const T w3i = Twiddled ? (Inverse ? -w[5] : w[5]) : T(0);
     const T w4r = Twiddled ? w[6] : T(1);
     const T w4i = Twiddled ? (Inverse ? -w[7] : w[7]) : T(0);
+    BRAKKEN_IVDEP
     for (int t = 0; t < V; ++t) {
         const T ar = x0r[t], ai = x0i[t];
         const T p1r = x1r[t] + x4r[t], p1i = x1i[t] + x4i[t];
@@ -166,50 +247,25 @@ void radix5(const T* BRAKKEN_RESTRICT x0r, const T* BRAKKEN_RESTRICT x1r, const 
 // One pass of one radix over a strip of V columns; `w` holds the twiddles (r - 1 complex values,
 // real then imaginary) for every p. Rows are `in_stride` and `out_stride` values apart.
 template <class T, int V, bool Inverse, int R>
-void pass_radix(std::size_t m, std::size_t s, const T* xr, const T* xi, std::size_t in_stride, T* yr, T* yi,
-                std::size_t out_stride, const T* w) {
+void pass_radix(std::size_t m, std::size_t s, const T* BRAKKEN_RESTRICT xr, const T* BRAKKEN_RESTRICT xi,
+                std::size_t in_stride, T* BRAKKEN_RESTRICT yr, T* BRAKKEN_RESTRICT yi, std::size_t out_stride,
+                const T* w) {
     const std::size_t in_step = s * m * in_stride;  // from input j to input j + 1
     const std::size_t out_step = s * out_stride;     // from output k to output k + 1
     for (std::size_t p = 0; p < m; ++p) {
         const T* wp = w + p * 2 * (R - 1);
         for (std::size_t q = 0; q < s; ++q) {
             const std::size_t at = (q + s * p) * in_stride, to = (q + s * R * p) * out_stride;
-            const T* a = xr + at;
-            const T* b = xi + at;
-            T* c = yr + to;
-            T* d = yi + to;
-            if constexpr (R == 2) {
-                if (p == 0)
-                    radix2<T, V, Inverse, false>(a, a + in_step, b, b + in_step, c, c + out_step, d, d + out_step, wp);
-                else
-                    radix2<T, V, Inverse, true>(a, a + in_step, b, b + in_step, c, c + out_step, d, d + out_step, wp);
-            } else if constexpr (R == 3) {
-                if (p == 0)
-                    radix3<T, V, Inverse, false>(a, a + in_step, a + 2 * in_step, b, b + in_step, b + 2 * in_step, c,
-                                                 c + out_step, c + 2 * out_step, d, d + out_step, d + 2 * out_step, wp);
-                else
-                    radix3<T, V, Inverse, true>(a, a + in_step, a + 2 * in_step, b, b + in_step, b + 2 * in_step, c,
-                                                c + out_step, c + 2 * out_step, d, d + out_step, d + 2 * out_step, wp);
-            } else if constexpr (R == 4) {
-                if (p == 0)
-                    radix4<T, V, Inverse, false>(a, a + in_step, a + 2 * in_step, a + 3 * in_step, b, b + in_step,
-                                                 b + 2 * in_step, b + 3 * in_step, c, c + out_step, c + 2 * out_step,
-                                                 c + 3 * out_step, d, d + out_step, d + 2 * out_step, d + 3 * out_step, wp);
-                else
-                    radix4<T, V, Inverse, true>(a, a + in_step, a + 2 * in_step, a + 3 * in_step, b, b + in_step,
-                                                b + 2 * in_step, b + 3 * in_step, c, c + out_step, c + 2 * out_step,
-                                                c + 3 * out_step, d, d + out_step, d + 2 * out_step, d + 3 * out_step, wp);
+            if (p == 0) {
+                if constexpr (R == 2) radix2<T, V, Inverse, false>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 3) radix3<T, V, Inverse, false>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 4) radix4<T, V, Inverse, false>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 5) radix5<T, V, Inverse, false>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
             } else {
-                if (p == 0)
-                    radix5<T, V, Inverse, false>(a, a + in_step, a + 2 * in_step, a + 3 * in_step, a + 4 * in_step, b,
-                                                 b + in_step, b + 2 * in_step, b + 3 * in_step, b + 4 * in_step, c,
-                                                 c + out_step, c + 2 * out_step, c + 3 * out_step, c + 4 * out_step, d,
-                                                 d + out_step, d + 2 * out_step, d + 3 * out_step, d + 4 * out_step, wp);
-                else
-                    radix5<T, V, Inverse, true>(a, a + in_step, a + 2 * in_step, a + 3 * in_step, a + 4 * in_step, b,
-                                                b + in_step, b + 2 * in_step, b + 3 * in_step, b + 4 * in_step, c,
-                                                c + out_step, c + 2 * out_step, c + 3 * out_step, c + 4 * out_step, d,
-                                                d + out_step, d + 2 * out_step, d + 3 * out_step, d + 4 * out_step, wp);
+                if constexpr (R == 2) radix2<T, V, Inverse, true>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 3) radix3<T, V, Inverse, true>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 4) radix4<T, V, Inverse, true>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
+                if constexpr (R == 5) radix5<T, V, Inverse, true>(xr + at, xi + at, in_step, yr + to, yi + to, out_step, wp);
             }
         }
     }
@@ -226,17 +282,91 @@ void pass(int radix, std::size_t m, std::size_t s, const T* xr, const T* xi, std
     }
 }
 
-}  // namespace
-
-// One pass over a strip of fft_strip_width<T>() columns.
 template <class T>
 void run_pass(bool inverse, int radix, std::size_t m, std::size_t s, const T* xr, const T* xi, std::size_t in_stride,
               T* yr, T* yi, std::size_t out_stride, const T* w) {
-    constexpr int V = 64 / static_cast<int>(sizeof(T));  // one cache line of each plane per row
+    constexpr int V = static_cast<int>(FFT_STRIP<T>);
     if (inverse)
         pass<T, V, true>(radix, m, s, xr, xi, in_stride, yr, yi, out_stride, w);
     else
         pass<T, V, false>(radix, m, s, xr, xi, in_stride, yr, yi, out_stride, w);
+}
+
+#if defined(__AVX2__)
+// Eight rows of eight floats (at in, rows `in_step` apart) into their transpose.
+BRAKKEN_INLINE void transpose8(const float* in, std::size_t in_step, float* out, std::size_t out_step) {
+    __m256 r[8], t[8], u[8];
+    for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(in + static_cast<std::size_t>(i) * in_step);
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+    }
+    for (int i = 0; i < 4; ++i) {
+        _mm256_storeu_ps(out + static_cast<std::size_t>(i) * out_step, _mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
+        _mm256_storeu_ps(out + static_cast<std::size_t>(i + 4) * out_step, _mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
+    }
+}
+
+// Four rows of four doubles into their transpose.
+BRAKKEN_INLINE void transpose4(const double* in, std::size_t in_step, double* out, std::size_t out_step) {
+    const __m256d r0 = _mm256_loadu_pd(in), r1 = _mm256_loadu_pd(in + in_step);
+    const __m256d r2 = _mm256_loadu_pd(in + 2 * in_step), r3 = _mm256_loadu_pd(in + 3 * in_step);
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    _mm256_storeu_pd(out, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(out + out_step, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(out + 2 * out_step, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(out + 3 * out_step, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+#endif
+
+template <class T>
+void transpose_tile(const T* in, T* out) {
+    constexpr std::size_t V = FFT_STRIP<T>;
+#if defined(__AVX2__)
+    constexpr std::size_t B = sizeof(T) == 4 ? 8 : 4;  // the block one vector register holds
+    for (std::size_t i = 0; i < V; i += B)
+        for (std::size_t j = 0; j < V; j += B) {
+            if constexpr (sizeof(T) == 4)
+                transpose8(in + i * V + j, V, out + j * V + i, V);
+            else
+                transpose4(in + i * V + j, V, out + j * V + i, V);
+        }
+#else
+    for (std::size_t i = 0; i < V; ++i)
+        for (std::size_t j = 0; j < V; ++j) out[j * V + i] = in[i * V + j];
+#endif
+}
+
+template <class T>
+void split(const std::uint8_t* pixels, std::size_t step, std::size_t rows, const T* offset, T* out0, T* out1, T* out2) {
+    constexpr std::size_t V = FFT_STRIP<T>;
+    const T o0 = offset[0], o1 = offset[1], o2 = offset[2];
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint8_t* BRAKKEN_RESTRICT p = pixels + y * step;
+        T* BRAKKEN_RESTRICT a = out0 + y * V;
+        T* BRAKKEN_RESTRICT b = out1 + y * V;
+        T* BRAKKEN_RESTRICT c = out2 + y * V;
+        BRAKKEN_IVDEP
+        for (std::size_t x = 0; x < V; ++x) {
+            a[x] = static_cast<T>(p[3 * x]) - o0;
+            b[x] = static_cast<T>(p[3 * x + 1]) - o1;
+            c[x] = static_cast<T>(p[3 * x + 2]) - o2;
+        }
+    }
+}
+
+}  // namespace
+
+template <class T>
+FftKernels<T> kernels() {
+    return {&run_pass<T>, &transpose_tile<T>, &split<T>};
 }
 
 }  // namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE

@@ -4,8 +4,6 @@
 #include "core/fft_stages.hpp"
 
 namespace brakken::core::fft_generic {
-template void run_pass<float>(bool, int, std::size_t, std::size_t, const float*, const float*, std::size_t, float*,
-                              float*, std::size_t, const float*);
-template void run_pass<double>(bool, int, std::size_t, std::size_t, const double*, const double*, std::size_t,
-                               double*, double*, std::size_t, const double*);
+template FftKernels<float> kernels<float>();
+template FftKernels<double> kernels<double>();
 }  // namespace brakken::core::fft_generic

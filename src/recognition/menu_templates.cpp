@@ -11,19 +11,21 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "core/correlation.hpp"
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "recognition/pixels.hpp"
-#include "recognition/title_correlation.hpp"
 
 namespace brakken::perceive {
 
 namespace {
 
-// A loaded title and its spectra for the search window of a 1600 x 900 frame.
+// A loaded title, prepared for correlation in red-green-blue order: the order of the arrays
+// it is matched in (the score sums over the channels, so matching both in the same order
+// changes nothing).
 struct MenuTitle {
     cv::Mat bgr;
-    PreparedTitle prepared;
+    std::unique_ptr<core::CorrTemplate> rgb;
 };
 using MenuEntry = std::shared_ptr<const MenuTitle>;  // empty when the title is absent
 
@@ -59,10 +61,14 @@ MenuEntry load_template(std::string_view name) {
     if (!img || img->type() != CV_8UC3) return nullptr;
     auto title = std::make_shared<MenuTitle>();
     title->bgr = *img;
+    cv::Mat rgb;
+    cv::cvtColor(*img, rgb, cv::COLOR_BGR2RGB);
+    title->rgb = std::make_unique<core::CorrTemplate>(rgb);
+    // The spectra for the window of a full-size frame are made now rather than on the first tick.
     if (const std::optional<std::size_t> index = spot_index(name)) {
         const regions::Size full = regions::EXPECTED_SIZE;
         const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, img->size(), {full.width, full.height});
-        if (window.width >= img->cols && window.height >= img->rows) title->prepared = _prepare_title(*img, window.size());
+        if (window.width >= img->cols && window.height >= img->rows) title->rgb->spectra(core::corr_fft_size(window.size()));
     }
     return title;
 }
@@ -117,28 +123,16 @@ std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) 
         TitleScore result;
     };
     thread_local std::array<Memo, _MENU_SPOTS.size()> memos;
-    thread_local cv::Mat window_bgr;
-    thread_local cv::Mat scores;
+    thread_local core::CorrPicture picture;
     Memo& memo = memos[*index];
     const cv::Mat seen = arr(window);
     const std::uint64_t generation = cache_generation();
     if (memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation && same_pixels(memo.window_rgb, seen))
         return memo.result;
 
-    double best = 0.0;
-    cv::Point at;
-    if (entry->prepared.window_size == window.size()) {
-        const BestScore found = _best_correlation(seen, entry->prepared);
-        best = found.score;
-        at = found.at;
-    } else {
-        // A picture of another size: the title's window is clipped, so no prepared spectra fit.
-        // The templates are blue-green-red; only the window is converted.
-        cv::cvtColor(seen, window_bgr, cv::COLOR_RGB2BGR);
-        cv::matchTemplate(window_bgr, *tpl, scores, cv::TM_CCOEFF_NORMED);
-        cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
-    }
-    const TitleScore result{best, {window.x + at.x, window.y + at.y, tpl->cols, tpl->rows}};
+    picture.assign(seen);
+    const core::CorrMatch found = picture.best(*entry->rgb);
+    const TitleScore result{found.score, {window.x + found.loc.x, window.y + found.loc.y, tpl->cols, tpl->rows}};
 
     seen.copyTo(memo.window_rgb);
     memo.window = window;

@@ -63,14 +63,22 @@ TEST(Fft, RoundTripsAndAgreesWithTheLibrary) {
         const RealFft2d<float> plan(h, w);
         std::vector<float> re(plan.spectrum_size()), im(plan.spectrum_size());
         FftScratch<float> scratch;
-        plan.forward(plane.ptr<float>(), static_cast<std::size_t>(w), re.data(), im.data(), scratch);
+        // The halves side by side, each padded to whole strips with zeros.
+        const std::size_t half = static_cast<std::size_t>(w / 2), half_stride = fft_stride<float>(half);
+        std::vector<float> halves(2 * half_stride * static_cast<std::size_t>(h), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t at = static_cast<std::size_t>(x) < half ? static_cast<std::size_t>(x) : static_cast<std::size_t>(x) - half + half_stride;
+                halves[static_cast<std::size_t>(y) * 2 * half_stride + at] = plane.at<float>(y, x);
+            }
+        plan.forward(halves.data(), halves.data() + half_stride, 2 * half_stride, re.data(), im.data(), scratch);
         cv::Mat expected;
         cv::dft(plane, expected, cv::DFT_COMPLEX_OUTPUT);
         double worst = 0.0;
         for (int kx = 0; kx < w; ++kx)
             for (int ky = 0; ky < plan.spectrum_cols(); ++ky) {
                 const cv::Vec2f e = expected.at<cv::Vec2f>(ky, kx);
-                const std::size_t i = static_cast<std::size_t>(kx * plan.spectrum_cols() + ky);
+                const std::size_t i = static_cast<std::size_t>(kx) * plan.spectrum_stride() + static_cast<std::size_t>(ky);
                 worst = std::max(worst, static_cast<double>(std::hypot(e[0] - re[i], e[1] - im[i])));
             }
         EXPECT_LT(worst, 1e-6 * 255 * h * w);

@@ -3,13 +3,20 @@
 #include <opencv2/imgproc.hpp>
 
 #include "pictures.hpp"
-#include "recognition/title_correlation.hpp"
+#include "core/correlation.hpp"
 
 using namespace brakken;
-using namespace brakken::perceive;
 using testing_pictures::noise;
 
 namespace {
+
+// A title (blue-green-red) as the recogniser matches it: prepared in the windows' red-green-blue
+// order.
+core::CorrMatch title_best(const cv::Mat& window_rgb, const cv::Mat& title_bgr) {
+    cv::Mat title_rgb;
+    cv::cvtColor(title_bgr, title_rgb, cv::COLOR_BGR2RGB);
+    return core::CorrPicture(window_rgb).best(core::CorrTemplate(title_rgb));
+}
 
 struct Reference {
     double score;
@@ -63,19 +70,17 @@ TEST(TitleCorrelation, AgreesWithMatchTemplate) {
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        const PreparedTitle prepared = _prepare_title(c.title, c.window.size());
-        const BestScore ours = _best_correlation(c.window, prepared);
+        const core::CorrMatch ours = title_best(c.window, c.title);
         const Reference ref = opencv_best(c.window, c.title);
         EXPECT_NEAR(ours.score, ref.score, 1e-4) << "case " << i;
         if (ref.score > 0.3) {
-            EXPECT_EQ(ours.at, ref.at) << "case " << i;
+            EXPECT_EQ(ours.loc, ref.at) << "case " << i;
         }
     }
 }
 
 TEST(TitleCorrelation, FlatTitleMatchesAnything) {
     const cv::Mat flat(30, 100, CV_8UC3, cv::Scalar(5, 6, 7));
-    const PreparedTitle prepared = _prepare_title(flat, {140, 70});
-    EXPECT_EQ(_best_correlation(noise(140, 70, 1), prepared).score, 1.0);
+    EXPECT_EQ(title_best(noise(140, 70, 1), flat).score, 1.0);
     EXPECT_EQ(opencv_best(noise(140, 70, 1), flat).score, 1.0);
 }

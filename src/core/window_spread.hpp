@@ -1,0 +1,26 @@
+#pragma once
+// The spread of every window a template is compared with, as matchTemplate's normalisation
+// for TM_CCOEFF_NORMED uses it: the root of the window's summed squared deviations from its
+// channel means, or 0 where the library takes the window as flat.
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace brakken::core {
+
+// Buffers kept between calls.
+struct WindowSpreadWork {
+    std::vector<std::int32_t> column_sum, column_sum2;  // per column and channel, over the template's height
+    std::vector<double> low, high;                      // running sums at the windows' left and right edges
+};
+
+// For a picture (8-bit, three channels) and windows of `templ` size whose top-left corners lie
+// in `placements` (all windows inside the picture): the spread of each, row by row, into `out`.
+// Sums of 8-bit values are whole numbers, so they are exact here as in the library's integral
+// images of doubles.
+void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, WindowSpreadWork& work,
+                   std::vector<double>& out);
+
+}  // namespace brakken::core
