@@ -1,5 +1,6 @@
 #include "core/correlation.hpp"
 
+#include "core/fft_kernels.hpp"
 #include "core/window_spread.hpp"
 
 #include <algorithm>
@@ -89,13 +90,7 @@ const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point 
 
 void CorrPicture::assign(const cv::Mat& picture) {
     CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
-    // The pixels are kept in a buffer that only grows, so that pictures of other sizes in turn
-    // allocate nothing.
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.cols) * CHANNELS;
-    if (pixel_store_.size() < row_bytes * static_cast<std::size_t>(picture.rows))
-        pixel_store_.resize(row_bytes * static_cast<std::size_t>(picture.rows));
-    pixels_ = cv::Mat(picture.rows, picture.cols, CV_8UC3, pixel_store_.data());
-    for (int y = 0; y < picture.rows; ++y) std::copy_n(picture.ptr<uchar>(y), row_bytes, pixels_.ptr<uchar>(y));
+    pixels_ = picture;
     const cv::Size fft = corr_fft_size(picture.size());
     if (!plan_ || fft != fft_size_) plan_ = &real_fft_plan<float>(fft.height, fft.width);
     fft_size_ = fft;
@@ -155,26 +150,7 @@ void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, flo
     float* pr = s.product_re.reserve(n);
     float* pi = s.product_im.reserve(n);
     // The correlation spectrum summed over the channels: picture times conjugate template.
-    {
-        const float* a_re = spec_re_.data();
-        const float* a_im = spec_im_.data();
-        const float* b_re = t.re.data();
-        const float* b_im = t.im.data();
-        for (std::size_t k = 0; k < n; ++k) {
-            pr[k] = a_re[k] * b_re[k] + a_im[k] * b_im[k];
-            pi[k] = a_im[k] * b_re[k] - a_re[k] * b_im[k];
-        }
-        for (std::size_t c = 1; c < CHANNELS; ++c) {
-            a_re += n;
-            a_im += n;
-            b_re += n;
-            b_im += n;
-            for (std::size_t k = 0; k < n; ++k) {
-                pr[k] += a_re[k] * b_re[k] + a_im[k] * b_im[k];
-                pi[k] += a_im[k] * b_re[k] - a_re[k] * b_im[k];
-            }
-        }
-    }
+    fft_kernels<float>().correlation_spectrum(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, s.fft);
 

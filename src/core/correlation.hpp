@@ -63,7 +63,8 @@ private:
 };
 
 // A picture to search (8-bit, three channels, at least one pixel), transformed once for many
-// templates. assign() reuses the buffers; every other call is thread-safe.
+// templates. assign() reuses the buffers; every other call is thread-safe. The picture is not
+// copied: it must stay unchanged while this object answers for it.
 class CorrPicture {
 public:
     CorrPicture() = default;
@@ -71,7 +72,7 @@ public:
     CorrPicture(const CorrPicture&) = delete;
     CorrPicture& operator=(const CorrPicture&) = delete;
 
-    // Takes a new picture; its pixels are copied.
+    // Takes a new picture.
     void assign(const cv::Mat& picture);
     cv::Size size() const { return pixels_.size(); }
     bool fits(cv::Size templ) const { return templ.width <= size().width && templ.height <= size().height; }
@@ -94,8 +95,7 @@ private:
     // channel means, or 0 where matchTemplate takes the window as flat.
     const std::vector<double>& spread(cv::Size templ, cv::Rect placements) const;
 
-    std::vector<uchar> pixel_store_;
-    cv::Mat pixels_;  // over pixel_store_
+    cv::Mat pixels_;  // the caller's picture, not a copy
     cv::Size fft_size_;
     const RealFft2d<float>* plan_ = nullptr;
     std::vector<float> spec_re_, spec_im_;  // three channel spectra (RealFft2d layout), one after the other

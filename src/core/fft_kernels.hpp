@@ -23,6 +23,15 @@ struct FftKernels {
     // apart) into three strips of its channels, each less its offset.
     void (*split)(const std::uint8_t* pixels, std::size_t step, std::size_t rows, const T* offset, T* out0, T* out1,
                   T* out2);
+    // out = sum over three channels of a x conj(b), the channels' spectra `n` values apart.
+    void (*correlation_spectrum)(std::size_t n, const T* a_re, const T* a_im, const T* b_re, const T* b_im, T* out_re,
+                                 T* out_im);
+    // sum[i] += add[i] - sub[i] and sq[i] += add[i]^2 - sub[i]^2 for i < count (sub may be null).
+    void (*column_sums)(const std::uint8_t* add, const std::uint8_t* sub, std::size_t count, std::int32_t* sum,
+                        std::int32_t* sq);
+    // Per channel, the sum and the sum of squares of `pixels` pixels of three channels: out[c] and
+    // out[3 + c].
+    void (*channel_sums)(const std::uint8_t* row, std::size_t pixels, std::int32_t* out);
 };
 
 template <class T>

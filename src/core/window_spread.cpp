@@ -5,51 +5,90 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/fft_kernels.hpp"
+
+#if defined(_MSC_VER)
+#define BRAKKEN_SPREAD_RESTRICT __restrict
+#else
+#define BRAKKEN_SPREAD_RESTRICT __restrict__
+#endif
+
 namespace brakken::core {
 
 namespace {
 
 constexpr std::size_t CHANNELS = 3;
+constexpr std::size_t SUMS = 2 * CHANNELS;  // per channel: the sum and the sum of squares
 
-// Adds (sign 1) or takes away (sign -1) one row of pixels from the column sums.
-void add_row(const std::uint8_t* row, std::size_t values, std::int32_t sign, std::int32_t* sum, std::int32_t* sum2) {
-    for (std::size_t i = 0; i < values; ++i) {
-        const std::int32_t v = row[i];
-        sum[i] += sign * v;
-        sum2[i] += sign * v * v;
-    }
-}
-
-// The sums per channel of columns [from, to) of interleaved column sums, added to `out`; twelve
-// lanes (four pixels of three channels) at a time so that the loop becomes vector code.
-void add_columns(const std::int32_t* sums, std::size_t from, std::size_t to, double* out) {
-    double lanes[12] = {};
+// The column sums of columns [from, to) per channel, added to s (sums) and q (squares); with
+// twelve lanes (four columns of three channels) so that the loop becomes vector code.
+void add_columns(const std::int32_t* sum, const std::int32_t* sq, std::size_t from, std::size_t to, double* s, double* q) {
+    std::int64_t lanes[12] = {}, squares[12] = {};
     std::size_t i = from * CHANNELS;
     const std::size_t end = to * CHANNELS;
     for (; i + 12 <= end; i += 12)
-        for (std::size_t j = 0; j < 12; ++j) lanes[j] += sums[i + j];
-    for (std::size_t j = 0; j < 12; ++j) out[j % CHANNELS] += lanes[j];
-    for (; i < end; ++i) out[(i - from * CHANNELS) % CHANNELS] += sums[i];
+        for (std::size_t j = 0; j < 12; ++j) {
+            lanes[j] += sum[i + j];
+            squares[j] += sq[i + j];
+        }
+    for (std::size_t j = 0; j < 12; ++j) {
+        s[j % CHANNELS] += static_cast<double>(lanes[j]);
+        q[j % CHANNELS] += static_cast<double>(squares[j]);
+    }
+    for (; i < end; ++i) {
+        s[(i - from * CHANNELS) % CHANNELS] += sum[i];
+        q[(i - from * CHANNELS) % CHANNELS] += sq[i];
+    }
 }
 
-// Running sums along the row for every channel, kept where windows begin (low[c * n + px], the
-// sum of columns [0, px)) and end (high[c * n + px], the sum of columns [0, px + tw)).
-void edges(const std::int32_t* sums, std::size_t n, std::size_t tw, double* low, double* high) {
-    double run[CHANNELS] = {};
-    const std::size_t stop = n + tw - 1;  // columns that exist
-    std::size_t x = 0;
-    while (x <= stop) {
-        if (x >= n && x < tw) {  // no window begins or ends in between: add the stretch at once
-            add_columns(sums, x, tw, run);
+// Running sums along the column sums, kept where windows begin and end: run[k][x] is the sum of
+// columns [0, x) for x < n (where windows begin), and for the windows' ends the sums of columns
+// [0, x) for x >= tw, stored from index n + x - tw when tw > n (so that window px ends at
+// px + min(tw, n)); a stretch where no window begins or ends is added at once.
+void running_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, double* run) {
+    const std::size_t cols = n + tw - 1, length = n + std::min(tw, n);
+    double* r0 = run;
+    double* r1 = run + length;
+    double* r2 = run + 2 * length;
+    double* q0 = run + 3 * length;
+    double* q1 = run + 4 * length;
+    double* q2 = run + 5 * length;
+    double s[CHANNELS] = {}, q[CHANNELS] = {};
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;  // the running sums, kept in registers
+    std::size_t j = 0;
+    for (std::size_t x = 0; x <= cols; ++x) {
+        if (x >= n && x < tw) {
+            s[0] = a, s[1] = b, s[2] = c, q[0] = d, q[1] = e, q[2] = f;
+            add_columns(sum, sq, x, tw, s, q);
+            a = s[0], b = s[1], c = s[2], d = q[0], e = q[1], f = q[2];
             x = tw;
-            continue;
         }
-        for (std::size_t c = 0; c < CHANNELS; ++c) {
-            if (x < n) low[c * n + x] = run[c];
-            if (x >= tw) high[c * n + x - tw] = run[c];
-            if (x < stop) run[c] += sums[x * CHANNELS + c];
-        }
-        ++x;
+        r0[j] = a, r1[j] = b, r2[j] = c, q0[j] = d, q1[j] = e, q2[j] = f;
+        ++j;
+        if (x == cols) break;
+        const std::int32_t* sx = sum + x * CHANNELS;
+        const std::int32_t* qx = sq + x * CHANNELS;
+        a += sx[0], b += sx[1], c += sx[2], d += qx[0], e += qx[1], f += qx[2];
+    }
+}
+
+// The spread of each window from its sums, as the library works it out: the squared channel
+// sums over the area, against the sum of squares.
+void finish(const double* BRAKKEN_SPREAD_RESTRICT run, std::size_t n, std::size_t length, std::size_t end,
+            double inv_area, double* BRAKKEN_SPREAD_RESTRICT out) {
+    const double* BRAKKEN_SPREAD_RESTRICT r0 = run;
+    const double* BRAKKEN_SPREAD_RESTRICT r1 = run + length;
+    const double* BRAKKEN_SPREAD_RESTRICT r2 = run + 2 * length;
+    const double* BRAKKEN_SPREAD_RESTRICT q0 = run + 3 * length;
+    const double* BRAKKEN_SPREAD_RESTRICT q1 = run + 4 * length;
+    const double* BRAKKEN_SPREAD_RESTRICT q2 = run + 5 * length;
+    for (std::size_t px = 0; px < n; ++px) {
+        const double s0 = r0[px + end] - r0[px], s1 = r1[px + end] - r1[px], s2 = r2[px + end] - r2[px];
+        const double sq = (q0[px + end] - q0[px]) + (q1[px + end] - q1[px]) + (q2[px + end] - q2[px]);
+        const double mean2 = (s0 * s0 + s1 * s1 + s2 * s2) * inv_area;
+        const double diff2 = sq - mean2 > 0.0 ? sq - mean2 : 0.0;
+        const double flat = 10 * FLT_EPSILON * sq < 0.5 ? 10 * FLT_EPSILON * sq : 0.5;
+        out[px] = diff2 <= flat ? 0.0 : std::sqrt(diff2);
     }
 }
 
@@ -59,42 +98,58 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
                    std::vector<double>& out) {
     CV_Assert(pixels.type() == CV_8UC3);
     const std::size_t tw = static_cast<std::size_t>(templ.width), th = static_cast<std::size_t>(templ.height);
-    const std::size_t n = static_cast<std::size_t>(placements.width);
-    const std::size_t values = (n + tw - 1) * CHANNELS;
+    const std::size_t n = static_cast<std::size_t>(placements.width), rows = static_cast<std::size_t>(placements.height);
+    // Windows much wider than their number (a title in its search window) all hold the columns
+    // from n to tw: those are summed per row at once and stand in the column sums as one column,
+    // so the windows span n + 1 columns of n, one, and n - 1.
+    const bool folded = tw > 2 * n;
+    const std::size_t span = folded ? n + 1 : tw;
+    const std::size_t values = (n + span - 1) * CHANNELS;
     work.column_sum.assign(values, 0);
-    work.column_sum2.assign(values, 0);
-    work.low.resize(2 * CHANNELS * n);
-    work.high.resize(2 * CHANNELS * n);
-    out.resize(n * static_cast<std::size_t>(placements.height));
-    std::int32_t* sum = work.column_sum.data();
-    std::int32_t* sum2 = work.column_sum2.data();
+    work.column_sq.assign(values, 0);
+    const std::size_t length = n + std::min(span, n);
+    work.run.resize(SUMS * length);
+    if (folded) work.middle.resize(th * SUMS);
+    out.resize(n * rows);
     const auto row = [&](std::size_t y) {
         return pixels.ptr<std::uint8_t>(placements.y + static_cast<int>(y)) + static_cast<std::size_t>(placements.x) * CHANNELS;
     };
+    const FftKernels<float>& kernels = fft_kernels<float>();
+    std::int32_t* sum = work.column_sum.data();
+    std::int32_t* sq = work.column_sq.data();
+    double* run = work.run.data();
     const double inv_area = 1.0 / static_cast<double>(templ.area());
 
-    for (std::size_t y = 0; y < th; ++y) add_row(row(y), values, 1, sum, sum2);
-    for (std::size_t py = 0; py < static_cast<std::size_t>(placements.height); ++py) {
+    // Column sums over the windows' height, moved down a row at a time: row `add` comes in, row
+    // `sub` (if any) goes out.
+    const auto move = [&](std::size_t add, const std::size_t* sub) {
+        const std::uint8_t* in = row(add);
+        const std::uint8_t* gone = sub ? row(*sub) : nullptr;
+        if (!folded) {
+            kernels.column_sums(in, gone, values, sum, sq);
+            return;
+        }
+        kernels.column_sums(in, gone, n * CHANNELS, sum, sq);
+        kernels.column_sums(in + tw * CHANNELS, gone ? gone + tw * CHANNELS : nullptr, (n - 1) * CHANNELS,
+                            sum + (n + 1) * CHANNELS, sq + (n + 1) * CHANNELS);
+        // The middle of each row, kept in a ring of the window's height for when it goes out.
+        std::int32_t* middle = work.middle.data() + (add % th) * SUMS;
+        std::int32_t leaving[SUMS] = {};
+        if (sub) std::copy(middle, middle + SUMS, leaving);  // the same slot: *sub % th == add % th
+        kernels.channel_sums(in + n * CHANNELS, tw - n, middle);
+        for (std::size_t c = 0; c < CHANNELS; ++c) {
+            sum[n * CHANNELS + c] += middle[c] - leaving[c];
+            sq[n * CHANNELS + c] += middle[CHANNELS + c] - leaving[CHANNELS + c];
+        }
+    };
+    for (std::size_t y = 0; y < th; ++y) move(y, nullptr);
+    for (std::size_t py = 0; py < rows; ++py) {
         if (py > 0) {
-            add_row(row(py - 1), values, -1, sum, sum2);
-            add_row(row(py + th - 1), values, 1, sum, sum2);
+            const std::size_t leaving = py - 1;
+            move(py + th - 1, &leaving);
         }
-        double* low = work.low.data();
-        double* high = work.high.data();
-        edges(sum, n, tw, low, high);
-        edges(sum2, n, tw, low + CHANNELS * n, high + CHANNELS * n);
-        double* o = out.data() + py * n;
-        for (std::size_t px = 0; px < n; ++px) {
-            double mean2 = 0.0, sq = 0.0;
-            for (std::size_t c = 0; c < CHANNELS; ++c) {
-                const double s = high[c * n + px] - low[c * n + px];
-                mean2 += s * s;
-                sq += high[(CHANNELS + c) * n + px] - low[(CHANNELS + c) * n + px];
-            }
-            mean2 *= inv_area;
-            const double diff2 = std::max(sq - mean2, 0.0);
-            o[px] = diff2 <= std::min(0.5, 10 * FLT_EPSILON * sq) ? 0.0 : std::sqrt(diff2);
-        }
+        running_sums(sum, sq, n, span, run);
+        finish(run, n, length, std::min(span, n), inv_area, out.data() + py * n);
     }
 }
 

@@ -12,8 +12,9 @@ namespace brakken::core {
 
 // Buffers kept between calls.
 struct WindowSpreadWork {
-    std::vector<std::int32_t> column_sum, column_sum2;  // per column and channel, over the template's height
-    std::vector<double> low, high;                      // running sums at the windows' left and right edges
+    std::vector<std::int32_t> column_sum, column_sq;  // per column and channel, over the windows' height
+    std::vector<double> run;                          // running sums where the windows begin and end
+    std::vector<std::int32_t> middle;                 // per row: sums of the columns every window holds
 };
 
 // For a picture (8-bit, three channels) and windows of `templ` size whose top-left corners lie
