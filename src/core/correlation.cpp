@@ -32,13 +32,6 @@ void grow(V& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
-// matchTemplate's last step: the correlation over its scale, with its guard for ratios at or
-// beyond 1 (nearly flat windows, and rounding): up to 1.125 they count as +-1, beyond as 0.
-float normalised(double num, double scale) {
-    if (std::fabs(num) < scale) return static_cast<float>(num / scale);
-    if (std::fabs(num) < scale * 1.125) return num > 0 ? 1.0f : -1.0f;
-    return 0.0f;
-}
 
 }  // namespace
 
@@ -118,7 +111,7 @@ void CorrPicture::assign(const cv::Mat& picture) {
     plan_->forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, h, w, 0, 0, offset, spec_re_.data(), spec_im_.data(), scratch().fft);
 }
 
-const std::vector<double>& CorrPicture::spread(cv::Size templ, cv::Rect placements) const {
+const std::vector<float>& CorrPicture::spread(cv::Size templ, cv::Rect placements) const {
     std::lock_guard lock(spread_mutex_);
     Spread* slot = nullptr;
     for (auto& s : spreads_)
@@ -154,12 +147,13 @@ void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, flo
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, s.fft);
 
-    const std::vector<double>& spread_values = spread(templ.size(), placements);
-    const double norm = templ.norm();
+    // matchTemplate's last step: the correlation over the window's and the template's spread.
+    const std::vector<float>& inverse = spread(templ.size(), placements);
+    const auto normalise = fft_kernels<float>().normalise;
+    const auto inv_norm = static_cast<float>(1.0 / templ.norm());
     for (int y = 0; y < placements.height; ++y) {
         float* row = out + static_cast<std::size_t>(y) * out_stride;
-        const double* d = spread_values.data() + static_cast<std::size_t>(y) * pw;
-        for (std::size_t x = 0; x < pw; ++x) row[x] = normalised(row[x], d[x] * norm);
+        normalise(pw, row, inverse.data() + static_cast<std::size_t>(y) * pw, inv_norm, row);
     }
 }
 

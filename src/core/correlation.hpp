@@ -91,9 +91,9 @@ private:
     // The scores of the placements in `placements` (which must be valid) into `out`
     // (placements.width values a row, row stride `out_stride`).
     void score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) const;
-    // Per placement of `placements`: the root of the window's summed squared deviations from its
-    // channel means, or 0 where matchTemplate takes the window as flat.
-    const std::vector<double>& spread(cv::Size templ, cv::Rect placements) const;
+    // Per placement of `placements`: one over the window's spread (core/window_spread.hpp),
+    // infinite where matchTemplate takes the window as flat.
+    const std::vector<float>& spread(cv::Size templ, cv::Rect placements) const;
 
     cv::Mat pixels_;  // the caller's picture, not a copy
     cv::Size fft_size_;
@@ -104,7 +104,7 @@ private:
         cv::Size templ;
         cv::Rect placements;
         bool current = false;
-        std::vector<double> values;
+        std::vector<float> values;
         WindowSpreadWork work;
     };
     mutable std::mutex spread_mutex_;

@@ -32,6 +32,10 @@ struct FftKernels {
     // Per channel, the sum and the sum of squares of `pixels` pixels of three channels: out[c] and
     // out[3 + c].
     void (*channel_sums)(const std::uint8_t* row, std::size_t pixels, std::int32_t* out);
+    // matchTemplate's last step for `n` placements: r = num x inverse x scale, kept where
+    // |r| < 1; up to 1.125 (a window flat or nearly so, or rounding) it counts as +-1, beyond
+    // (and for an infinite or undefined ratio) as 0. `out` may be `num`.
+    void (*normalise)(std::size_t n, const float* num, const float* inverse, float scale, float* out);
 };
 
 template <class T>

@@ -436,11 +436,21 @@ void channel_sums(const std::uint8_t* row, std::size_t pixels, std::int32_t* out
     out[0] = s0, out[1] = s1, out[2] = s2, out[3] = q0, out[4] = q1, out[5] = q2;
 }
 
+void normalise(std::size_t n, const float* num, const float* inverse, float scale, float* out) {
+    BRAKKEN_IVDEP
+    for (std::size_t i = 0; i < n; ++i) {
+        const float r = num[i] * inverse[i] * scale;
+        const float a = r < 0.0f ? -r : r;
+        const float sign = r > 0.0f ? 1.0f : -1.0f;
+        out[i] = a < 1.0f ? r : (a < 1.125f ? sign : 0.0f);
+    }
+}
+
 }  // namespace
 
 template <class T>
 FftKernels<T> kernels() {
-    return {&run_pass<T>, &transpose_tile<T>, &split<T>, &correlation_spectrum<T>, &column_sums, &channel_sums};
+    return {&run_pass<T>, &transpose_tile<T>, &split<T>, &correlation_spectrum<T>, &column_sums, &channel_sums, &normalise};
 }
 
 }  // namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE

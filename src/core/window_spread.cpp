@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "core/fft_kernels.hpp"
 
@@ -20,8 +22,8 @@ namespace {
 constexpr std::size_t CHANNELS = 3;
 constexpr std::size_t SUMS = 2 * CHANNELS;  // per channel: the sum and the sum of squares
 
-// The column sums of columns [from, to) per channel, added to s (sums) and q (squares); with
-// twelve lanes (four columns of three channels) so that the loop becomes vector code.
+// The column sums of columns [from, to) per channel, added to s (sums) and q (squares); twelve
+// lanes (four columns of three channels) so that the loop becomes vector code.
 void add_columns(const std::int32_t* sum, const std::int32_t* sq, std::size_t from, std::size_t to, double* s, double* q) {
     std::int64_t lanes[12] = {}, squares[12] = {};
     std::size_t i = from * CHANNELS;
@@ -41,24 +43,24 @@ void add_columns(const std::int32_t* sum, const std::int32_t* sq, std::size_t fr
     }
 }
 
-// Running sums along the column sums, kept where windows begin and end: run[k][x] is the sum of
-// columns [0, x) for x < n (where windows begin), and for the windows' ends the sums of columns
-// [0, x) for x >= tw, stored from index n + x - tw when tw > n (so that window px ends at
-// px + min(tw, n)); a stretch where no window begins or ends is added at once.
-void running_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, double* run) {
-    const std::size_t cols = n + tw - 1, length = n + std::min(tw, n);
+// Running sums along the column sums (six planes of `length`: three channels' sums, then their
+// squares), kept where windows begin and end: plane[x] is the sum of columns [0, x) for x < n
+// (where windows begin), and the sums of columns [0, x) for x >= tw, where windows end, follow
+// from index min(tw, n); a stretch where no window begins or ends is added at once.
+void running_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, std::size_t length,
+                  double* run) {
+    const std::size_t cols = n + tw - 1;
     double* r0 = run;
     double* r1 = run + length;
     double* r2 = run + 2 * length;
     double* q0 = run + 3 * length;
     double* q1 = run + 4 * length;
     double* q2 = run + 5 * length;
-    double s[CHANNELS] = {}, q[CHANNELS] = {};
     double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;  // the running sums, kept in registers
     std::size_t j = 0;
     for (std::size_t x = 0; x <= cols; ++x) {
         if (x >= n && x < tw) {
-            s[0] = a, s[1] = b, s[2] = c, q[0] = d, q[1] = e, q[2] = f;
+            double s[CHANNELS] = {a, b, c}, q[CHANNELS] = {d, e, f};
             add_columns(sum, sq, x, tw, s, q);
             a = s[0], b = s[1], c = s[2], d = q[0], e = q[1], f = q[2];
             x = tw;
@@ -72,30 +74,63 @@ void running_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n
     }
 }
 
-// The spread of each window from its sums, as the library works it out: the squared channel
-// sums over the area, against the sum of squares.
-void finish(const double* BRAKKEN_SPREAD_RESTRICT run, std::size_t n, std::size_t length, std::size_t end,
-            double inv_area, double* BRAKKEN_SPREAD_RESTRICT out) {
+// Sums over whole windows slid along the column sums, in whole numbers: for windows whose sums
+// of squares fit them. Six planes of n.
+void sliding_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, std::int32_t* out) {
+    std::int32_t w[SUMS] = {};
+    for (std::size_t x = 0; x < tw; ++x)
+        for (std::size_t c = 0; c < CHANNELS; ++c) {
+            w[c] += sum[x * CHANNELS + c];
+            w[CHANNELS + c] += sq[x * CHANNELS + c];
+        }
+    std::int32_t a = w[0], b = w[1], c = w[2], d = w[3], e = w[4], f = w[5];
+    for (std::size_t px = 0;; ++px) {
+        out[px] = a, out[n + px] = b, out[2 * n + px] = c, out[3 * n + px] = d, out[4 * n + px] = e, out[5 * n + px] = f;
+        if (px + 1 == n) break;
+        const std::int32_t* in_s = sum + (px + tw) * CHANNELS;
+        const std::int32_t* out_s = sum + px * CHANNELS;
+        const std::int32_t* in_q = sq + (px + tw) * CHANNELS;
+        const std::int32_t* out_q = sq + px * CHANNELS;
+        a += in_s[0] - out_s[0], b += in_s[1] - out_s[1], c += in_s[2] - out_s[2];
+        d += in_q[0] - out_q[0], e += in_q[1] - out_q[1], f += in_q[2] - out_q[2];
+    }
+}
+
+// The inverse spread of each window from its sums, as the library works the spread out: the
+// squared channel sums over the area, against the sum of squares; infinite where flat.
+float inverse_spread(double s0, double s1, double s2, double sq, double inv_area) {
+    const double mean2 = (s0 * s0 + s1 * s1 + s2 * s2) * inv_area;
+    const double diff2 = sq - mean2 > 0.0 ? sq - mean2 : 0.0;
+    const double flat = 10 * FLT_EPSILON * sq < 0.5 ? 10 * FLT_EPSILON * sq : 0.5;
+    return diff2 <= flat ? std::numeric_limits<float>::infinity() : static_cast<float>(1.0 / std::sqrt(diff2));
+}
+
+// From running sums: window px is [px, px + end) of the planes.
+void finish_running(const double* BRAKKEN_SPREAD_RESTRICT run, std::size_t n, std::size_t length, std::size_t end,
+                    double inv_area, float* BRAKKEN_SPREAD_RESTRICT out) {
     const double* BRAKKEN_SPREAD_RESTRICT r0 = run;
     const double* BRAKKEN_SPREAD_RESTRICT r1 = run + length;
     const double* BRAKKEN_SPREAD_RESTRICT r2 = run + 2 * length;
     const double* BRAKKEN_SPREAD_RESTRICT q0 = run + 3 * length;
     const double* BRAKKEN_SPREAD_RESTRICT q1 = run + 4 * length;
     const double* BRAKKEN_SPREAD_RESTRICT q2 = run + 5 * length;
-    for (std::size_t px = 0; px < n; ++px) {
-        const double s0 = r0[px + end] - r0[px], s1 = r1[px + end] - r1[px], s2 = r2[px + end] - r2[px];
-        const double sq = (q0[px + end] - q0[px]) + (q1[px + end] - q1[px]) + (q2[px + end] - q2[px]);
-        const double mean2 = (s0 * s0 + s1 * s1 + s2 * s2) * inv_area;
-        const double diff2 = sq - mean2 > 0.0 ? sq - mean2 : 0.0;
-        const double flat = 10 * FLT_EPSILON * sq < 0.5 ? 10 * FLT_EPSILON * sq : 0.5;
-        out[px] = diff2 <= flat ? 0.0 : std::sqrt(diff2);
-    }
+    for (std::size_t px = 0; px < n; ++px)
+        out[px] = inverse_spread(r0[px + end] - r0[px], r1[px + end] - r1[px], r2[px + end] - r2[px],
+                                 (q0[px + end] - q0[px]) + (q1[px + end] - q1[px]) + (q2[px + end] - q2[px]), inv_area);
+}
+
+// From whole-window sums.
+void finish_windows(const std::int32_t* BRAKKEN_SPREAD_RESTRICT w, std::size_t n, double inv_area,
+                    float* BRAKKEN_SPREAD_RESTRICT out) {
+    for (std::size_t px = 0; px < n; ++px)
+        out[px] = inverse_spread(w[px], w[n + px], w[2 * n + px],
+                                 static_cast<double>(w[3 * n + px]) + w[4 * n + px] + w[5 * n + px], inv_area);
 }
 
 }  // namespace
 
 void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, WindowSpreadWork& work,
-                   std::vector<double>& out) {
+                   std::vector<float>& out) {
     CV_Assert(pixels.type() == CV_8UC3);
     const std::size_t tw = static_cast<std::size_t>(templ.width), th = static_cast<std::size_t>(templ.height);
     const std::size_t n = static_cast<std::size_t>(placements.width), rows = static_cast<std::size_t>(placements.height);
@@ -104,11 +139,17 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
     // so the windows span n + 1 columns of n, one, and n - 1.
     const bool folded = tw > 2 * n;
     const std::size_t span = folded ? n + 1 : tw;
+    // Small windows among many: sums slid along in whole numbers, where a channel's sum of
+    // squares over a window cannot overflow them.
+    const bool sliding = !folded && 255.0 * 255.0 * static_cast<double>(templ.area()) <= INT_MAX;
     const std::size_t values = (n + span - 1) * CHANNELS;
     work.column_sum.assign(values, 0);
     work.column_sq.assign(values, 0);
     const std::size_t length = n + std::min(span, n);
-    work.run.resize(SUMS * length);
+    if (sliding)
+        work.windows.resize(SUMS * n);
+    else
+        work.run.resize(SUMS * length);
     if (folded) work.middle.resize(th * SUMS);
     out.resize(n * rows);
     const auto row = [&](std::size_t y) {
@@ -117,7 +158,6 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
     const FftKernels<float>& kernels = fft_kernels<float>();
     std::int32_t* sum = work.column_sum.data();
     std::int32_t* sq = work.column_sq.data();
-    double* run = work.run.data();
     const double inv_area = 1.0 / static_cast<double>(templ.area());
 
     // Column sums over the windows' height, moved down a row at a time: row `add` comes in, row
@@ -148,8 +188,14 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
             const std::size_t leaving = py - 1;
             move(py + th - 1, &leaving);
         }
-        running_sums(sum, sq, n, span, run);
-        finish(run, n, length, std::min(span, n), inv_area, out.data() + py * n);
+        float* o = out.data() + py * n;
+        if (sliding) {
+            sliding_sums(sum, sq, n, span, work.windows.data());
+            finish_windows(work.windows.data(), n, inv_area, o);
+        } else {
+            running_sums(sum, sq, n, span, length, work.run.data());
+            finish_running(work.run.data(), n, length, std::min(span, n), inv_area, o);
+        }
     }
 }
 

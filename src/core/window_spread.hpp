@@ -1,7 +1,7 @@
 #pragma once
 // The spread of every window a template is compared with, as matchTemplate's normalisation
 // for TM_CCOEFF_NORMED uses it: the root of the window's summed squared deviations from its
-// channel means, or 0 where the library takes the window as flat.
+// channel means, where the library does not take the window as flat.
 
 #include <cstdint>
 #include <vector>
@@ -14,14 +14,15 @@ namespace brakken::core {
 struct WindowSpreadWork {
     std::vector<std::int32_t> column_sum, column_sq;  // per column and channel, over the windows' height
     std::vector<double> run;                          // running sums where the windows begin and end
+    std::vector<std::int32_t> windows;                // or the sums over whole windows
     std::vector<std::int32_t> middle;                 // per row: sums of the columns every window holds
 };
 
 // For a picture (8-bit, three channels) and windows of `templ` size whose top-left corners lie
-// in `placements` (all windows inside the picture): the spread of each, row by row, into `out`.
-// Sums of 8-bit values are whole numbers, so they are exact here as in the library's integral
-// images of doubles.
+// in `placements` (all windows inside the picture): one over the spread of each, infinite for a
+// flat window, row by row, into `out`. Sums of 8-bit values are whole numbers, so they are exact
+// here as in the library's integral images of doubles.
 void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, WindowSpreadWork& work,
-                   std::vector<double>& out);
+                   std::vector<float>& out);
 
 }  // namespace brakken::core

@@ -1,15 +1,15 @@
 #pragma once
 // Normalised correlation scores of several small templates against one picture, as
-// cv::matchTemplate with TM_CCOEFF_NORMED gives them. cv::matchTemplate transforms the picture
-// again for every template; here the picture's Fourier transforms and window sums are made once
-// and shared, and each template's transform is kept, so four templates cost little more than
-// one.
+// cv::matchTemplate with TM_CCOEFF_NORMED gives them (core/correlation.hpp): the picture is
+// transformed once and shared by every template, each template's transform is kept, and the
+// buffers stay between frames.
 
 #include <map>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include <opencv2/core.hpp>
+
+#include "core/correlation.hpp"
 
 namespace brakken::gamemap {
 
@@ -20,30 +20,19 @@ public:
     void prepare(const cv::Mat& image);
 
     // The score map of `tpl` (8-bit, three channels, no larger than the picture), of size
-    // (width - tw + 1) x (height - th + 1). `tpl` must stay alive and unchanged while this
-    // object keeps its transform (templates of a loaded set do).
+    // (width - tw + 1) x (height - th + 1).
     void scores(const cv::Mat& tpl, cv::Mat& out);
 
 private:
-    struct TemplateSpectrum {
-        cv::Mat source;               // copy of the template, to tell a reused address apart
-        std::vector<cv::Mat> planes;  // transform of each zero-mean channel
-        double norm = 0.0;            // length of the zero-mean template
-        bool flat = false;            // no variance at all: every placement scores 1
+    struct Template {
+        cv::Mat source;  // copy of the template, to tell a reused address apart
+        std::unique_ptr<core::CorrTemplate> prepared;
     };
-    const TemplateSpectrum& spectrum_of(const cv::Mat& tpl);
-    const cv::Mat& spread_of(cv::Size tpl_size);
+    const core::CorrTemplate& prepared(const cv::Mat& tpl);
 
-    cv::Mat image_;                    // copy of the prepared picture
-    cv::Size dft_size_;
-    std::vector<cv::Mat> planes_;      // transform of each channel of the picture
-    cv::Mat sum_, sqsum_;              // integral images (64-bit)
-    // Per template size: the window spread, and whether it belongs to the prepared picture.
-    // Buffers stay between pictures, so a new frame allocates nothing.
-    std::map<std::pair<int, int>, std::pair<cv::Mat, bool>> spreads_;
-    std::map<const uchar*, TemplateSpectrum> templates_;
-    std::vector<cv::Mat> padded_, channels_;
-    cv::Mat product_, accumulated_, correlation_;
+    cv::Mat image_;  // copy of the prepared picture, which the transforms belong to
+    core::CorrPicture picture_;
+    std::map<const uchar*, Template> templates_;
 };
 
 }  // namespace brakken::gamemap
