@@ -36,6 +36,10 @@ struct FftKernels {
     // |r| < 1; up to 1.125 (a window flat or nearly so, or rounding) it counts as +-1, beyond
     // (and for an infinite or undefined ratio) as 0. `out` may be `num`.
     void (*normalise)(std::size_t n, const float* num, const float* inverse, float scale, float* out);
+    // From the sums over `n` windows (six planes of n: three channels' sums, then their sums of
+    // squares): one over the window's spread as matchTemplate works the spread out, infinite
+    // where it takes the window as flat.
+    void (*inverse_spread)(std::size_t n, const std::int32_t* sums, double inv_area, float* out);
 };
 
 template <class T>

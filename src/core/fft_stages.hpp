@@ -25,19 +25,27 @@
 #endif
 
 // The inputs and outputs of a pass never overlap; the loops say so, as restrict qualifiers do
-// not survive inlining everywhere.
+// not survive inlining everywhere. Square roots come from the compiler, not the library: a
+// library function built here could be linked into code meant for any processor.
 #if defined(_MSC_VER)
+#include <math.h>
 #define BRAKKEN_RESTRICT __restrict
 #define BRAKKEN_INLINE __forceinline
 #define BRAKKEN_IVDEP __pragma(loop(ivdep))
+#define BRAKKEN_SQRTF(x) sqrtf(x)
+#define BRAKKEN_INFINITYF HUGE_VALF
 #elif defined(__clang__)
 #define BRAKKEN_RESTRICT __restrict__
 #define BRAKKEN_INLINE inline __attribute__((always_inline))
 #define BRAKKEN_IVDEP _Pragma("clang loop vectorize(assume_safety)")
+#define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)
+#define BRAKKEN_INFINITYF __builtin_huge_valf()
 #else
 #define BRAKKEN_RESTRICT __restrict__
 #define BRAKKEN_INLINE inline __attribute__((always_inline))
 #define BRAKKEN_IVDEP _Pragma("GCC ivdep")
+#define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)
+#define BRAKKEN_INFINITYF __builtin_huge_valf()
 #endif
 
 namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE {
@@ -446,11 +454,34 @@ void normalise(std::size_t n, const float* num, const float* inverse, float scal
     }
 }
 
+void inverse_spread(std::size_t n, const std::int32_t* sums, double inv_area, float* out) {
+    const std::int32_t* BRAKKEN_RESTRICT s0 = sums;
+    const std::int32_t* BRAKKEN_RESTRICT s1 = sums + n;
+    const std::int32_t* BRAKKEN_RESTRICT s2 = sums + 2 * n;
+    const std::int32_t* BRAKKEN_RESTRICT q0 = sums + 3 * n;
+    const std::int32_t* BRAKKEN_RESTRICT q1 = sums + 4 * n;
+    const std::int32_t* BRAKKEN_RESTRICT q2 = sums + 5 * n;
+    float* BRAKKEN_RESTRICT o = out;
+    const float infinity = BRAKKEN_INFINITYF;
+    BRAKKEN_IVDEP
+    for (std::size_t i = 0; i < n; ++i) {
+        // In double, as the library: a nearly flat window's spread is a small difference.
+        const double a = s0[i], b = s1[i], c = s2[i];
+        const double sq = static_cast<double>(q0[i]) + static_cast<double>(q1[i]) + static_cast<double>(q2[i]);
+        const double mean2 = (a * a + b * b + c * c) * inv_area;
+        const double diff2 = sq - mean2 > 0.0 ? sq - mean2 : 0.0;
+        const double flat = 10 * 1.1920928955078125e-07 * sq < 0.5 ? 10 * 1.1920928955078125e-07 * sq : 0.5;
+        const float spread2 = static_cast<float>(diff2);
+        o[i] = diff2 <= flat ? infinity : 1.0f / BRAKKEN_SQRTF(spread2);
+    }
+}
+
 }  // namespace
 
 template <class T>
 FftKernels<T> kernels() {
-    return {&run_pass<T>, &transpose_tile<T>, &split<T>, &correlation_spectrum<T>, &column_sums, &channel_sums, &normalise};
+    return {&run_pass<T>, &transpose_tile<T>, &split<T>, &correlation_spectrum<T>, &column_sums, &channel_sums, &normalise,
+            &inverse_spread};
 }
 
 }  // namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE

@@ -74,25 +74,26 @@ void running_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n
     }
 }
 
-// Sums over whole windows slid along the column sums, in whole numbers: for windows whose sums
-// of squares fit them. Six planes of n.
-void sliding_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, std::int32_t* out) {
-    std::int32_t w[SUMS] = {};
-    for (std::size_t x = 0; x < tw; ++x)
-        for (std::size_t c = 0; c < CHANNELS; ++c) {
-            w[c] += sum[x * CHANNELS + c];
-            w[CHANNELS + c] += sq[x * CHANNELS + c];
-        }
-    std::int32_t a = w[0], b = w[1], c = w[2], d = w[3], e = w[4], f = w[5];
-    for (std::size_t px = 0;; ++px) {
-        out[px] = a, out[n + px] = b, out[2 * n + px] = c, out[3 * n + px] = d, out[4 * n + px] = e, out[5 * n + px] = f;
-        if (px + 1 == n) break;
-        const std::int32_t* in_s = sum + (px + tw) * CHANNELS;
-        const std::int32_t* out_s = sum + px * CHANNELS;
-        const std::int32_t* in_q = sq + (px + tw) * CHANNELS;
-        const std::int32_t* out_q = sq + px * CHANNELS;
-        a += in_s[0] - out_s[0], b += in_s[1] - out_s[1], c += in_s[2] - out_s[2];
-        d += in_q[0] - out_q[0], e += in_q[1] - out_q[1], f += in_q[2] - out_q[2];
+// Sums over whole windows from running sums along the column sums, in whole numbers modulo
+// 2^32 (a difference of two is exact where the sum over a window fits): for windows whose sums
+// of squares fit. Six planes of n.
+void window_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n, std::size_t tw, std::uint32_t* run,
+                 std::int32_t* out) {
+    const std::size_t cols = n + tw - 1, length = cols + 1;
+    std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    for (std::size_t x = 0;; ++x) {
+        run[x] = a, run[length + x] = b, run[2 * length + x] = c;
+        run[3 * length + x] = d, run[4 * length + x] = e, run[5 * length + x] = f;
+        if (x == cols) break;
+        const std::int32_t* sx = sum + x * CHANNELS;
+        const std::int32_t* qx = sq + x * CHANNELS;
+        a += static_cast<std::uint32_t>(sx[0]), b += static_cast<std::uint32_t>(sx[1]), c += static_cast<std::uint32_t>(sx[2]);
+        d += static_cast<std::uint32_t>(qx[0]), e += static_cast<std::uint32_t>(qx[1]), f += static_cast<std::uint32_t>(qx[2]);
+    }
+    for (std::size_t k = 0; k < SUMS; ++k) {
+        const std::uint32_t* BRAKKEN_SPREAD_RESTRICT r = run + k * length;
+        std::int32_t* BRAKKEN_SPREAD_RESTRICT o = out + k * n;
+        for (std::size_t px = 0; px < n; ++px) o[px] = static_cast<std::int32_t>(r[px + tw] - r[px]);
     }
 }
 
@@ -119,14 +120,6 @@ void finish_running(const double* BRAKKEN_SPREAD_RESTRICT run, std::size_t n, st
                                  (q0[px + end] - q0[px]) + (q1[px + end] - q1[px]) + (q2[px + end] - q2[px]), inv_area);
 }
 
-// From whole-window sums.
-void finish_windows(const std::int32_t* BRAKKEN_SPREAD_RESTRICT w, std::size_t n, double inv_area,
-                    float* BRAKKEN_SPREAD_RESTRICT out) {
-    for (std::size_t px = 0; px < n; ++px)
-        out[px] = inverse_spread(w[px], w[n + px], w[2 * n + px],
-                                 static_cast<double>(w[3 * n + px]) + w[4 * n + px] + w[5 * n + px], inv_area);
-}
-
 }  // namespace
 
 void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, WindowSpreadWork& work,
@@ -139,16 +132,17 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
     // so the windows span n + 1 columns of n, one, and n - 1.
     const bool folded = tw > 2 * n;
     const std::size_t span = folded ? n + 1 : tw;
-    // Small windows among many: sums slid along in whole numbers, where a channel's sum of
-    // squares over a window cannot overflow them.
+    // Small windows among many: sums in whole numbers, where a channel's sum of squares over a
+    // window cannot overflow them.
     const bool sliding = !folded && 255.0 * 255.0 * static_cast<double>(templ.area()) <= INT_MAX;
     const std::size_t values = (n + span - 1) * CHANNELS;
     work.column_sum.assign(values, 0);
     work.column_sq.assign(values, 0);
     const std::size_t length = n + std::min(span, n);
-    if (sliding)
+    if (sliding) {
         work.windows.resize(SUMS * n);
-    else
+        work.wrapped.resize(SUMS * (n + tw));
+    } else
         work.run.resize(SUMS * length);
     if (folded) work.middle.resize(th * SUMS);
     out.resize(n * rows);
@@ -190,8 +184,8 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
         }
         float* o = out.data() + py * n;
         if (sliding) {
-            sliding_sums(sum, sq, n, span, work.windows.data());
-            finish_windows(work.windows.data(), n, inv_area, o);
+            window_sums(sum, sq, n, span, work.wrapped.data(), work.windows.data());
+            kernels.inverse_spread(n, work.windows.data(), inv_area, o);
         } else {
             running_sums(sum, sq, n, span, length, work.run.data());
             finish_running(work.run.data(), n, length, std::min(span, n), inv_area, o);

@@ -14,7 +14,8 @@ namespace brakken::core {
 struct WindowSpreadWork {
     std::vector<std::int32_t> column_sum, column_sq;  // per column and channel, over the windows' height
     std::vector<double> run;                          // running sums where the windows begin and end
-    std::vector<std::int32_t> windows;                // or the sums over whole windows
+    std::vector<std::uint32_t> wrapped;               // or such sums in whole numbers modulo 2^32
+    std::vector<std::int32_t> windows;                // and from them the sums over whole windows
     std::vector<std::int32_t> middle;                 // per row: sums of the columns every window holds
 };
 
