@@ -16,11 +16,11 @@ namespace brakken::identify {
 
 namespace {
 
-using Matches = std::vector<std::optional<fast_match::Match>>;
+using Matches = std::vector<std::optional<core::CorrMatch>>;
 
 struct BoxSearch {
     cv::Mat region;
-    std::optional<fast_match::SearchImage> area;  // absent when the box lies outside the frame
+    std::optional<core::CorrPicture> area;  // absent when the box lies outside the frame
     int top = 0;
 };
 
@@ -47,7 +47,7 @@ OptionRecord record_from(const BoxSearch& box, const TemplateMap& templates, con
     return record;
 }
 
-std::optional<fast_match::Match> match_in_box(const BoxSearch& box, const NamedTemplate& templ) {
+std::optional<core::CorrMatch> match_in_box(const BoxSearch& box, const NamedTemplate& templ) {
     if (!box.area || templ.image.type() != CV_8UC3 || !box.area->fits(templ.image.size())) return std::nullopt;
     return box.area->best(*templ.cache->as_is(templ.image));
 }
@@ -56,16 +56,16 @@ std::optional<fast_match::Match> match_in_box(const BoxSearch& box, const NamedT
 // with the basis of their bound.
 struct BoundGroup {
     std::vector<std::size_t> members;  // indices into the template map
-    std::shared_ptr<const fast_match::SubspaceBound> basis;
+    std::shared_ptr<const SubspaceBound> basis;
 };
 
-constexpr std::size_t MIN_GROUP = 2 * fast_match::SubspaceBound::RANK;
+constexpr std::size_t MIN_GROUP = 2 * SubspaceBound::RANK;
 
 // Bases made for recent template maps, recognised by their entries and pictures.
 struct BasisCacheEntry {
     std::vector<std::weak_ptr<TemplateCache>> caches;
     std::vector<const uchar*> pictures;
-    std::shared_ptr<const fast_match::SubspaceBound> basis;
+    std::shared_ptr<const SubspaceBound> basis;
 };
 
 std::optional<BoundGroup> bound_group(const TemplateMap& templates) {
@@ -106,7 +106,7 @@ std::optional<BoundGroup> bound_group(const TemplateMap& templates) {
             entry.pictures.push_back(templates[m].image.data);
             pictures.push_back(templates[m].image);
         }
-        entry.basis = std::make_shared<const fast_match::SubspaceBound>(pictures);
+        entry.basis = std::make_shared<const SubspaceBound>(pictures);
         recent.insert(recent.begin(), std::move(entry));
         if (recent.size() > 2) recent.pop_back();
     }
@@ -130,7 +130,7 @@ Matches match_box_bounded(const BoxSearch& box, const TemplateMap& templates, co
     std::vector<std::pair<double, std::size_t>> order;  // (loose bound, member)
     for (std::size_t i = 0; i < group.members.size(); ++i) order.emplace_back(picture.loose(i), i);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    constexpr double margin = fast_match::SubspaceBound::MARGIN;
+    constexpr double margin = SubspaceBound::MARGIN;
     for (const auto& [loose, i] : order) {
         if (loose + margin < best) break;  // the rest are bounded lower still
         if (std::isfinite(best) && picture.bound(i, best) + margin < best) continue;

@@ -12,8 +12,8 @@ namespace brakken::inventory {
 
 namespace {
 
-using fast_match::PreparedTemplate;
-using fast_match::SearchImage;
+using core::CorrPicture;
+using core::CorrTemplate;
 
 int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -35,7 +35,7 @@ cv::Mat inventory_icon(const cv::Mat& templ) {
 }
 
 // The score of one template in one window; absent when the template cannot be used.
-std::optional<double> icon_score(const SearchImage& window, const identify::NamedTemplate& templ) {
+std::optional<double> icon_score(const CorrPicture& window, const identify::NamedTemplate& templ) {
     if (templ.image.type() != CV_8UC3 || templ.image.empty()) return std::nullopt;
     const auto prepared = templ.cache->derived(templ.image, inventory_icon);
     if (!prepared) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<double> icon_score(const SearchImage& window, const identify::Name
     // A window clipped at the list's edge: the icon is squeezed to the window.
     cv::Mat squeezed;
     cv::resize(inventory_icon(templ.image), squeezed, window.size(), 0, 0, cv::INTER_AREA);
-    return window.best(PreparedTemplate(squeezed)).score;
+    return window.best(CorrTemplate(squeezed)).score;
 }
 
 // The first template with the highest score; the best starts at -1.0.
@@ -92,9 +92,9 @@ std::vector<InventoryItem> parse(const BgrFrame& frame, const TemplateMap* templ
     }
     if (!templates || templates->empty() || items.empty()) return items;
 
-    std::vector<std::unique_ptr<SearchImage>> searches(items.size());
+    std::vector<std::unique_ptr<CorrPicture>> searches(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!windows[i].empty()) searches[i] = std::make_unique<SearchImage>(inv(windows[i]));
+        if (!windows[i].empty()) searches[i] = std::make_unique<CorrPicture>(inv(windows[i]));
     const std::size_t n = templates->size();
     std::vector<std::vector<std::optional<double>>> scores(items.size(), std::vector<std::optional<double>>(n));
     cv::parallel_for_(cv::Range(0, static_cast<int>(items.size() * n)), [&](const cv::Range& r) {
@@ -117,7 +117,7 @@ std::vector<InventoryItem> parse(const BgrFrame& frame, const TemplateMap* templ
 std::pair<std::optional<std::string>, double> match_inventory_icon(const cv::Mat& icon_bgr,
                                                                    const TemplateMap& templates) {
     if (icon_bgr.empty()) return {std::nullopt, 0.0};
-    const SearchImage window(icon_bgr);
+    const CorrPicture window(icon_bgr);
     std::vector<std::optional<double>> scores;
     for (const auto& t : templates) scores.push_back(icon_score(window, t));
     return best_of(scores, templates);

@@ -8,14 +8,34 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "items/packed_spectra.hpp"
+#include "core/correlation.hpp"
+#include "core/fft.hpp"
+#include "core/window_spread.hpp"
 
-namespace brakken::fast_match {
+namespace brakken::identify {
 
 namespace {
 
 constexpr int BLOCK_ROWS = 4;
 constexpr int BLOCK_COLS = 8;
+
+// The spectrum of a plane of doubles (one channel, zero beyond its size) for transforms of
+// `fft` size.
+void plane_spectrum(const cv::Mat& plane, cv::Size fft, std::vector<double>& re, std::vector<double>& im,
+                    core::FftScratch<double>& scratch) {
+    const auto& plan = core::real_fft_plan<double>(fft.height, fft.width);
+    const std::size_t half = static_cast<std::size_t>(fft.width / 2), stride = core::fft_stride<double>(half);
+    // The left and the right half side by side, as the transform takes them.
+    std::vector<double> halves(2 * stride * static_cast<std::size_t>(fft.height), 0.0);
+    for (int y = 0; y < plane.rows; ++y)
+        for (int x = 0; x < plane.cols; ++x) {
+            const auto at = static_cast<std::size_t>(x);
+            halves[static_cast<std::size_t>(y) * 2 * stride + (at < half ? at : at - half + stride)] = plane.at<double>(y, x);
+        }
+    re.resize(plan.spectrum_size());
+    im.resize(plan.spectrum_size());
+    plan.forward(halves.data(), halves.data() + stride, 2 * stride, re.data(), im.data(), scratch);
+}
 
 // A picture's channels less their means, as one row of doubles (channels interleaved).
 cv::Mat centred_row(const cv::Mat& bgr) {
@@ -67,12 +87,22 @@ SubspaceBound::SubspaceBound(const std::vector<cv::Mat>& templates) : size_(temp
     }
 }
 
-const std::vector<cv::Mat>& SubspaceBound::spectra(cv::Size dft_size) const {
+const SubspaceBound::Spectra& SubspaceBound::spectra(cv::Size fft_size) const {
     std::lock_guard lock(mutex_);
-    auto& out = spectra_[{dft_size.width, dft_size.height}];
-    if (out.empty())
-        for (const auto& planes : basis_)
-            for (const cv::Mat& plane : planes) out.push_back(padded_spectrum(plane, dft_size));
+    Spectra& out = spectra_[{fft_size.width, fft_size.height}];
+    if (out.re.empty()) {
+        core::FftScratch<double> scratch;
+        for (const auto& planes : basis_) {
+            std::vector<double> re, im, r, i;
+            for (const cv::Mat& plane : planes) {
+                plane_spectrum(plane, fft_size, r, i, scratch);
+                re.insert(re.end(), r.begin(), r.end());
+                im.insert(im.end(), i.begin(), i.end());
+            }
+            out.re.push_back(std::move(re));
+            out.im.push_back(std::move(im));
+        }
+    }
     return out;
 }
 
@@ -82,61 +112,65 @@ SubspaceBound::Picture SubspaceBound::project(const cv::Mat& picture_bgr) const 
     p.basis_ = this;
     p.rows_ = picture_bgr.rows - size_.height + 1;
     p.cols_ = picture_bgr.cols - size_.width + 1;
-    const cv::Size dft_size = transform_size(picture_bgr.size());
+    const cv::Size fft_size = core::corr_fft_size(picture_bgr.size());
+    const auto& plan = core::real_fft_plan<double>(fft_size.height, fft_size.width);
+    const std::size_t n = plan.spectrum_size();
+    core::FftScratch<double> scratch;
 
     // The picture's channels less their means: the basis is centred, so nothing changes but
     // the size of the numbers the transform carries.
     cv::Mat centred;
     picture_bgr.convertTo(centred, CV_64F);
     centred -= cv::mean(centred);
-    std::array<cv::Mat, 3> channels, picture_spectra;
+    std::array<cv::Mat, 3> channels;
     cv::split(centred, channels.data());
-    for (std::size_t c = 0; c < 3; ++c) picture_spectra[c] = padded_spectrum(channels[c], dft_size);
+    std::vector<double> picture_re(3 * n), picture_im(3 * n), r, i;
+    for (std::size_t c = 0; c < 3; ++c) {
+        plane_spectrum(channels[c], fft_size, r, i, scratch);
+        std::copy(r.begin(), r.end(), picture_re.begin() + static_cast<std::ptrdiff_t>(c * n));
+        std::copy(i.begin(), i.end(), picture_im.begin() + static_cast<std::ptrdiff_t>(c * n));
+    }
 
-    // Spread of every window (the root of its summed squared deviations), as the scores use it.
-    cv::Mat sum, sqsum;
-    cv::integral(picture_bgr, sum, sqsum, CV_64F, CV_64F);
-    cv::Mat inverse_spread(p.rows_, p.cols_, CV_64F);
-    const double inv_area = 1.0 / static_cast<double>(size_.area());
+    // One over the spread of every window, as the scores use it; 0 for a flat window, which
+    // scores 0 with every template: zero projections bound it by 0.
+    core::WindowSpreadWork work;
+    std::vector<float> inverse_spread;
+    core::window_spread(picture_bgr, size_, {0, 0, p.cols_, p.rows_}, work, inverse_spread);
+    cv::Mat inverse(p.rows_, p.cols_, CV_64F);
     for (int y = 0; y < p.rows_; ++y)
         for (int x = 0; x < p.cols_; ++x) {
-            double mean2 = 0, sum2 = 0;
-            for (int c = 0; c < 3; ++c) {
-                const double s = sum.at<cv::Vec3d>(y, x)[c] - sum.at<cv::Vec3d>(y, x + size_.width)[c] -
-                                 sum.at<cv::Vec3d>(y + size_.height, x)[c] +
-                                 sum.at<cv::Vec3d>(y + size_.height, x + size_.width)[c];
-                mean2 += s * s;
-                sum2 += sqsum.at<cv::Vec3d>(y, x)[c] - sqsum.at<cv::Vec3d>(y, x + size_.width)[c] -
-                        sqsum.at<cv::Vec3d>(y + size_.height, x)[c] +
-                        sqsum.at<cv::Vec3d>(y + size_.height, x + size_.width)[c];
-            }
-            const double spread = std::sqrt(std::max(sum2 - mean2 * inv_area, 0.0));
-            // A flat window scores 0 with every template; zero projections bound it by 0.
-            inverse_spread.at<double>(y, x) = spread > 0 ? 1.0 / spread : 0.0;
+            const float v = inverse_spread[static_cast<std::size_t>(y * p.cols_ + x)];
+            inverse.at<double>(y, x) = std::isinf(v) ? 0.0 : static_cast<double>(v);
         }
 
-    const auto& basis_spectra = spectra(dft_size);
-    cv::Mat product(dft_size, CV_64F), corr;
+    const Spectra& basis_spectra = spectra(fft_size);
+    std::vector<double> product_re(n), product_im(n);
+    const double scale = 1.0 / static_cast<double>(fft_size.area());
     cv::Mat kept = cv::Mat::zeros(p.rows_, p.cols_, CV_64F);
     for (int k = 0; k < rank_; ++k) {
-        const std::array<cv::Mat, 3> u{basis_spectra[static_cast<std::size_t>(k * 3)],
-                                       basis_spectra[static_cast<std::size_t>(k * 3 + 1)],
-                                       basis_spectra[static_cast<std::size_t>(k * 3 + 2)]};
-        for (int y = 0; y < dft_size.height; ++y)
-            correlation_spectrum_pairs<double>(
-                {picture_spectra[0].ptr<double>(y), picture_spectra[1].ptr<double>(y), picture_spectra[2].ptr<double>(y)},
-                {u[0].ptr<double>(y), u[1].ptr<double>(y), u[2].ptr<double>(y)}, product.ptr<double>(y), 0,
-                (dft_size.width - 2) / 2);
-        correlation_spectrum_edges<double>(picture_spectra, u, product);
-        cv::dft(product, corr, cv::DFT_INVERSE | cv::DFT_SCALE | cv::DFT_REAL_OUTPUT, p.rows_);
-        cv::Mat q = corr(cv::Rect(0, 0, p.cols_, p.rows_)).mul(inverse_spread);
+        const std::vector<double>& u_re = basis_spectra.re[static_cast<std::size_t>(k)];
+        const std::vector<double>& u_im = basis_spectra.im[static_cast<std::size_t>(k)];
+        // The correlation spectrum summed over the channels: picture times conjugate basis.
+        for (std::size_t j = 0; j < n; ++j) {
+            double re = 0, im = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double a = picture_re[c * n + j], b = picture_im[c * n + j], u = u_re[c * n + j], v = u_im[c * n + j];
+                re += a * u + b * v;
+                im += b * u - a * v;
+            }
+            product_re[j] = re;
+            product_im[j] = im;
+        }
+        cv::Mat q(p.rows_, p.cols_, CV_64F);
+        plan.inverse(product_re.data(), product_im.data(), q.ptr<double>(), q.step1(), p.rows_, p.cols_, scale, scratch);
+        q = q.mul(inverse);
         kept += q.mul(q);
         p.q_.push_back(q);
     }
     cv::Mat one_less = 1.0 - kept;
     cv::max(one_less, 0.0, one_less);
     cv::sqrt(one_less, p.residual_);
-    p.residual_.setTo(0.0, inverse_spread == 0.0);
+    p.residual_.setTo(0.0, inverse == 0.0);
 
     p.block_rows_ = (p.rows_ + BLOCK_ROWS - 1) / BLOCK_ROWS;
     p.block_cols_ = (p.cols_ + BLOCK_COLS - 1) / BLOCK_COLS;
@@ -195,4 +229,4 @@ double SubspaceBound::Picture::bound(std::size_t i, double floor) const {
     return top;
 }
 
-}  // namespace brakken::fast_match
+}  // namespace brakken::identify

@@ -5,8 +5,9 @@
 // correlation need not be computed. For normalised pictures t (a template) and w (a window),
 // with the basis U orthonormal, a = U't and r = t - Ua:
 //     <t, w> = <a, U'w> + <r, w> <= <a, U'w> + |r| * sqrt(1 - |U'w|^2)   (Cauchy-Schwarz).
-// Everything here is in double precision, so that windows of little contrast, where single
-// precision cannot be trusted, are bounded as firmly as the others.
+// The correlations are worked out in double precision, so that windows of little contrast, where
+// single precision cannot be trusted, are bounded as firmly as the others; the windows' spreads
+// come from exact sums (core/window_spread.hpp).
 
 #include <cstddef>
 #include <map>
@@ -16,7 +17,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace brakken::fast_match {
+namespace brakken::identify {
 
 class SubspaceBound {
 public:
@@ -52,7 +53,10 @@ public:
     Picture project(const cv::Mat& picture_bgr) const;
 
 private:
-    const std::vector<cv::Mat>& spectra(cv::Size dft_size) const;  // per basis picture and channel
+    struct Spectra {  // per basis picture, the three channels' spectra one after the other
+        std::vector<std::vector<double>> re, im;
+    };
+    const Spectra& spectra(cv::Size fft_size) const;
 
     cv::Size size_;
     int rank_ = 0;
@@ -60,7 +64,7 @@ private:
     std::vector<std::vector<double>> coords_;  // per template: a
     std::vector<double> residual_norm_;        // per template: |r|
     mutable std::mutex mutex_;
-    mutable std::map<std::pair<int, int>, std::vector<cv::Mat>> spectra_;
+    mutable std::map<std::pair<int, int>, Spectra> spectra_;
 };
 
-}  // namespace brakken::fast_match
+}  // namespace brakken::identify

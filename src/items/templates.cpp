@@ -16,10 +16,10 @@ void TemplateCache::renew_if_replaced(const cv::Mat& image) {
     derived_made_ = false;
 }
 
-std::shared_ptr<const fast_match::PreparedTemplate> TemplateCache::as_is(const cv::Mat& image) {
+std::shared_ptr<const core::CorrTemplate> TemplateCache::as_is(const cv::Mat& image) {
     std::lock_guard lock(mutex_);
     renew_if_replaced(image);
-    if (!as_is_) as_is_ = std::make_shared<fast_match::PreparedTemplate>(image);
+    if (!as_is_) as_is_ = std::make_shared<core::CorrTemplate>(image);
     return as_is_;
 }
 

@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "items/fast_match.hpp"
+#include "core/correlation.hpp"
 
 namespace brakken::identify {
 
@@ -20,16 +20,16 @@ namespace brakken::identify {
 class TemplateCache {
 public:
     // The picture itself, prepared for correlation.
-    std::shared_ptr<const fast_match::PreparedTemplate> as_is(const cv::Mat& image);
+    std::shared_ptr<const core::CorrTemplate> as_is(const cv::Mat& image);
     // A picture derived from it (the inventory icon), made by `make` once; null when `make`
     // gives an empty picture.
     template <class Make>
-    std::shared_ptr<const fast_match::PreparedTemplate> derived(const cv::Mat& image, Make make) {
+    std::shared_ptr<const core::CorrTemplate> derived(const cv::Mat& image, Make make) {
         std::lock_guard lock(mutex_);
         renew_if_replaced(image);
         if (!derived_made_) {
             const cv::Mat picture = make(image);
-            if (!picture.empty()) derived_ = std::make_shared<fast_match::PreparedTemplate>(picture);
+            if (!picture.empty()) derived_ = std::make_shared<core::CorrTemplate>(picture);
             derived_made_ = true;
         }
         return derived_;
@@ -41,8 +41,8 @@ private:
     std::mutex mutex_;
     const uchar* data_ = nullptr;
     cv::Size size_;
-    std::shared_ptr<const fast_match::PreparedTemplate> as_is_;
-    std::shared_ptr<const fast_match::PreparedTemplate> derived_;
+    std::shared_ptr<const core::CorrTemplate> as_is_;
+    std::shared_ptr<const core::CorrTemplate> derived_;
     bool derived_made_ = false;
 };
 

@@ -2,11 +2,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "items/fast_match.hpp"
+#include "core/correlation.hpp"
 #include "made_up.hpp"
 
-using brakken::fast_match::PreparedTemplate;
-using brakken::fast_match::SearchImage;
+using PreparedTemplate = brakken::core::CorrTemplate;
+using SearchImage = brakken::core::CorrPicture;
 
 namespace {
 

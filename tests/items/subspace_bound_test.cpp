@@ -8,7 +8,7 @@
 #include "plain_way.hpp"
 
 using namespace brakken;
-using fast_match::SubspaceBound;
+using identify::SubspaceBound;
 
 namespace {
 
