@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "agent/agent.hpp"
+#include "core/correlation.hpp"
 
 namespace brakken::run_agent {
 
@@ -36,13 +37,13 @@ std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_
     const int y0 = std::max(py - SEARCH_MARGIN, 0), y1 = std::min({py + PATCH + SEARCH_MARGIN, h, cur.rows});
     if (x1 - x0 < PATCH || y1 - y0 < PATCH) return std::nullopt;
 
-    thread_local cv::Mat scores;
-    cv::matchTemplate(cur(cv::Rect(x0, y0, x1 - x0, y1 - y0)), patch, scores, cv::TM_CCOEFF_NORMED);
-    double best = 0.0;
-    cv::Point at;
-    cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
-    if (!(best >= MATCH_MIN)) return std::nullopt;  // covered or changed too much
-    return std::hypot(x0 + at.x - px, y0 + at.y - py);
+    // The scores and best place of matchTemplate (TM_CCOEFF_NORMED) and minMaxLoc; the area's
+    // buffers are kept between frames.
+    thread_local core::CorrPicture area;
+    area.assign(cur(cv::Rect(x0, y0, x1 - x0, y1 - y0)));
+    const core::CorrMatch found = area.best(core::CorrTemplate(patch));
+    if (!(found.score >= MATCH_MIN)) return std::nullopt;  // covered or changed too much
+    return std::hypot(x0 + found.loc.x - px, y0 + found.loc.y - py);
 }
 
 }  // namespace brakken::run_agent

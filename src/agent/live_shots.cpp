@@ -27,13 +27,15 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) 
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec)) runs.push_back(it->path());
     std::sort(runs.begin(), runs.end());  // time-stamp names: oldest first
-    const std::size_t keep = static_cast<std::size_t>(std::max(LIVE_TRACK_KEEP - 1, 0));
-    for (std::size_t i = 0; i + keep < runs.size(); ++i) fs::remove_all(runs[i], ec);  // errors ignored
 
     // Two runs within one second get the same stamp; the later one takes a suffix that sorts after.
+    // The name is chosen before old runs go, so that it never takes the place of one just deleted
+    // (which would sort before the runs it is newer than, and be deleted first next time).
     const std::string stamp = core::local_stamp();
     fs::path dir = root / stamp;
     for (int n = 2; fs::exists(dir, ec); ++n) dir = root / fmt::format("{}_{}", stamp, n);
+    const std::size_t keep = static_cast<std::size_t>(std::max(LIVE_TRACK_KEEP - 1, 0));
+    for (std::size_t i = 0; i + keep < runs.size(); ++i) fs::remove_all(runs[i], ec);  // errors ignored
     fs::create_directories(dir);
     return dir;
 }

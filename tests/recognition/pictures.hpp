@@ -4,6 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#if defined(_WIN32)
+#include <process.h>
+#define BRAKKEN_TEST_PID _getpid()
+#else
+#include <unistd.h>
+#define BRAKKEN_TEST_PID ::getpid()
+#endif
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -39,7 +47,9 @@ inline cv::Mat noise(int width, int height, unsigned seed) {
 class TempDataDir {
 public:
     explicit TempDataDir(const std::string& tag) {
-        root_ = std::filesystem::temp_directory_path() / core::utf8_path("brakken_데이터_" + tag);
+        // The process id keeps test programs that run side by side (ctest -j) out of each other's way.
+        root_ = std::filesystem::temp_directory_path() /
+                core::utf8_path("brakken_데이터_" + tag + "_" + std::to_string(BRAKKEN_TEST_PID));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "templates" / "menu");
         core::set_data_dir_override(root_);
