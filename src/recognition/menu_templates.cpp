@@ -15,6 +15,7 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "recognition/pixels.hpp"
+#include "recognition/title_boards.hpp"
 
 namespace brakken::perceive {
 
@@ -64,12 +65,6 @@ MenuEntry load_template(std::string_view name) {
     cv::Mat rgb;
     cv::cvtColor(*img, rgb, cv::COLOR_BGR2RGB);
     title->rgb = std::make_unique<core::CorrTemplate>(rgb);
-    // The spectra for the window of a full-size frame are made now rather than on the first tick.
-    if (const std::optional<std::size_t> index = spot_index(name)) {
-        const regions::Size full = regions::EXPECTED_SIZE;
-        const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, img->size(), {full.width, full.height});
-        if (window.width >= img->cols && window.height >= img->rows) title->rgb->spectra(core::corr_fft_size(window.size()));
-    }
     return title;
 }
 
@@ -80,6 +75,61 @@ MenuEntry menu_entry(std::string_view name) {
     if (it == cache.end()) it = cache.emplace(std::string(name), load_template(name)).first;
     return it->second;
 }
+
+// Where the titles present are searched for in a full-size frame: the windows put on shared
+// boards (recognition/title_boards.hpp). Made when first needed after the cache is emptied.
+struct Layout {
+    std::uint64_t generation = 0;
+    std::array<int, _MENU_SPOTS.size()> board{};  // -1: the title is absent
+    std::vector<cv::Rect> regions;
+};
+
+std::shared_ptr<const Layout> layout() {
+    static std::mutex mutex;
+    static std::shared_ptr<const Layout> current;
+    const std::uint64_t generation = cache_generation();
+    {
+        std::lock_guard lock(mutex);
+        if (current && current->generation == generation) return current;
+    }
+    std::array<MenuEntry, _MENU_SPOTS.size()> entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = menu_entry(_MENU_SPOTS[i].name);
+    const regions::Size full = regions::EXPECTED_SIZE;
+    std::vector<cv::Rect> windows;
+    std::vector<std::size_t> spots;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        const cv::Size size = entries[i]->bgr.size();
+        const cv::Rect window = _menu_window(_MENU_SPOTS[i].spot, size, {full.width, full.height});
+        if (window.width < size.width || window.height < size.height) continue;
+        windows.push_back(window);
+        spots.push_back(i);
+    }
+    const TitleBoards boards = _title_boards(windows);
+    auto made = std::make_shared<Layout>();
+    made->generation = generation;
+    made->board.fill(-1);
+    made->regions = boards.regions;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const int b = boards.board_of[w];
+        made->board[spots[w]] = b;
+        // The spectra each title needs on its board, made now rather than on the first tick.
+        const cv::Rect region = boards.regions[static_cast<std::size_t>(b)];
+        entries[spots[w]]->rgb->spectra(core::corr_fft_size(region.size()), windows[w].tl() - region.tl());
+    }
+    std::lock_guard lock(mutex);
+    current = std::move(made);
+    return current;
+}
+
+// A board's picture on this thread: the pixels last transformed, and their transforms.
+struct BoardPicture {
+    std::uint64_t generation = 0;
+    std::uint64_t version = 0;  // a new number whenever the pixels change
+    cv::Rect region;
+    cv::Mat pixels;
+    core::CorrPicture picture;
+};
 
 }  // namespace
 
@@ -113,33 +163,60 @@ std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) 
     if (window.width < tpl->cols || window.height < tpl->rows) return std::nullopt;
 
     // One tick asks for the same title more than once (the game-over title by two tests, the
-    // arcana title by two); when the window's pixels are the very same as last time, so is the
-    // answer. The buffers live per thread and keep their size, so nothing is allocated again.
+    // arcana title by two); when the pixels it was found in are the very same as last time, so
+    // is the answer. The buffers live per thread and keep their size, so nothing is allocated
+    // again.
     struct Memo {
-        cv::Mat window_rgb;
+        cv::Mat window_rgb;               // the window's pixels, off the boards
+        std::uint64_t board_version = 0;  // on a board: the board's pixels it was found in
         cv::Rect window;
         const uchar* tpl_data = nullptr;
         std::uint64_t generation = 0;
         TitleScore result;
     };
     thread_local std::array<Memo, _MENU_SPOTS.size()> memos;
-    thread_local core::CorrPicture picture;
     Memo& memo = memos[*index];
-    const cv::Mat seen = arr(window);
     const std::uint64_t generation = cache_generation();
-    if (memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation && same_pixels(memo.window_rgb, seen))
+    const bool same_title = memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation;
+    const auto remember = [&](const core::CorrMatch& found, std::uint64_t board_version) {
+        memo.window = window;
+        memo.tpl_data = tpl->data;
+        memo.generation = generation;
+        memo.board_version = board_version;
+        memo.result = {found.score, {window.x + found.loc.x, window.y + found.loc.y, tpl->cols, tpl->rows}};
         return memo.result;
+    };
 
+    const regions::Size full = regions::EXPECTED_SIZE;
+    const std::shared_ptr<const Layout> boards = arr.cols == full.width && arr.rows == full.height ? layout() : nullptr;
+    if (const int b = boards ? boards->board[*index] : -1; b >= 0) {
+        // On a full-size frame: the title's board, transformed once for every title on it.
+        thread_local std::array<BoardPicture, _MENU_SPOTS.size()> board_pictures;
+        thread_local std::uint64_t versions = 0;
+        BoardPicture& board = board_pictures[static_cast<std::size_t>(b)];
+        const cv::Rect region = boards->regions[static_cast<std::size_t>(b)];
+        const cv::Mat part = arr(region);
+        if (board.generation != generation || board.region != region || !same_pixels(board.pixels, part)) {
+            part.copyTo(board.pixels);
+            board.picture.assign(board.pixels);
+            board.region = region;
+            board.generation = generation;
+            board.version = ++versions;
+        } else if (same_title && memo.board_version == board.version) {
+            return memo.result;
+        }
+        const cv::Rect placements(window.tl() - region.tl(), cv::Size(window.width - tpl->cols + 1, window.height - tpl->rows + 1));
+        core::CorrMatch found = board.picture.best(*entry->rgb, placements);
+        found.loc += region.tl() - window.tl();
+        return remember(found, board.version);
+    }
+
+    const cv::Mat seen = arr(window);
+    if (same_title && memo.board_version == 0 && same_pixels(memo.window_rgb, seen)) return memo.result;
+    thread_local core::CorrPicture picture;
     picture.assign(seen);
-    const core::CorrMatch found = picture.best(*entry->rgb);
-    const TitleScore result{found.score, {window.x + found.loc.x, window.y + found.loc.y, tpl->cols, tpl->rows}};
-
     seen.copyTo(memo.window_rgb);
-    memo.window = window;
-    memo.tpl_data = tpl->data;
-    memo.generation = generation;
-    memo.result = result;
-    return result;
+    return remember(picture.best(*entry->rgb), 0);
 }
 
 bool _menu_match(const RgbFrame& img, std::string_view name, double threshold) {
