@@ -31,21 +31,28 @@ int reflect101(int i, int n) {
 
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
     small.create(FRAME_H / FACTOR, FRAME_W / FACTOR, CV_8UC3);
+    // Per output row: the five rows summed down each column, then five neighbouring pixels of
+    // each channel summed along the row. Both loops run over plain arrays without gaps, so that
+    // they become vector code; the average of every fifth pixel is then picked out.
+    constexpr int SPAN = (FACTOR - 1) * 3;  // from a block's first pixel to its last, in values
     std::array<std::uint16_t, ROW_VALUES> column_sums;
+    std::array<std::uint16_t, ROW_VALUES> block_sums;
     for (int sy = 0; sy < FRAME_H / FACTOR; ++sy) {
-        column_sums.fill(0);
-        for (int k = 0; k < FACTOR; ++k) {
-            const std::uint8_t* row = frame.ptr<std::uint8_t>(sy * FACTOR + k);
-            for (int i = 0; i < ROW_VALUES; ++i) column_sums[static_cast<std::size_t>(i)] += row[i];
-        }
+        const std::uint8_t* r0 = frame.ptr<std::uint8_t>(sy * FACTOR);
+        const std::uint8_t* r1 = frame.ptr<std::uint8_t>(sy * FACTOR + 1);
+        const std::uint8_t* r2 = frame.ptr<std::uint8_t>(sy * FACTOR + 2);
+        const std::uint8_t* r3 = frame.ptr<std::uint8_t>(sy * FACTOR + 3);
+        const std::uint8_t* r4 = frame.ptr<std::uint8_t>(sy * FACTOR + 4);
+        std::uint16_t* cs = column_sums.data();
+        for (int i = 0; i < ROW_VALUES; ++i)
+            cs[i] = static_cast<std::uint16_t>(r0[i] + r1[i] + r2[i] + r3[i] + r4[i]);
+        std::uint16_t* bs = block_sums.data();
+        for (int i = 0; i < ROW_VALUES - SPAN; ++i)
+            bs[i] = static_cast<std::uint16_t>(cs[i] + cs[i + 3] + cs[i + 6] + cs[i + 9] + cs[i + 12]);
         std::uint8_t* out = small.ptr<std::uint8_t>(sy);
-        for (int sx = 0; sx < FRAME_W / FACTOR; ++sx) {
-            const std::uint16_t* block = column_sums.data() + sx * FACTOR * 3;
-            for (int c = 0; c < 3; ++c) {
-                const int sum = block[c] + block[3 + c] + block[6 + c] + block[9 + c] + block[12 + c];
-                out[sx * 3 + c] = static_cast<std::uint8_t>((sum + 12) / 25);
-            }
-        }
+        for (int sx = 0; sx < FRAME_W / FACTOR; ++sx)
+            for (int c = 0; c < 3; ++c)
+                out[sx * 3 + c] = static_cast<std::uint8_t>((bs[sx * FACTOR * 3 + c] + 12) / 25);
     }
 }
 
