@@ -106,7 +106,7 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
 TEST_F(Desktop, NeverChoosesThinUnmappedOrOwnWindows) {
     Decoys decoys(scratch);
     testkit::TestDisplay x(display);
-    testkit::WindowSpec own = testkit::titled("Brakken - Vampire Survivors");
+    testkit::WindowRequest own = testkit::titled("Brakken - Vampire Survivors");
     own.pid = static_cast<long>(getpid());
     x.create(own);
 

@@ -25,7 +25,7 @@ namespace {
 
 struct Options {
     std::string log;
-    brakken::testkit::WindowSpec spec;
+    brakken::testkit::WindowRequest request;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -36,8 +36,8 @@ struct Options {
 Options parse(int argc, char** argv) {
     Options o;
     std::string title = "Vampire Survivors";
-    o.spec.pattern = true;
-    o.spec.pid = static_cast<long>(getpid());
+    o.request.pattern = true;
+    o.request.pid = static_cast<long>(getpid());
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -46,17 +46,17 @@ Options parse(int argc, char** argv) {
         };
         if (arg == "--log") o.log = value();
         else if (arg == "--title") title = value();
-        else if (arg == "--width") o.spec.width = std::atoi(value().c_str());
-        else if (arg == "--height") o.spec.height = std::atoi(value().c_str());
-        else if (arg == "--x") o.spec.x = std::atoi(value().c_str());
-        else if (arg == "--y") o.spec.y = std::atoi(value().c_str());
-        else if (arg == "--unmapped") o.spec.mapped = false;
+        else if (arg == "--width") o.request.width = std::atoi(value().c_str());
+        else if (arg == "--height") o.request.height = std::atoi(value().c_str());
+        else if (arg == "--x") o.request.x = std::atoi(value().c_str());
+        else if (arg == "--y") o.request.y = std::atoi(value().c_str());
+        else if (arg == "--unmapped") o.request.mapped = false;
         else usage(("unknown argument " + arg).c_str());
     }
     if (o.log.empty()) usage("--log FILE is required");
-    if (o.spec.width <= 0 || o.spec.height <= 0) usage("width and height must be positive");
-    o.spec.net_wm_name = title;
-    o.spec.wm_name = title;
+    if (o.request.width <= 0 || o.request.height <= 0) usage("width and height must be positive");
+    o.request.net_wm_name = title;
+    o.request.wm_name = title;
     return o;
 }
 
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
 
     const long events = StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                         FocusChangeMask;
-    const ::Window w = brakken::testkit::create_window(d, o.spec, events);
-    if (!o.spec.mapped) {
+    const ::Window w = brakken::testkit::create_window(d, o.request, events);
+    if (!o.request.mapped) {
         XSync(d, False);
         log.line("ready " + std::to_string(w));
     }

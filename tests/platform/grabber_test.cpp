@@ -19,11 +19,11 @@ std::string compare_with_pattern(const ImageView& view, int x0 = 0, int y0 = 0) 
 }
 
 void expect_pattern_captured(platform::Platform& plat, TestDisplay& x) {
-    WindowSpec spec = titled("Vampire Survivors", 700, 300);
-    spec.pattern = true;
-    spec.x = 211;
-    spec.y = 97;
-    const WindowId w = x.create(spec);
+    WindowRequest request = titled("Vampire Survivors", 700, 300);
+    request.pattern = true;
+    request.x = 211;
+    request.y = 97;
+    const WindowId w = x.create(request);
     const Region region = plat.windows().client_region(w);
     ASSERT_EQ(region, (Region{211, 97, 700, 300}));
 

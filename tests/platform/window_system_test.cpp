@@ -20,13 +20,13 @@ using WindowList = X11Backend;
 
 TEST_F(WindowList, WalksTheTreeWithoutAManagerAndFollowsTheClientListWithOne) {
     const WindowId a = x.create(titled("alpha", 200, 100));
-    WindowSpec hidden = titled("hidden", 200, 100);
+    WindowRequest hidden = titled("hidden", 200, 100);
     hidden.mapped = false;
     const WindowId b = x.create(hidden);
-    WindowSpec popup = titled("popup", 200, 100);
+    WindowRequest popup = titled("popup", 200, 100);
     popup.override_redirect = true;
     x.create(popup);
-    WindowSpec bordered = titled("delta", 300, 120);
+    WindowRequest bordered = titled("delta", 300, 120);
     bordered.border = 4;
     const WindowId d = x.create(bordered);
 
@@ -73,12 +73,12 @@ TEST_F(WindowList, TitleComesFromNetWmNameThenWmName) {
     };
     std::map<WindowId, std::string> expected;
     for (const auto& c : cases) {
-        WindowSpec spec;
-        spec.net_wm_name = c.net_wm_name;
-        spec.wm_name = c.wm_name;
-        spec.width = 200;
-        spec.height = 100;
-        expected[x.create(spec)] = c.title;
+        WindowRequest request;
+        request.net_wm_name = c.net_wm_name;
+        request.wm_name = c.wm_name;
+        request.width = 200;
+        request.height = 100;
+        expected[x.create(request)] = c.title;
     }
     const auto list = plat->windows().list_windows();
     ASSERT_EQ(list.size(), cases.size());
@@ -86,7 +86,7 @@ TEST_F(WindowList, TitleComesFromNetWmNameThenWmName) {
 }
 
 TEST_F(WindowList, OwnerComesFromNetWmPid) {
-    WindowSpec mine = titled("Brakken - Vampire Survivors", 300, 200);
+    WindowRequest mine = titled("Brakken - Vampire Survivors", 300, 200);
     mine.pid = static_cast<long>(plat->windows().current_pid());
     const WindowId own = x.create(mine);
     const WindowId anonymous = x.create(titled("Vampire Survivors", 300, 200));
@@ -97,11 +97,11 @@ TEST_F(WindowList, OwnerComesFromNetWmPid) {
 using ClientRegion = X11Backend;
 
 TEST_F(ClientRegion, IsTheInsideOfTheWindowInRootCoordinates) {
-    WindowSpec spec = titled("Vampire Survivors", 640, 360);
-    spec.x = 40;
-    spec.y = 30;
-    spec.border = 5;
-    const WindowId w = x.create(spec);
+    WindowRequest request = titled("Vampire Survivors", 640, 360);
+    request.x = 40;
+    request.y = 30;
+    request.border = 5;
+    const WindowId w = x.create(request);
     EXPECT_EQ(plat->windows().client_region(w), (Region{45, 35, 640, 360}));
 
     x.unmap(w);

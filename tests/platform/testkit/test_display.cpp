@@ -58,13 +58,13 @@ int ignore_own_errors(Display* d, XErrorEvent* e) {
 }
 }  // namespace
 
-WindowSpec titled(const std::string& title, int width, int height) {
-    WindowSpec spec;
-    spec.net_wm_name = title;
-    spec.wm_name = title;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+WindowRequest titled(const std::string& title, int width, int height) {
+    WindowRequest request;
+    request.net_wm_name = title;
+    request.wm_name = title;
+    request.width = width;
+    request.height = height;
+    return request;
 }
 
 TestDisplay::TestDisplay(const std::string& display_name) {
@@ -83,10 +83,10 @@ TestDisplay::~TestDisplay() {
     g_test_displays.erase(dpy(display_));
 }
 
-WindowId TestDisplay::create(const WindowSpec& spec) {
+WindowId TestDisplay::create(const WindowRequest& request) {
     Display* d = dpy(display_);
-    const ::Window w = create_window(d, spec, StructureNotifyMask);
-    if (spec.mapped) {
+    const ::Window w = create_window(d, request, StructureNotifyMask);
+    if (request.mapped) {
         XEvent e;
         do XWindowEvent(d, w, StructureNotifyMask, &e);
         while (e.type != MapNotify);

@@ -11,7 +11,7 @@ namespace brakken::testkit {
 
 using WindowId = std::uint64_t;
 
-struct WindowSpec {
+struct WindowRequest {
     std::optional<std::string> net_wm_name;  // _NET_WM_NAME, UTF-8
     std::optional<std::string> wm_name;      // WM_NAME, Latin-1 bytes
     int x = 37;
@@ -26,7 +26,7 @@ struct WindowSpec {
 };
 
 // A window titled `title` the usual way: both _NET_WM_NAME and WM_NAME.
-WindowSpec titled(const std::string& title, int width = 1600, int height = 900);
+WindowRequest titled(const std::string& title, int width = 1600, int height = 900);
 
 class TestDisplay {
 public:
@@ -35,8 +35,8 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    // Returns once the window is mapped (when `spec.mapped`).
-    WindowId create(const WindowSpec& spec);
+    // Returns once the window is mapped (when `request.mapped`).
+    WindowId create(const WindowRequest& request);
     void destroy(WindowId w);
     void unmap(WindowId w);
     // Asks for the window to be mapped, without waiting for it.

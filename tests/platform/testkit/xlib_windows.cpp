@@ -53,31 +53,31 @@ void set_text(Display* d, ::Window w, const char* property, Atom type, const std
 
 }  // namespace
 
-::Window create_window(Display* d, const WindowSpec& spec, long events) {
+::Window create_window(Display* d, const WindowRequest& request, long events) {
     const int screen = DefaultScreen(d);
     XSetWindowAttributes a{};
-    a.override_redirect = spec.override_redirect ? True : False;
+    a.override_redirect = request.override_redirect ? True : False;
     a.event_mask = events;
     a.background_pixel = 0x808080;
     a.border_pixel = 0xFF00FF;
-    const ::Window w = XCreateWindow(d, RootWindow(d, screen), spec.x, spec.y, static_cast<unsigned>(spec.width),
-                                     static_cast<unsigned>(spec.height), static_cast<unsigned>(spec.border),
+    const ::Window w = XCreateWindow(d, RootWindow(d, screen), request.x, request.y, static_cast<unsigned>(request.width),
+                                     static_cast<unsigned>(request.height), static_cast<unsigned>(request.border),
                                      CopyFromParent, InputOutput, CopyFromParent,
                                      CWOverrideRedirect | CWEventMask | CWBackPixel | CWBorderPixel, &a);
-    if (spec.net_wm_name) set_text(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), *spec.net_wm_name);
-    if (spec.wm_name) set_text(d, w, "WM_NAME", XA_STRING, *spec.wm_name);
-    if (spec.pid) {
-        const long pid = *spec.pid;
+    if (request.net_wm_name) set_text(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), *request.net_wm_name);
+    if (request.wm_name) set_text(d, w, "WM_NAME", XA_STRING, *request.wm_name);
+    if (request.pid) {
+        const long pid = *request.pid;
         XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
     // A fixed size and the asked-for position: a window manager keeps the client area as made.
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = USPosition | USSize | PMinSize | PMaxSize;
-    hints->x = spec.x;
-    hints->y = spec.y;
-    hints->width = hints->min_width = hints->max_width = spec.width;
-    hints->height = hints->min_height = hints->max_height = spec.height;
+    hints->x = request.x;
+    hints->y = request.y;
+    hints->width = hints->min_width = hints->max_width = request.width;
+    hints->height = hints->min_height = hints->max_height = request.height;
     XSetWMNormalHints(d, w, hints);
     XFree(hints);
     XWMHints* wm_hints = XAllocWMHints();
@@ -85,8 +85,8 @@ void set_text(Display* d, ::Window w, const char* property, Atom type, const std
     wm_hints->input = True;
     XSetWMHints(d, w, wm_hints);
     XFree(wm_hints);
-    if (spec.pattern) paint_pattern(d, w, spec.width, spec.height);
-    if (spec.mapped) XMapWindow(d, w);
+    if (request.pattern) paint_pattern(d, w, request.width, request.height);
+    if (request.mapped) XMapWindow(d, w);
     XFlush(d);
     return w;
 }

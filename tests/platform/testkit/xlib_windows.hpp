@@ -8,8 +8,8 @@
 
 namespace brakken::testkit {
 
-// Creates (and, when asked, maps) the window of `spec`; does not wait for the map. `events` is
+// Creates (and, when asked, maps) the window of `request`; does not wait for the map. `events` is
 // the event mask the window starts with.
-::Window create_window(Display* d, const WindowSpec& spec, long events);
+::Window create_window(Display* d, const WindowRequest& request, long events);
 
 }  // namespace brakken::testkit

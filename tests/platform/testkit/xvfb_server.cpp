@@ -54,10 +54,10 @@ OpenboxManager::OpenboxManager(const std::string& display) {
         throw std::runtime_error("openbox did not start on " + display);
     // Openbox announces itself before it handles map requests, and drops the ones that come in
     // between: it is ready once it frames a window of ours.
-    WindowSpec spec;
-    spec.mapped = false;
-    spec.width = spec.height = 10;
-    const WindowId probe = x.create(spec);
+    WindowRequest request;
+    request.mapped = false;
+    request.width = request.height = 10;
+    const WindowId probe = x.create(request);
     const bool framed = wait_until(
         [&] {
             x.map(probe);
