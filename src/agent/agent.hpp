@@ -167,6 +167,8 @@ public:
     std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
 
 private:
+    // The ticks of run(), until the duration is over or a tick ends the run.
+    void loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb);
     TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
     // Pieces of the movement step, in its order.
     void _update_live_goals(const BgrFrame& frame);

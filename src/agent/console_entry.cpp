@@ -91,12 +91,7 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
             const double remaining = arg.seconds - (core::now() - session_start);
             if (remaining <= 5) break;
             Agent agent(platform, *win, remaining);
-            try {
-                agent.run();
-            } catch (...) {
-                agent.hands->release();
-                throw;
-            }
+            agent.run();  // releases every key however it ends
             agent.hands->release();
             if (agent.ended_reason != "no_revive_or_menu") break;
             // A frozen screen after the last revive: the automatic restart leads the game to a new run.

@@ -68,6 +68,20 @@ void Agent::run() {
 
     BgrFrame frame;
     RgbFrame rgb;
+    try {
+        loop(*sct, frame, rgb);
+    } catch (...) {
+        // An error ends the run (a vanished window, a failed write); no arrow key may stay down.
+        hands->release();
+        throw;
+    }
+
+    sct.reset();
+    hands->release();
+    write_summary();
+}
+
+void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
     while (!duration || core::now() - start < *duration) {
         core::check_interrupt();
         if (stop_event && stop_event->is_set()) {
@@ -83,18 +97,14 @@ void Agent::run() {
             core::sleep(0.2);
             continue;
         }
-        grab_bgr(*sct, region, frame);
+        grab_bgr(sct, region, frame);
         to_pil(frame, rgb);
-        const TickOutcome outcome = dispatch(*sct, frame, rgb);
+        const TickOutcome outcome = dispatch(sct, frame, rgb);
         if (outcome == TickOutcome::EndLoop) break;
         if (outcome == TickOutcome::NextIteration) continue;
-        movement_step(*sct, frame, rgb);
+        movement_step(sct, frame, rgb);
         core::sleep(TICK);
     }
-
-    sct.reset();
-    hands->release();
-    write_summary();
 }
 
 void Agent::write_summary() {
