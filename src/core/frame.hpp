@@ -24,4 +24,8 @@ void to_rgb(const BgrFrame& frame, RgbFrame& out);
 RgbFrame to_rgb(const BgrFrame& frame);
 BgrFrame to_bgr(const RgbFrame& frame);
 
+// Whether two pictures have the same size, type and bytes (row padding aside): how a cache tells
+// that a picture it has already worked on has come again.
+bool same_pixels(const cv::Mat& a, const cv::Mat& b);
+
 }  // namespace brakken

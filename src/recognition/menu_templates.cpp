@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/correlation.hpp"
+#include "core/frame.hpp"
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "recognition/pixels.hpp"
@@ -45,14 +45,6 @@ std::optional<std::size_t> spot_index(std::string_view name) {
 // Bumped whenever the cache is emptied, so remembered answers of older templates are not reused.
 std::atomic<std::uint64_t> g_generation{1};
 std::uint64_t cache_generation() { return g_generation.load(std::memory_order_relaxed); }
-
-bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
-    if (a.size() != b.size() || a.type() != b.type()) return false;
-    const std::size_t row_bytes = static_cast<std::size_t>(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y)
-        if (std::memcmp(a.ptr(y), b.ptr(y), row_bytes) != 0) return false;
-    return true;
-}
 
 MenuEntry load_template(std::string_view name) {
     const auto path = core::data_path(std::string(_MENU_TPL_DIR) + "/" + std::string(name) + ".png");
