@@ -7,10 +7,11 @@
 
 #include "mapsearch/gamemap.hpp"
 #include "mapsearch/template_dir.hpp"
+#include "support/noise.hpp"
 
 using namespace brakken;
 using namespace brakken::gamemap;
-using test_support::noise_patch;
+using test_support::noise;
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr int T = 36;  // template side
 
 struct Finder : ::testing::Test {
     test_support::TemplateDir dir;
-    cv::Mat chest = noise_patch(T, T, 1), chest_open = noise_patch(T, T, 2), arcana = noise_patch(T, T, 3),
-            chicken = noise_patch(T, T, 4);
+    cv::Mat chest = noise(T, T, 1), chest_open = noise(T, T, 2), arcana = noise(T, T, 3),
+            chicken = noise(T, T, 4);
     void SetUp() override {
         dir.add("chest", chest);
         dir.add("chest_open", chest_open);
@@ -35,7 +36,7 @@ struct Finder : ::testing::Test {
     }
     // The same picture a little spoiled, so that it scores below an exact copy.
     static cv::Mat worn(const cv::Mat& picture, unsigned seed) {
-        cv::Mat n = noise_patch(picture.cols, picture.rows, seed), out;
+        cv::Mat n = noise(picture.cols, picture.rows, seed), out;
         cv::addWeighted(picture, 0.85, n, 0.15, 0, out);
         return out;
     }
@@ -161,8 +162,8 @@ TEST(FinderWithoutTemplates, EverythingIsEmptyOrAbsent) {
 
 TEST(TemplateFolder, KoreanNamesLoadAndBrokenFilesAreSkipped) {
     test_support::TemplateDir dir;
-    dir.add("상자", noise_patch(20, 20, 1));
-    dir.add("chicken", noise_patch(20, 20, 2));
+    dir.add("상자", noise(20, 20, 1));
+    dir.add("chicken", noise(20, 20, 2));
     std::ofstream(dir.map_dir() / "chest.png") << "not a picture";
     std::ofstream(dir.map_dir() / "notes.txt") << "ignored";
     const TemplateSet& set = load_templates();

@@ -4,9 +4,10 @@
 
 #include "mapsearch/shared_match.hpp"
 #include "mapsearch/template_dir.hpp"
+#include "support/noise.hpp"
 
 using namespace brakken;
-using test_support::noise_patch;
+using test_support::noise;
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 // normalisation is met.
 cv::Mat mixed_picture() {
     cv::Mat m(300, 420, CV_8UC3, cv::Scalar(40, 80, 120));
-    noise_patch(120, 90, 7).copyTo(m(cv::Rect(200, 150, 120, 90)));
+    noise(120, 90, 7).copyTo(m(cv::Rect(200, 150, 120, 90)));
     for (int x = 0; x < 200; ++x) cv::line(m, {x, 0}, {x, 140}, cv::Scalar(x, 255 - x, 90), 1);
     return m;
 }
@@ -23,7 +24,7 @@ cv::Mat mixed_picture() {
 
 TEST(SharedMatch, GivesTheScoresOfMatchTemplate) {
     const cv::Mat picture = mixed_picture();
-    std::vector<cv::Mat> templates = {picture(cv::Rect(230, 170, 46, 40)).clone(), noise_patch(40, 34, 3),
+    std::vector<cv::Mat> templates = {picture(cv::Rect(230, 170, 46, 40)).clone(), noise(40, 34, 3),
                                       picture(cv::Rect(20, 20, 30, 30)).clone(),
                                       cv::Mat(20, 20, CV_8UC3, cv::Scalar(40, 80, 120))};  // flat
     gamemap::SharedMatch m;
@@ -39,7 +40,7 @@ TEST(SharedMatch, GivesTheScoresOfMatchTemplate) {
     }
     // A changed picture is transformed again.
     cv::Mat other = picture.clone();
-    noise_patch(46, 40, 9).copyTo(other(cv::Rect(10, 200, 46, 40)));
+    noise(46, 40, 9).copyTo(other(cv::Rect(10, 200, 46, 40)));
     m.prepare(other);
     cv::Mat expected, got;
     cv::matchTemplate(other, templates[0], expected, cv::TM_CCOEFF_NORMED);

@@ -15,15 +15,6 @@
 
 namespace brakken::test_support {
 
-// High-contrast noise: two different seeds correlate near zero, so each picture matches only
-// itself.
-inline cv::Mat noise_patch(int width, int height, unsigned seed) {
-    cv::Mat m(height, width, CV_8UC3);
-    cv::RNG rng(seed);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    return m;
-}
-
 class TemplateDir {
 public:
     TemplateDir() {

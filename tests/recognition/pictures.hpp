@@ -20,6 +20,7 @@
 #include "core/paths.hpp"
 #include "recognition/menu_templates.hpp"
 #include "recognition/regions.hpp"
+#include "support/noise.hpp"
 
 namespace brakken::testing_pictures {
 
@@ -34,13 +35,7 @@ inline void fill(RgbFrame& img, const regions::Rect& r, int red, int green, int 
 
 inline void set_px(RgbFrame& img, int x, int y, int r, int g, int b) { img.mat.at<cv::Vec3b>(y, x) = cv::Vec3b(r, g, b); }
 
-// Seeded colour noise.
-inline cv::Mat noise(int width, int height, unsigned seed) {
-    cv::Mat m(height, width, CV_8UC3);
-    cv::RNG rng(seed);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    return m;
-}
+using test_support::noise;
 
 // A data folder in the temporary directory (under a Korean-named folder, so the templates'
 // path holds non-ASCII characters), made the process's data folder while the object lives.

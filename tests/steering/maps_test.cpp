@@ -7,18 +7,14 @@
 
 #include "steering/map_kernels.hpp"
 #include "steering/maps.hpp"
+#include "support/noise.hpp"
 
 using namespace brakken;
 using namespace brakken::pilot;
 
 namespace {
 
-cv::Mat noise(int width, int height, unsigned seed) {
-    cv::Mat m(height, width, CV_8UC3);
-    cv::RNG rng(seed);
-    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
-    return m;
-}
+using test_support::noise;
 
 // Something like a running game: a smooth floor with faint tile lines, a few busy sprites and
 // blue gems.
