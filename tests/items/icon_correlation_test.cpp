@@ -5,8 +5,11 @@
 #include "core/correlation.hpp"
 #include "made_up.hpp"
 
-using PreparedTemplate = brakken::core::CorrTemplate;
-using SearchImage = brakken::core::CorrPicture;
+// The correlation engine at the sizes identification and the inventory work with: option
+// boxes around 62 x 62 icons, and 34 x 34 inventory icons in windows a few pixels larger.
+
+using brakken::core::CorrPicture;
+using brakken::core::CorrTemplate;
 
 namespace {
 
@@ -18,14 +21,14 @@ void expect_same_as_library(const cv::Mat& picture, const cv::Mat& templ) {
     double max_score = 0;
     cv::Point max_loc;
     cv::minMaxLoc(result, nullptr, &max_score, nullptr, &max_loc);
-    const auto m = SearchImage(picture).best(PreparedTemplate(templ));
+    const auto m = CorrPicture(picture).best(CorrTemplate(templ));
     EXPECT_NEAR(m.score, max_score, 1e-4);
     EXPECT_EQ(m.loc, max_loc);
 }
 
 }  // namespace
 
-TEST(FastMatch, AgreesWithTheLibraryOnPlantedAndAbsentTemplates) {
+TEST(IconCorrelation, AgreesWithTheLibraryOnPlantedAndAbsentTemplates) {
     struct Case {
         cv::Size picture, templ;
         cv::Point planted;  // (-1, -1): the template is not in the picture
@@ -46,30 +49,30 @@ TEST(FastMatch, AgreesWithTheLibraryOnPlantedAndAbsentTemplates) {
         }
         expect_same_as_library(picture, templ);
         if (c.planted.x >= 0) {
-            EXPECT_EQ(SearchImage(picture).best(PreparedTemplate(templ)).loc, c.planted);
+            EXPECT_EQ(CorrPicture(picture).best(CorrTemplate(templ)).loc, c.planted);
         }
     }
 }
 
-TEST(FastMatch, FlatWindowsAndFlatTemplatesFollowTheLibrary) {
+TEST(IconCorrelation, FlatWindowsAndFlatTemplatesFollowTheLibrary) {
     // A flat area scores 0 in every window that lies inside it; a flat template scores 1 everywhere.
     cv::Mat picture(60, 90, CV_8UC3, cv::Scalar(40, 50, 60));
     textured({30, 60}, 7).copyTo(picture(cv::Rect(60, 0, 30, 60)));
     expect_same_as_library(picture, textured({20, 20}, 8));
     const cv::Mat flat(20, 20, CV_8UC3, cv::Scalar(9, 9, 9));
     expect_same_as_library(picture, flat);
-    const auto m = SearchImage(picture).best(PreparedTemplate(flat));
+    const auto m = CorrPicture(picture).best(CorrTemplate(flat));
     EXPECT_EQ(m.score, 1.0);
     EXPECT_EQ(m.loc, cv::Point(0, 0));
 }
 
-TEST(FastMatch, OnePreparedTemplateServesPicturesOfDifferentSizes) {
+TEST(IconCorrelation, OnePreparedTemplateServesPicturesOfDifferentSizes) {
     const cv::Mat templ = textured({34, 34}, 11);
-    const PreparedTemplate prepared(templ);
+    const CorrTemplate prepared(templ);
     for (int size : {34, 38, 42, 57}) {
         cv::Mat picture = textured({size, size}, 12 + size);
         templ.copyTo(picture(cv::Rect(size - 34, 0, 34, 34)));
-        const auto m = SearchImage(picture).best(prepared);
+        const auto m = CorrPicture(picture).best(prepared);
         EXPECT_NEAR(m.score, 1.0, 1e-5);
         EXPECT_EQ(m.loc, cv::Point(size - 34, 0));
     }
