@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "core/axis_bound.hpp"
 #include "core/correlation.hpp"
 #include "core/frame.hpp"
 #include "core/image_io.hpp"
@@ -26,6 +27,7 @@ namespace {
 // changes nothing).
 struct MenuTitle {
     cv::Mat bgr;
+    cv::Mat rgb_pixels;
     std::unique_ptr<core::CorrTemplate> rgb;
 };
 using MenuEntry = std::shared_ptr<const MenuTitle>;  // empty when the title is absent
@@ -57,6 +59,7 @@ MenuEntry load_template(std::string_view name) {
     cv::Mat rgb;
     cv::cvtColor(*img, rgb, cv::COLOR_BGR2RGB);
     title->rgb = std::make_unique<core::CorrTemplate>(rgb);
+    title->rgb_pixels = rgb;
     return title;
 }
 
@@ -70,10 +73,14 @@ MenuEntry menu_entry(std::string_view name) {
 
 // Where the titles present are searched for in a full-size frame: the windows put on shared
 // boards (recognition/title_boards.hpp). Made when first needed after the cache is emptied.
+// A title is first looked for along the colour axis of all the titles (core/axis_bound.hpp),
+// which rules it out on most frames at a third of the cost of the full match.
 struct Layout {
     std::uint64_t generation = 0;
     std::array<int, _MENU_SPOTS.size()> board{};  // -1: the title is absent
     std::vector<cv::Rect> regions;
+    core::ColourAxis axis;
+    std::array<std::unique_ptr<const core::AxisTemplate>, _MENU_SPOTS.size()> along;
 };
 
 std::shared_ptr<const Layout> layout() {
@@ -102,25 +109,36 @@ std::shared_ptr<const Layout> layout() {
     made->generation = generation;
     made->board.fill(-1);
     made->regions = boards.regions;
+    std::vector<cv::Mat> pictures;
+    for (const std::size_t i : spots) pictures.push_back(entries[i]->rgb_pixels);
+    made->axis = core::principal_axis(pictures);
     for (std::size_t w = 0; w < windows.size(); ++w) {
+        const std::size_t i = spots[w];
         const int b = boards.board_of[w];
-        made->board[spots[w]] = b;
+        made->board[i] = b;
+        made->along[i] = std::make_unique<const core::AxisTemplate>(entries[i]->rgb_pixels, made->axis);
         // The spectra each title needs on its board, made now rather than on the first tick.
         const cv::Rect region = boards.regions[static_cast<std::size_t>(b)];
-        entries[spots[w]]->rgb->spectra(core::corr_fft_size(region.size()), windows[w].tl() - region.tl());
+        const cv::Size fft = core::corr_fft_size(region.size());
+        entries[i]->rgb->spectra(fft, windows[w].tl() - region.tl());
+        made->along[i]->spectrum(fft, windows[w].tl() - region.tl());
     }
     std::lock_guard lock(mutex);
     current = std::move(made);
     return current;
 }
 
-// A board's picture on this thread: the pixels last transformed, and their transforms.
+// A board's picture on this thread: the pixels last seen, and their transforms, each made when
+// first needed.
 struct BoardPicture {
     std::uint64_t generation = 0;
     std::uint64_t version = 0;  // a new number whenever the pixels change
     cv::Rect region;
     cv::Mat pixels;
     core::CorrPicture picture;
+    bool picture_current = false;
+    core::AxisPicture along;
+    bool along_current = false;
 };
 
 }  // namespace
@@ -145,7 +163,10 @@ cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_siz
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) {
+namespace {
+
+// The best score of a title, or with a floor: absent once no placement can reach it.
+std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view name, std::optional<double> floor) {
     const std::optional<std::size_t> index = spot_index(name);
     if (!index || arr.type() != CV_8UC3) return std::nullopt;
     const MenuEntry entry = menu_entry(name);
@@ -155,28 +176,34 @@ std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) 
     if (window.width < tpl->cols || window.height < tpl->rows) return std::nullopt;
 
     // One tick asks for the same title more than once (the game-over title by two tests, the
-    // arcana title by two); when the pixels it was found in are the very same as last time, so
-    // is the answer. The buffers live per thread and keep their size, so nothing is allocated
-    // again.
+    // arcana title by two); when the pixels it was looked for in are the very same as last
+    // time, so is the answer. The buffers live per thread and keep their size, so nothing is
+    // allocated again.
     struct Memo {
         cv::Mat window_rgb;               // the window's pixels, off the boards
-        std::uint64_t board_version = 0;  // on a board: the board's pixels it was found in
+        std::uint64_t board_version = 0;  // on a board: the board's pixels it was looked for in
         cv::Rect window;
         const uchar* tpl_data = nullptr;
         std::uint64_t generation = 0;
-        TitleScore result;
+        std::optional<TitleScore> result;  // absent: only known to stay below `below`
+        double below = 0.0;
     };
     thread_local std::array<Memo, _MENU_SPOTS.size()> memos;
     Memo& memo = memos[*index];
     const std::uint64_t generation = cache_generation();
     const bool same_title = memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation;
-    const auto remember = [&](const core::CorrMatch& found, std::uint64_t board_version) {
+    const auto answers = [&] { return memo.result || (floor && memo.below < *floor); };
+    const auto remember = [&](std::optional<TitleScore> result, double below, std::uint64_t board_version) {
         memo.window = window;
         memo.tpl_data = tpl->data;
         memo.generation = generation;
         memo.board_version = board_version;
-        memo.result = {found.score, {window.x + found.loc.x, window.y + found.loc.y, tpl->cols, tpl->rows}};
-        return memo.result;
+        memo.result = result;
+        memo.below = below;
+        return result;
+    };
+    const auto found = [&](core::CorrMatch m, cv::Point shift) {
+        return TitleScore{m.score, {window.x + m.loc.x + shift.x, window.y + m.loc.y + shift.y, tpl->cols, tpl->rows}};
     };
 
     const regions::Size full = regions::EXPECTED_SIZE;
@@ -190,29 +217,45 @@ std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) 
         const cv::Mat part = arr(region);
         if (board.generation != generation || board.region != region || !same_pixels(board.pixels, part)) {
             part.copyTo(board.pixels);
-            board.picture.assign(board.pixels);
+            board.picture_current = board.along_current = false;
             board.region = region;
             board.generation = generation;
             board.version = ++versions;
-        } else if (same_title && memo.board_version == board.version) {
+        } else if (same_title && memo.board_version == board.version && answers()) {
             return memo.result;
         }
         const cv::Rect placements(window.tl() - region.tl(), cv::Size(window.width - tpl->cols + 1, window.height - tpl->rows + 1));
-        core::CorrMatch found = board.picture.best(*entry->rgb, placements);
-        found.loc += region.tl() - window.tl();
-        return remember(found, board.version);
+        if (floor) {
+            if (!board.along_current) board.along.assign(board.pixels, boards->axis);
+            board.along_current = true;
+            const float bound = board.along.max_bound(*boards->along[*index], placements);
+            if (bound < *floor) return remember(std::nullopt, bound, board.version);
+        }
+        if (!board.picture_current) board.picture.assign(board.pixels);
+        board.picture_current = true;
+        return remember(found(board.picture.best(*entry->rgb, placements), region.tl() - window.tl()), 0.0, board.version);
     }
 
     const cv::Mat seen = arr(window);
-    if (same_title && memo.board_version == 0 && same_pixels(memo.window_rgb, seen)) return memo.result;
+    if (same_title && memo.board_version == 0 && memo.result && same_pixels(memo.window_rgb, seen)) return memo.result;
     thread_local core::CorrPicture picture;
     picture.assign(seen);
     seen.copyTo(memo.window_rgb);
-    return remember(picture.best(*entry->rgb), 0);
+    return remember(found(picture.best(*entry->rgb), {0, 0}), 0.0, 0);
+}
+
+}  // namespace
+
+std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name) {
+    return best_or_below(arr, name, std::nullopt);
+}
+
+std::optional<TitleScore> _menu_best_above(const cv::Mat& arr, std::string_view name, double floor) {
+    return best_or_below(arr, name, floor);
 }
 
 bool _menu_match(const RgbFrame& img, std::string_view name, double threshold) {
-    const std::optional<TitleScore> best = _menu_best(_to_array(img), name);
+    const std::optional<TitleScore> best = _menu_best_above(_to_array(img), name, threshold);
     return best && best->score >= threshold;
 }
 

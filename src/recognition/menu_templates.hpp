@@ -54,6 +54,11 @@ struct TitleScore {
 // the window is smaller than the template.
 std::optional<TitleScore> _menu_best(const cv::Mat& arr, std::string_view name);
 
+// The same where the best score may reach `floor`; also absent where it certainly stays below
+// (the tests of the screens need no more). On full-size frames most titles are ruled out so
+// at a third of the cost.
+std::optional<TitleScore> _menu_best_above(const cv::Mat& arr, std::string_view name, double floor);
+
 bool _menu_match(const RgbFrame& img, std::string_view name, double threshold = MENU_MATCH_THRESHOLD);
 
 // Forgets every loaded title so the next use reads the data folder again. Only for tests that

@@ -21,7 +21,7 @@ bool white_counter_shown(const cv::Mat& arr) {
 }
 
 bool start_arcana(const cv::Mat& arr) {
-    const std::optional<TitleScore> title = _menu_best(arr, "title_randomazzo");
+    const std::optional<TitleScore> title = _menu_best_above(arr, "title_randomazzo", MENU_MATCH_THRESHOLD);
     return title && title->score >= MENU_MATCH_THRESHOLD && white_counter_shown(arr);
 }
 
@@ -45,7 +45,7 @@ bool revive_button(const cv::Mat& arr) {
 }
 
 bool title(const cv::Mat& arr, std::string_view name) {
-    const std::optional<TitleScore> best = _menu_best(arr, name);
+    const std::optional<TitleScore> best = _menu_best_above(arr, name, MENU_MATCH_THRESHOLD);
     return best && best->score >= MENU_MATCH_THRESHOLD;
 }
 
@@ -87,7 +87,7 @@ double _stage_cleared_gold_share(const cv::Mat& arr, const cv::Rect& patch) {
 
 bool is_stage_cleared(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const std::optional<TitleScore> best = _menu_best(arr, "title_stage_cleared");
+    const std::optional<TitleScore> best = _menu_best_above(arr, "title_stage_cleared", _STAGE_CLEARED_FLOOR);
     if (!best) return false;
     // The gold share is only worth counting between the two bounds.
     if (best->score >= _STAGE_CLEARED_SURE || best->score < _STAGE_CLEARED_FLOOR)

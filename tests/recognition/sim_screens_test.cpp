@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/frame.hpp"
+#include "recognition/menu_templates.hpp"
 #include "recognition/perceive.hpp"
 #include "sim/sim.hpp"
 
@@ -75,6 +76,37 @@ TEST(SimScreens, EachScreenAnswersToItsOwnTestOnly) {
                 const std::set<std::string> got = verdicts(rgb_of(s));
                 EXPECT_EQ(joined(got), joined(expected(screen)))
                     << sim::screen_name(screen) << (noisy ? " with noise" : "") << ", seed " << seed;
+            }
+        }
+    }
+}
+
+// The screen tests ask only whether a title reaches their threshold, and are spared the full
+// match where it cannot: the answer must be what the full match says. On the running game,
+// which most ticks see, every title is ruled out so.
+TEST(SimScreens, TitlesRuledOutOnlyWhereTheyScoreBelowTheFloor) {
+    for (sim::Screen screen : sim::all_screens()) {
+        for (bool noisy : {false, true}) {
+            for (std::uint64_t seed : {4u, 5u}) {
+                sim::State s = sim::sample_state(screen, seed);
+                s.noise.enabled = noisy;
+                const RgbFrame img = rgb_of(s);
+                for (const MenuSpot& spot : _MENU_SPOTS) {
+                    SCOPED_TRACE(::testing::Message() << sim::screen_name(screen) << (noisy ? " with noise, " : ", ")
+                                                      << "seed " << seed << ", " << spot.name);
+                    const double floor = spot.name == "title_stage_cleared" ? 0.45 : MENU_MATCH_THRESHOLD;
+                    // The floor first: an exact answer on the same pixels would be remembered.
+                    const std::optional<TitleScore> above = _menu_best_above(_to_array(img), spot.name, floor);
+                    const std::optional<TitleScore> exact = _menu_best(_to_array(img), spot.name);
+                    ASSERT_TRUE(exact);
+                    if (!above) {
+                        EXPECT_LT(exact->score, floor);
+                        continue;
+                    }
+                    EXPECT_NE(screen, sim::Screen::Running) << "not ruled out, scoring " << exact->score;
+                    EXPECT_EQ(above->score, exact->score);
+                    EXPECT_EQ(above->patch, exact->patch);
+                }
             }
         }
     }
