@@ -13,14 +13,6 @@ constexpr int FRAME_W = 1600;
 constexpr int FRAME_H = 900;
 constexpr int ROW_VALUES = FRAME_W * 3;
 
-struct SaturationTable {
-    std::array<int, 256> div{};
-    SaturationTable() {
-        for (int v = 1; v < 256; ++v) div[static_cast<std::size_t>(v)] = static_cast<int>(std::lround((255 << 12) / static_cast<double>(v)));
-    }
-};
-const SaturationTable SATURATION_TABLE;
-
 int reflect101(int i, int n) {
     if (i < 0) return -i;
     if (i >= n) return 2 * n - 2 - i;
@@ -29,14 +21,23 @@ int reflect101(int i, int n) {
 
 }  // namespace
 
+// Built twice where the toolchain can choose at load time (GNU ifunc): the vector loops below
+// are worth twice as much with AVX2.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define BRAKKEN_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define BRAKKEN_WITH_AVX2_CLONE
+#endif
+
+BRAKKEN_WITH_AVX2_CLONE
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
     small.create(FRAME_H / FACTOR, FRAME_W / FACTOR, CV_8UC3);
     // Per output row: the five rows summed down each column, then five neighbouring pixels of
-    // each channel summed along the row. Both loops run over plain arrays without gaps, so that
-    // they become vector code; the average of every fifth pixel is then picked out.
+    // each channel summed along the row and rounded to their mean. Both loops run over plain
+    // arrays without gaps, so that they become vector code; every fifth mean is then picked out.
     constexpr int SPAN = (FACTOR - 1) * 3;  // from a block's first pixel to its last, in values
     std::array<std::uint16_t, ROW_VALUES> column_sums;
-    std::array<std::uint16_t, ROW_VALUES> block_sums;
+    std::array<std::uint8_t, ROW_VALUES> means;
     for (int sy = 0; sy < FRAME_H / FACTOR; ++sy) {
         const std::uint8_t* r0 = frame.ptr<std::uint8_t>(sy * FACTOR);
         const std::uint8_t* r1 = frame.ptr<std::uint8_t>(sy * FACTOR + 1);
@@ -46,20 +47,16 @@ void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
         std::uint16_t* cs = column_sums.data();
         for (int i = 0; i < ROW_VALUES; ++i)
             cs[i] = static_cast<std::uint16_t>(r0[i] + r1[i] + r2[i] + r3[i] + r4[i]);
-        std::uint16_t* bs = block_sums.data();
+        std::uint8_t* m = means.data();
         for (int i = 0; i < ROW_VALUES - SPAN; ++i)
-            bs[i] = static_cast<std::uint16_t>(cs[i] + cs[i + 3] + cs[i + 6] + cs[i + 9] + cs[i + 12]);
+            m[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(cs[i] + cs[i + 3] + cs[i + 6] + cs[i + 9] + cs[i + 12] + 12) / 25);
         std::uint8_t* out = small.ptr<std::uint8_t>(sy);
-        for (int sx = 0; sx < FRAME_W / FACTOR; ++sx)
-            for (int c = 0; c < 3; ++c)
-                out[sx * 3 + c] = static_cast<std::uint8_t>((bs[sx * FACTOR * 3 + c] + 12) / 25);
+        for (int sx = 0; sx < FRAME_W / FACTOR; ++sx) {
+            out[sx * 3] = m[sx * FACTOR * 3];
+            out[sx * 3 + 1] = m[sx * FACTOR * 3 + 1];
+            out[sx * 3 + 2] = m[sx * FACTOR * 3 + 2];
+        }
     }
-}
-
-int _saturation(int b, int g, int r) {
-    const int v = std::max({b, g, r});
-    const int diff = v - std::min({b, g, r});
-    return (diff * SATURATION_TABLE.div[static_cast<std::size_t>(v)] + (1 << 11)) >> 12;
 }
 
 void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out) {

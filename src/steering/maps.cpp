@@ -72,44 +72,41 @@ void _small(const BgrFrame& frame, cv::Mat& small) {
         cv::resize(frame.mat, small, cv::Size(SW, SH), 0, 0, cv::INTER_AREA);
 }
 
-void _gem_pixels(const cv::Mat& small, cv::Mat& mask) {
-    mask.create(small.rows, small.cols, CV_32F);
-    for (int y = 0; y < small.rows; ++y) {
-        const cv::Vec3b* in = small.ptr<cv::Vec3b>(y);
-        float* out = mask.ptr<float>(y);
-        for (int x = 0; x < small.cols; ++x) {
-            const int b = in[x][0], g = in[x][1], r = in[x][2];
-            out[x] = (b > 130 && b > r + 35 && g > 60) ? 1.0f : 0.0f;
-        }
-    }
-}
-
 ThreatGemMaps maps(const BgrFrame& frame) {
     ThreatGemMaps result;
     if (frame.mat.empty() || frame.mat.type() != CV_8UC3) return result;
     Scratch& s = scratch();
     _small(frame, s.small);
-    _gem_pixels(s.small, s.gem_mask);
 
+    // One pass over the working pixels for what each needs of its own colour: grey (for the
+    // edges), whether it is a gem, and its saturation.
+    s.gem_mask.create(SH, SW, CV_32F);
     for (int y = 0; y < SH; ++y) {
         const cv::Vec3b* in = s.small.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < SW; ++x) s.grey[static_cast<std::size_t>(y * SW + x)] = _grey(in[x][0], in[x][1], in[x][2]);
+        std::uint8_t* grey = s.grey.data() + y * SW;
+        float* gem = s.gem_mask.ptr<float>(y);
+        float* saturation = s.raw.data() + y * SW;
+        for (int x = 0; x < SW; ++x) {
+            const int b = in[x][0], g = in[x][1], r = in[x][2];
+            grey[x] = _grey(b, g, r);
+            gem[x] = (b > 130 && b > r + 35 && g > 60) ? 1.0f : 0.0f;
+            saturation[x] = static_cast<float>(_saturation(b, g, r));
+        }
     }
     _abs_laplacian3(s.grey.data(), SH, SW, s.edges.data());
 
     // Gems are saturated too; left in, they would push the character away from what it needs.
     const int cut = static_cast<int>(SH * HUD_TOP);
     for (int y = 0; y < SH; ++y) {
-        const cv::Vec3b* in = s.small.ptr<cv::Vec3b>(y);
         float* gem = s.gem_mask.ptr<float>(y);
-        float* raw = s.raw.data() + y * SW;
+        float* raw = s.raw.data() + y * SW;  // the saturation, until replaced
         const float* edge = s.edges.data() + y * SW;
-        const bool interface_band = y < cut || y >= SH - cut;
-        for (int x = 0; x < SW; ++x) {
-            const float saturation = static_cast<float>(_saturation(in[x][0], in[x][1], in[x][2]));
-            raw[x] = (interface_band || gem[x] != 0.0f) ? 0.0f : edge[x] + 0.6f * saturation;
-            if (interface_band) gem[x] = 0.0f;
+        if (y < cut || y >= SH - cut) {  // the interface bands
+            std::fill(raw, raw + SW, 0.0f);
+            std::fill(gem, gem + SW, 0.0f);
+            continue;
         }
+        for (int x = 0; x < SW; ++x) raw[x] = gem[x] != 0.0f ? 0.0f : edge[x] + 0.6f * raw[x];
     }
 
     cell_means(s.raw.data(), result.threat);

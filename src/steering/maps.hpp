@@ -58,9 +58,8 @@ extern const CellMap _OX;
 extern const CellMap _OY;
 extern const CellMap _DIST;
 
-// Internal steps, open for tests: the 320 x 180 working image (blue-green-red, 8-bit) written
-// into `small`, and its gem mask (1.0 at gem pixels, 0.0 elsewhere) written into `mask`.
+// Internal step, open for tests: the 320 x 180 working image (blue-green-red, 8-bit) written
+// into `small`.
 void _small(const BgrFrame& frame, cv::Mat& small);
-void _gem_pixels(const cv::Mat& small, cv::Mat& mask);
 
 }  // namespace brakken::pilot
