@@ -144,86 +144,99 @@ void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
     const cv::Size fft = corr_fft_size(size_);
     if (!plan_ || fft != fft_size_) plan_ = &real_fft_plan<float>(fft.height, fft.width);
     fft_size_ = fft;
+    for (Spreads& s : spreads_) s.current = false;
     const int w = size_.width, h = size_.height;
 
-    // Less their mean (from every eighth row), the values change the size of the numbers the
-    // transform carries and so its rounding, nothing else: the template's mean is removed.
-    std::int64_t sampled = 0, count = 0;
-    for (int y = 0; y < h; y += 8, count += w) {
-        const std::uint8_t* row = picture.ptr<std::uint8_t>(y);
-        for (int x = 0; x < w; ++x) sampled += axis_value(row + x * CHANNELS, axis);
-    }
-    const float offset = static_cast<float>(std::round(static_cast<double>(sampled) / static_cast<double>(count)));
-
-    const std::size_t stride = static_cast<std::size_t>(w) + 1;
-    area_sum_.assign(stride, 0);  // the top row; the others are written below
-    area_sq_.assign(stride, 0);
-    area_sum_.resize(stride * static_cast<std::size_t>(h + 1));
-    area_sq_.resize(stride * static_cast<std::size_t>(h + 1));
-    const std::size_t fh = static_cast<std::size_t>(fft.height), half = static_cast<std::size_t>(fft.width / 2);
-    const std::size_t xs = fft_stride<float>(half);
-    float* const left = planes_.reserve(2 * fh * xs);
-    float* const right = left + fh * xs;
-    std::fill(left + static_cast<std::size_t>(h) * xs, left + fh * xs, 0.0f);
-    std::fill(right + static_cast<std::size_t>(h) * xs, right + fh * xs, 0.0f);
-    std::vector<int>& values = values_;
-    values.resize(static_cast<std::size_t>(w));
+    values_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::int64_t total = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = picture.ptr<std::uint8_t>(y);
-        for (int x = 0; x < w; ++x) values[static_cast<std::size_t>(x)] = axis_value(row + x * CHANNELS, axis);
-        float* l = left + static_cast<std::size_t>(y) * xs;
-        float* r = right + static_cast<std::size_t>(y) * xs;
-        const std::size_t split = std::min(half, static_cast<std::size_t>(w));
-        for (std::size_t x = 0; x < split; ++x) l[x] = static_cast<float>(values[x]) - offset;
-        std::fill(l + split, l + xs, 0.0f);
-        for (std::size_t x = split; x < static_cast<std::size_t>(w); ++x) r[x - half] = static_cast<float>(values[x]) - offset;
-        std::fill(r + (static_cast<std::size_t>(w) > half ? static_cast<std::size_t>(w) - half : 0), r + xs, 0.0f);
-
-        const std::int64_t* above_sum = area_sum_.data() + static_cast<std::size_t>(y) * stride;
-        const std::int64_t* above_sq = area_sq_.data() + static_cast<std::size_t>(y) * stride;
-        std::int64_t* sum = area_sum_.data() + static_cast<std::size_t>(y + 1) * stride;
-        std::int64_t* sq = area_sq_.data() + static_cast<std::size_t>(y + 1) * stride;
-        std::int64_t run = 0, run_sq = 0;
-        sum[0] = sq[0] = 0;
+        std::int16_t* out = values_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        std::int32_t row_total = 0;
         for (int x = 0; x < w; ++x) {
-            const std::int64_t v = values[static_cast<std::size_t>(x)];
-            run += v;
-            run_sq += v * v;
-            sum[x + 1] = above_sum[x + 1] + run;
-            sq[x + 1] = above_sq[x + 1] + run_sq;
+            out[x] = static_cast<std::int16_t>(axis_value(row + x * CHANNELS, axis));
+            row_total += out[x];
         }
+        total += row_total;
     }
+    // Less their mean, the values change the size of the numbers the transform carries and so
+    // its rounding, nothing else: the template's mean is removed.
+    const float offset = static_cast<float>(std::round(static_cast<double>(total) / static_cast<double>(values_.size())));
+    const std::size_t xs = fft_stride<float>(static_cast<std::size_t>(fft.width / 2));
+    float* const planes = planes_.reserve(2 * static_cast<std::size_t>(fft.height) * xs);
+    fill_halves(*plan_, values_.data(), h, w, {0, 0}, offset, planes);
     spec_re_.resize(plan_->spectrum_size());
     spec_im_.resize(plan_->spectrum_size());
-    plan_->forward(left, right, xs, spec_re_.data(), spec_im_.data(), fft_);
+    plan_->forward(planes, planes + static_cast<std::size_t>(fft.height) * xs, xs, spec_re_.data(), spec_im_.data(), fft_);
 }
 
-void AxisPicture::axis_spreads(cv::Size templ, cv::Rect placements, float* out) {
-    const std::size_t stride = static_cast<std::size_t>(size_.width) + 1;
-    const double area = static_cast<double>(templ.area());
-    const std::size_t tw = static_cast<std::size_t>(templ.width), th = static_cast<std::size_t>(templ.height) * stride;
+const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect placements) {
+    for (Spreads& s : spreads_)
+        if (s.current && s.templ == templ && s.placements == placements) return s.values;
+    Spreads* slot = nullptr;
+    for (Spreads& s : spreads_)
+        if (!s.current) slot = &s;
+    if (!slot) slot = &spreads_.emplace_back();
+    slot->templ = templ;
+    slot->placements = placements;
+    slot->current = true;
+
+    // Column sums over the windows' height, moved down a row at a time; along each row, running
+    // sums of them, whose differences are the windows' sums. Whole numbers throughout, so
+    // nothing is lost to rounding before the last step.
+    const std::size_t w = static_cast<std::size_t>(size_.width);
+    const std::size_t n = static_cast<std::size_t>(placements.width), tw = static_cast<std::size_t>(templ.width);
+    const std::size_t cols = n + tw - 1;
+    column_sum_.assign(cols, 0);
+    column_sq_.assign(cols, 0);
+    run_sum_.resize(cols + 1);
+    run_sq_.resize(cols + 1);
+    slot->values.resize(n * static_cast<std::size_t>(placements.height));
+    const auto row = [&](int y) { return values_.data() + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(placements.x); };
+    const auto add = [&](const std::int16_t* v) {
+        for (std::size_t x = 0; x < cols; ++x) {
+            column_sum_[x] += v[x];
+            column_sq_[x] += v[x] * v[x];
+        }
+    };
+    const auto remove = [&](const std::int16_t* v) {
+        for (std::size_t x = 0; x < cols; ++x) {
+            column_sum_[x] -= v[x];
+            column_sq_[x] -= v[x] * v[x];
+        }
+    };
+    const double inv_area = 1.0 / static_cast<double>(templ.area());
+    for (int y = 0; y < templ.height; ++y) add(row(placements.y + y));
     for (int py = 0; py < placements.height; ++py) {
-        const std::size_t top = static_cast<std::size_t>(placements.y + py) * stride + static_cast<std::size_t>(placements.x);
-        const std::int64_t* s = area_sum_.data() + top;
-        const std::int64_t* q = area_sq_.data() + top;
-        for (int px = 0; px < placements.width; ++px) {
-            const std::int64_t sum = s[px + th + tw] - s[px + th] - s[px + tw] + s[px];
-            const std::int64_t sq = q[px + th + tw] - q[px + th] - q[px + tw] + q[px];
-            const double sd = static_cast<double>(sum);
-            *out++ = static_cast<float>(std::max(static_cast<double>(sq) - sd * sd / area, 0.0));
+        if (py > 0) {
+            add(row(placements.y + py + templ.height - 1));
+            remove(row(placements.y + py - 1));
+        }
+        // The running sums wrap around; their differences are exact where a window's sum fits.
+        std::uint32_t s = 0;
+        std::int64_t q = 0;
+        run_sum_[0] = 0;
+        run_sq_[0] = 0;
+        for (std::size_t x = 0; x < cols; ++x) {
+            run_sum_[x + 1] = s += static_cast<std::uint32_t>(column_sum_[x]);
+            run_sq_[x + 1] = q += column_sq_[x];
+        }
+        float* out = slot->values.data() + static_cast<std::size_t>(py) * n;
+        const std::uint32_t* rs = run_sum_.data();
+        const std::int64_t* rq = run_sq_.data();
+        for (std::size_t px = 0; px < n; ++px) {
+            const double sum = static_cast<std::int32_t>(rs[px + tw] - rs[px]);
+            const double squares = static_cast<double>(rq[px + tw] - rq[px]);
+            out[px] = static_cast<float>(std::max(squares - sum * sum * inv_area, 0.0));
         }
     }
+    return slot->values;
 }
 
-void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) {
+const std::vector<float>& AxisPicture::correlate(const AxisTemplate& templ, cv::Rect placements, float* out,
+                                                 std::size_t out_stride) {
     const cv::Rect valid(0, 0, size_.width - templ.size().width + 1, size_.height - templ.size().height + 1);
-    CV_Assert(plan_ && templ.axis() == axis_ && !placements.empty() && (placements & valid) == placements);
-    const std::size_t cols = static_cast<std::size_t>(placements.width);
-    const float infinite = std::numeric_limits<float>::infinity();
-    if (templ.flat()) {
-        for (int y = 0; y < placements.height; ++y) std::fill_n(out + static_cast<std::size_t>(y) * out_stride, cols, infinite);
-        return;
-    }
+    CV_Assert(plan_ && templ.axis() == axis_ && !templ.flat() && !placements.empty() && (placements & valid) == placements);
     const AxisTemplate::Spectrum& t = templ.spectrum(fft_size_, placements.tl());
     const std::size_t n = plan_->spectrum_size();
     float* pr = product_re_.reserve(n);
@@ -238,53 +251,120 @@ void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* 
     }
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, fft_);
+    return axis_spreads(templ.size(), placements);
+}
 
-    // Per placement, with c the correlation of the axis values and s2 the window's summed
-    // squared deviation along the axis (both in axis units, the axis's squared length k2):
-    // the score along the axis times the template's share there is c / (sqrt(s2 * k2) * norm).
-    spreads_.resize(cols * static_cast<std::size_t>(placements.height));
-    axis_spreads(templ.size(), placements, spreads_.data());
-    const std::vector<float>& spreads = spreads_;
-    const float k2 = static_cast<float>(squared_length(axis_));
-    const float flat = static_cast<float>(FLAT_ALONG_AXIS * templ.size().area()) * k2;
-    const float inv_norm2 = static_cast<float>(1.0 / (templ.norm() * templ.norm()));
-    const float off = static_cast<float>(templ.off_axis());
-    const float off2 = off * off;
-    const float margin = static_cast<float>(AXIS_BOUND_MARGIN);
+// Per placement, with c the correlation of the axis values and s2 the window's summed squared
+// deviation along the axis (both in axis units, the axis's squared length k2): the score along
+// the axis times the template's share there is c / (sqrt(s2 * k2) * norm).
+struct AxisPicture::Terms {
+    float k2, flat, inv_norm2, on, off, margin;
+    Terms(const AxisTemplate& templ, const ColourAxis& axis)
+        : k2(static_cast<float>(squared_length(axis))),
+          flat(static_cast<float>(FLAT_ALONG_AXIS * templ.size().area()) * k2),
+          inv_norm2(static_cast<float>(1.0 / (templ.norm() * templ.norm()))),
+          on(static_cast<float>(templ.on_axis())),
+          off(static_cast<float>(templ.off_axis())),
+          margin(static_cast<float>(AXIS_BOUND_MARGIN)) {}
+};
+
+void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) {
+    const std::size_t cols = static_cast<std::size_t>(placements.width);
+    if (templ.flat()) {
+        for (int y = 0; y < placements.height; ++y)
+            std::fill_n(out + static_cast<std::size_t>(y) * out_stride, cols, std::numeric_limits<float>::infinity());
+        return;
+    }
+    const std::vector<float>& spreads = correlate(templ, placements, out, out_stride);
+    const Terms t(templ, axis_);
     bool nearly_flat = false;
     for (int y = 0; y < placements.height; ++y) {
         float* row = out + static_cast<std::size_t>(y) * out_stride;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
         for (std::size_t x = 0; x < cols; ++x) {
             const float c = row[x];
-            const float ratio2 = c * c / (s2[x] * k2) * inv_norm2;
-            const float bound = (c > 0.0f ? std::sqrt(ratio2 + off2) : off) + margin;
-            nearly_flat |= s2[x] < flat;
-            row[x] = s2[x] < flat ? infinite : bound;
+            const float ratio2 = c * c / (s2[x] * t.k2) * t.inv_norm2;
+            row[x] = (c > 0.0f ? std::sqrt(ratio2 + t.off * t.off) : t.off) + t.margin;
+            nearly_flat |= s2[x] < t.flat;
         }
     }
-    if (!nearly_flat) return;
+    if (nearly_flat) bound_nearly_flat(templ, placements, spreads, out, out_stride);
+}
 
+void AxisPicture::bound_nearly_flat(const AxisTemplate& templ, cv::Rect placements, const std::vector<float>& spreads,
+                                    float* out, std::size_t out_stride) {
     // Where the window is nearly flat along the axis, the correlation along it is too small to
     // be told from the rounding, but it is also at most the window's spread along the axis times
     // the template's: with the window's whole spread w and its spread along the axis x, no score
     // exceeds on * x / w + off * sqrt(1 - (x / w)^2), whatever the correlation.
+    const std::size_t cols = static_cast<std::size_t>(placements.width);
+    const Terms t(templ, axis_);
     window_spread(pixels_, templ.size(), placements, spread_work_, inverse_spread_);
-    const float on = static_cast<float>(templ.on_axis());
     for (int y = 0; y < placements.height; ++y) {
         float* row = out + static_cast<std::size_t>(y) * out_stride;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
         const float* inverse = inverse_spread_.data() + static_cast<std::size_t>(y) * cols;
         for (std::size_t x = 0; x < cols; ++x) {
-            if (s2[x] >= flat) continue;
+            if (s2[x] >= t.flat) continue;
             if (std::isinf(inverse[x])) {  // flat in every channel: matchTemplate scores 0
-                row[x] = margin;
+                row[x] = t.margin;
                 continue;
             }
-            const float share = std::min(std::sqrt(s2[x] / k2) * inverse[x], 1.0f);
-            row[x] = on * share + off * std::sqrt(1.0f - share * share) + margin;
+            const float share = std::min(std::sqrt(s2[x] / t.k2) * inverse[x], 1.0f);
+            row[x] = t.on * share + t.off * std::sqrt(1.0f - share * share) + t.margin;
         }
     }
+}
+
+void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements, double floor,
+                                  std::vector<cv::Point>& open) {
+    open.clear();
+    const std::size_t cols = static_cast<std::size_t>(placements.width);
+    scores_.resize(cols * static_cast<std::size_t>(placements.height));
+    const Terms t(templ, axis_);
+    const float lowest = static_cast<float>(floor) - t.margin;
+    if (templ.flat() || lowest <= t.off) {  // every placement may reach the floor: no shortcut
+        bounds(templ, placements, scores_.data(), cols);
+        for (int y = 0; y < placements.height; ++y)
+            for (std::size_t x = 0; x < cols; ++x)
+                if (scores_[static_cast<std::size_t>(y) * cols + x] >= static_cast<float>(floor))
+                    open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
+        return;
+    }
+    // The bound reaches the floor only where c > 0 and c^2 / (s2 k2 norm^2) >= lowest^2 - off^2:
+    // tested without roots or divisions.
+    const std::vector<float>& spreads = correlate(templ, placements, scores_.data(), cols);
+    const float need = (lowest * lowest - t.off * t.off) * t.k2 / t.inv_norm2;
+    flags_.resize(cols);
+    bool nearly_flat = false;
+    for (int y = 0; y < placements.height; ++y) {
+        const float* c = scores_.data() + static_cast<std::size_t>(y) * cols;
+        const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
+        std::uint8_t* flag = flags_.data();
+        // Flags first (vector code), then the rare open placements picked out.
+        std::uint8_t any = 0, flat_here = 0;
+        for (std::size_t x = 0; x < cols; ++x) {
+            const bool bounded = s2[x] >= t.flat;
+            flag[x] = static_cast<std::uint8_t>(c[x] > 0.0f && c[x] * c[x] >= need * s2[x] && bounded);
+            any |= flag[x];
+            flat_here |= static_cast<std::uint8_t>(!bounded);
+        }
+        nearly_flat |= flat_here != 0;
+        if (!any) continue;
+        for (std::size_t x = 0; x < cols; ++x)
+            if (flag[x]) open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
+    }
+    if (!nearly_flat) return;
+    // Few pictures have such windows; their bounds are worked out whole.
+    bound_nearly_flat(templ, placements, spreads, scores_.data(), cols);
+    for (int y = 0; y < placements.height; ++y) {
+        const float* b = scores_.data() + static_cast<std::size_t>(y) * cols;
+        const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
+        for (std::size_t x = 0; x < cols; ++x)
+            if (s2[x] < t.flat && b[x] >= static_cast<float>(floor))
+                open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
+    }
+    std::sort(open.begin(), open.end(), [](cv::Point a, cv::Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
 }
 
 float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) {

@@ -101,26 +101,45 @@ public:
     void bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride);
     // The largest of them.
     float max_bound(const AxisTemplate& templ, cv::Rect placements);
+    // The placements (picture coordinates, in reading order) whose bound reaches `floor`: the
+    // only ones that may score `floor` or more.
+    void open_placements(const AxisTemplate& templ, cv::Rect placements, double floor, std::vector<cv::Point>& open);
 
 private:
+    struct Terms;
+    // The correlation along the axis per placement into `out`; returns the windows' spreads.
+    const std::vector<float>& correlate(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride);
+    // The bounds of the placements whose windows are nearly flat along the axis, over those in `out`.
+    void bound_nearly_flat(const AxisTemplate& templ, cv::Rect placements, const std::vector<float>& spreads, float* out,
+                           std::size_t out_stride);
     // Per placement: the window's summed squared deviation from its mean, in axis values (the
-    // squared spread along the axis times the axis's squared length).
-    void axis_spreads(cv::Size templ, cv::Rect placements, float* out);
+    // squared spread along the axis times the axis's squared length); kept per window size and
+    // placements until the next picture.
+    const std::vector<float>& axis_spreads(cv::Size templ, cv::Rect placements);
 
     cv::Mat pixels_;  // the caller's picture, not a copy
     cv::Size size_;
     ColourAxis axis_;
     cv::Size fft_size_;
     const RealFft2d<float>* plan_ = nullptr;
-    // Sums of the axis values and of their squares over the rectangles from the picture's corner
-    // to each point: (height + 1) rows of (width + 1), exact in whole numbers.
-    std::vector<std::int64_t> area_sum_, area_sq_;
-    FftBuffer<float> planes_;  // the transform's input: left half, then right half
-    std::vector<int> values_;  // one row's axis values
+    std::vector<std::int16_t> values_;  // the axis value of each pixel, row by row
+    FftBuffer<float> planes_;           // the transform's input: left half, then right half
     std::vector<float> spec_re_, spec_im_;
     FftBuffer<float> product_re_, product_im_;
     FftScratch<float> fft_;
-    std::vector<float> scores_, spreads_;
+    std::vector<float> scores_;
+    struct Spreads {
+        cv::Size templ;
+        cv::Rect placements;
+        bool current = false;
+        std::vector<float> values;
+    };
+    std::vector<Spreads> spreads_;
+    std::vector<std::int32_t> column_sum_;
+    std::vector<std::uint32_t> run_sum_;
+    std::vector<std::int64_t> column_sq_;
+    std::vector<std::int64_t> run_sq_;
+    std::vector<std::uint8_t> flags_;
     WindowSpreadWork spread_work_;
     std::vector<float> inverse_spread_;
 };

@@ -60,7 +60,42 @@ CorrTemplate::CorrTemplate(const cv::Mat& picture) : size_(picture.size()) {
     flat_ = variance < DBL_EPSILON;
     norm_ = std::sqrt(variance) / std::sqrt(inv_area);
     picture.copyTo(pixels_);
-    for (int c = 0; c < CHANNELS; ++c) mean_[static_cast<std::size_t>(c)] = static_cast<float>(mean[c]);
+    for (int c = 0; c < CHANNELS; ++c) {
+        mean_[static_cast<std::size_t>(c)] = static_cast<float>(mean[c]);
+        sum_[static_cast<std::size_t>(c)] = sum[c];
+    }
+}
+
+float CorrTemplate::score_at(const cv::Mat& picture, cv::Point at) const {
+    CV_Assert(picture.type() == CV_8UC3 && at.x >= 0 && at.y >= 0 && at.x + size_.width <= picture.cols &&
+              at.y + size_.height <= picture.rows);
+    if (flat_) return 1.0f;
+    std::int64_t sum[CHANNELS] = {}, cross[CHANNELS] = {}, squares = 0;
+    for (int y = 0; y < size_.height; ++y) {
+        const uchar* w = picture.ptr<uchar>(at.y + y) + at.x * CHANNELS;
+        const uchar* t = pixels_.ptr<uchar>(y);
+        for (int x = 0; x < size_.width * CHANNELS; x += CHANNELS)
+            for (int c = 0; c < CHANNELS; ++c) {
+                sum[c] += w[x + c];
+                squares += w[x + c] * w[x + c];
+                cross[c] += w[x + c] * t[x + c];
+            }
+    }
+    // The correlation with the template less its means, and the window's spread, by the rules
+    // of the transformed scores (core/window_spread.hpp and the normalisation).
+    const double inv_area = 1.0 / static_cast<double>(size_.area());
+    double num = 0.0, mean2 = 0.0;
+    for (int c = 0; c < CHANNELS; ++c) {
+        num += static_cast<double>(cross[c]) - static_cast<double>(sum[c]) * static_cast<double>(sum_[static_cast<std::size_t>(c)]) * inv_area;
+        mean2 += static_cast<double>(sum[c]) * static_cast<double>(sum[c]) * inv_area;
+    }
+    const double sq = static_cast<double>(squares);
+    const double diff2 = std::max(sq - mean2, 0.0);
+    if (diff2 <= std::min(0.5, 10 * FLT_EPSILON * sq)) return 0.0f;
+    const double t = std::sqrt(diff2) * norm_;
+    if (std::abs(num) < t) return static_cast<float>(num / t);
+    if (std::abs(num) < t * 1.125) return num > 0 ? 1.0f : -1.0f;
+    return 0.0f;
 }
 
 const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point corner) const {

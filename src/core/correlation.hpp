@@ -52,9 +52,15 @@ public:
     };
     const Spectra& spectra(cv::Size fft_size, cv::Point corner = {0, 0}) const;
 
+    // The score of the placement with the template's top-left corner at `at` of `picture`
+    // (8-bit, three channels, the template inside it), worked out directly from whole-number
+    // sums: cheaper than a transform for a few placements.
+    float score_at(const cv::Mat& picture, cv::Point at) const;
+
 private:
     cv::Size size_;
     cv::Mat pixels_;
+    std::array<std::int64_t, 3> sum_{};
     std::array<float, 3> mean_{};
     double norm_ = 0.0;
     bool flat_ = false;

@@ -15,12 +15,13 @@ namespace {
 
 std::mutex cache_mutex;
 TemplateSet cache;
+core::ColourAxis cache_axis;
 
 // The three finders of one tick search the same box: its transforms are made once and
 // shared, and the buffers are kept between ticks.
 struct SearchScratch {
     SharedMatch matcher;
-    cv::Mat scores;
+    std::vector<SharedMatch::Scored> open;
 };
 
 SearchScratch& scratch() {
@@ -67,9 +68,26 @@ cv::Rect search_box(cv::Size size) {
 
 const TemplateSet& load_templates() {
     std::lock_guard lock(cache_mutex);
-    if (cache.empty()) cache = _load_template_folder(core::data_path(TEMPLATE_DIR));
+    if (cache.empty()) {
+        cache = _load_template_folder(core::data_path(TEMPLATE_DIR));
+        std::vector<cv::Mat> pictures;
+        for (const auto& [name, picture] : cache) pictures.push_back(picture);
+        cache_axis = core::principal_axis(pictures);
+    }
     return cache;
 }
+
+namespace {
+
+// The colour axis along which the map's templates vary most: searched along it first, most of
+// the box is ruled out at a third of the cost.
+core::ColourAxis search_axis() {
+    load_templates();
+    std::lock_guard lock(cache_mutex);
+    return cache_axis;
+}
+
+}  // namespace
 
 void _templates_cache_clear() {
     std::lock_guard lock(cache_mutex);
@@ -86,19 +104,23 @@ std::vector<ScreenHit> _match_one(const BgrFrame& frame, const cv::Mat& tpl, con
 
     SearchScratch& s = scratch();
     s.matcher.prepare(frame.mat(box));
-    cv::Mat& scores = s.scores;
-    s.matcher.scores(tpl, scores);
-    const cv::Rect whole(0, 0, scores.cols, scores.rows);
+    // Only placements that may reach the threshold can be hits: the best of them is the best of
+    // the whole score map whenever it reaches the threshold.
+    s.open = s.matcher.scores_from(tpl, search_axis(), threshold);
+    const cv::Rect whole(0, 0, box.width - tw + 1, box.height - th + 1);
     for (int i = 0; i < max_hits; ++i) {
-        double best = 0.0;
-        cv::Point at;
-        cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
-        if (best < threshold) break;
+        const SharedMatch::Scored* top = nullptr;
+        for (const SharedMatch::Scored& p : s.open)
+            if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
+        if (!top || top->score < threshold) break;
+        const double best = top->score;
+        const cv::Point at = top->at;
         const double px = box.x + at.x + tw / 2.0;
         const double py = box.y + at.y + th / 2.0;
         // Placements overlapping this one by about half a template cannot win again.
-        const cv::Rect neighbourhood(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th);
-        scores(neighbourhood & whole).setTo(-1.0f);
+        const cv::Rect neighbourhood = cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole;
+        for (SharedMatch::Scored& p : s.open)
+            if (neighbourhood.contains(p.at)) p.score = -1.0f;
         const double dx = px - SCREEN_CENTER.x, dy = py - SCREEN_CENTER.y;
         if (dx * dx + dy * dy < static_cast<double>(exclude_radius) * exclude_radius) continue;
         hits.push_back({{px, py}, best, kind});

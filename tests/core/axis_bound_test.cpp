@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <opencv2/imgproc.hpp>
 
 #include "core/axis_bound.hpp"
@@ -93,6 +95,24 @@ TEST(AxisBound, NoScoreExceedsItsBound) {
         double top = 0;
         cv::minMaxLoc(bounds(part), nullptr, &top);
         EXPECT_FLOAT_EQ(picture.max_bound(templ, part), static_cast<float>(top));
+
+        // The placements left open from a floor: every one scoring that much, and no more than
+        // the bounds leave.
+        for (const double floor : {0.3, 0.65, 0.8}) {
+            std::vector<cv::Point> open;
+            picture.open_placements(templ, {0, 0, scores.cols, scores.rows}, floor, open);
+            std::set<std::pair<int, int>> opened;
+            for (const cv::Point p : open) opened.insert({p.x, p.y});
+            EXPECT_EQ(opened.size(), open.size()) << "from " << floor;
+            int missing = 0, bounds_open = 0;
+            for (int y = 0; y < scores.rows; ++y)
+                for (int x = 0; x < scores.cols; ++x) {
+                    missing += scores.at<float>(y, x) >= floor && !opened.count({x, y});
+                    bounds_open += bounds.at<float>(y, x) >= floor - 1e-4;
+                }
+            EXPECT_EQ(missing, 0) << "from " << floor;
+            EXPECT_LE(static_cast<int>(open.size()), bounds_open) << "from " << floor;
+        }
     }
 }
 

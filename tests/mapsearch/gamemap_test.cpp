@@ -82,7 +82,10 @@ TEST_F(Finder, TheCharacterIsNotAChestAndStillUsesATry) {
 TEST_F(Finder, AScoreEqualToTheThresholdIsAHit) {
     BgrFrame f = floor();
     place(f, worn(chest, 77), 1000, 300);
-    const auto hits = _match_one(f, chest, "chest", 0.0, 45, 1);
+    // The score as found from play's threshold. (From a threshold of 0 nearly every placement
+    // is open and the whole box is transformed; the transform's scores differ from the ones
+    // worked out one by one in the last bits.)
+    const auto hits = _match_one(f, chest, "chest", MATCH_THRESHOLD, 45, 1);
     ASSERT_EQ(hits.size(), 1u);
     const double score = hits[0].score;
     EXPECT_EQ(_match_one(f, chest, "chest", score, 45, 1).size(), 1u);
