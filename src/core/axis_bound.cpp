@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/avx2_clone.hpp"
 #include "core/correlation.hpp"
 #include "core/window_spread.hpp"
 
@@ -48,6 +49,54 @@ void fill_halves(const RealFft2d<float>& plan, const Value* values, int rows, in
             else
                 right[line + at - half] = v;
         }
+    }
+}
+
+// The axis values of a row of `w` pixels; returns their sum.
+BRAKKEN_WITH_AVX2_CLONE
+std::int32_t axis_row(const std::uint8_t* row, int w, ColourAxis axis, std::int16_t* out) {
+    std::int32_t total = 0;
+    for (int x = 0; x < w; ++x) {
+        out[x] = static_cast<std::int16_t>(axis.weight[0] * row[3 * x] + axis.weight[1] * row[3 * x + 1] + axis.weight[2] * row[3 * x + 2]);
+        total += out[x];
+    }
+    return total;
+}
+
+// out = a x conj(b), n complex values.
+BRAKKEN_WITH_AVX2_CLONE
+void spectrum_product(std::size_t n, const float* ar, const float* ai, const float* br, const float* bi, float* pr, float* pi) {
+    for (std::size_t k = 0; k < n; ++k) {
+        pr[k] = ar[k] * br[k] + ai[k] * bi[k];
+        pi[k] = ai[k] * br[k] - ar[k] * bi[k];
+    }
+}
+
+// Column sums and sums of squares: row `add` comes in, row `remove` (if any) goes out.
+BRAKKEN_WITH_AVX2_CLONE
+void move_columns(const std::int16_t* add, const std::int16_t* remove, std::size_t cols, std::int32_t* sum, std::int64_t* sq) {
+    if (remove) {
+        for (std::size_t x = 0; x < cols; ++x) {
+            sum[x] += add[x] - remove[x];
+            sq[x] += add[x] * add[x] - remove[x] * remove[x];
+        }
+        return;
+    }
+    for (std::size_t x = 0; x < cols; ++x) {
+        sum[x] += add[x];
+        sq[x] += add[x] * add[x];
+    }
+}
+
+// The summed squared deviations of `n` windows of `tw` columns from running sums along a row
+// (the sums wrap around; their differences are exact where a window's sum fits).
+BRAKKEN_WITH_AVX2_CLONE
+void window_deviations(const std::uint32_t* rs, const std::int64_t* rq, std::size_t n, std::size_t tw, double inv_area,
+                       float* out) {
+    for (std::size_t px = 0; px < n; ++px) {
+        const double sum = static_cast<std::int32_t>(rs[px + tw] - rs[px]);
+        const double squares = static_cast<double>(rq[px + tw] - rq[px]);
+        out[px] = static_cast<float>(std::max(squares - sum * sum * inv_area, 0.0));
     }
 }
 
@@ -151,13 +200,7 @@ void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
     std::int64_t total = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = picture.ptr<std::uint8_t>(y);
-        std::int16_t* out = values_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        std::int32_t row_total = 0;
-        for (int x = 0; x < w; ++x) {
-            out[x] = static_cast<std::int16_t>(axis_value(row + x * CHANNELS, axis));
-            row_total += out[x];
-        }
-        total += row_total;
+        total += axis_row(row, w, axis, values_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
     }
     // Less their mean, the values change the size of the numbers the transform carries and so
     // its rounding, nothing else: the template's mean is removed.
@@ -193,25 +236,12 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
     run_sq_.resize(cols + 1);
     slot->values.resize(n * static_cast<std::size_t>(placements.height));
     const auto row = [&](int y) { return values_.data() + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(placements.x); };
-    const auto add = [&](const std::int16_t* v) {
-        for (std::size_t x = 0; x < cols; ++x) {
-            column_sum_[x] += v[x];
-            column_sq_[x] += v[x] * v[x];
-        }
-    };
-    const auto remove = [&](const std::int16_t* v) {
-        for (std::size_t x = 0; x < cols; ++x) {
-            column_sum_[x] -= v[x];
-            column_sq_[x] -= v[x] * v[x];
-        }
-    };
     const double inv_area = 1.0 / static_cast<double>(templ.area());
-    for (int y = 0; y < templ.height; ++y) add(row(placements.y + y));
+    for (int y = 0; y < templ.height; ++y) move_columns(row(placements.y + y), nullptr, cols, column_sum_.data(), column_sq_.data());
     for (int py = 0; py < placements.height; ++py) {
-        if (py > 0) {
-            add(row(placements.y + py + templ.height - 1));
-            remove(row(placements.y + py - 1));
-        }
+        if (py > 0)
+            move_columns(row(placements.y + py + templ.height - 1), row(placements.y + py - 1), cols, column_sum_.data(),
+                         column_sq_.data());
         // The running sums wrap around; their differences are exact where a window's sum fits.
         std::uint32_t s = 0;
         std::int64_t q = 0;
@@ -221,14 +251,7 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
             run_sum_[x + 1] = s += static_cast<std::uint32_t>(column_sum_[x]);
             run_sq_[x + 1] = q += column_sq_[x];
         }
-        float* out = slot->values.data() + static_cast<std::size_t>(py) * n;
-        const std::uint32_t* rs = run_sum_.data();
-        const std::int64_t* rq = run_sq_.data();
-        for (std::size_t px = 0; px < n; ++px) {
-            const double sum = static_cast<std::int32_t>(rs[px + tw] - rs[px]);
-            const double squares = static_cast<double>(rq[px + tw] - rq[px]);
-            out[px] = static_cast<float>(std::max(squares - sum * sum * inv_area, 0.0));
-        }
+        window_deviations(run_sum_.data(), run_sq_.data(), n, tw, inv_area, slot->values.data() + static_cast<std::size_t>(py) * n);
     }
     return slot->values;
 }
@@ -241,14 +264,7 @@ const std::vector<float>& AxisPicture::correlate(const AxisTemplate& templ, cv::
     const std::size_t n = plan_->spectrum_size();
     float* pr = product_re_.reserve(n);
     float* pi = product_im_.reserve(n);
-    const float* ar = spec_re_.data();
-    const float* ai = spec_im_.data();
-    const float* br = t.re.data();
-    const float* bi = t.im.data();
-    for (std::size_t k = 0; k < n; ++k) {
-        pr[k] = ar[k] * br[k] + ai[k] * bi[k];
-        pi[k] = ai[k] * br[k] - ar[k] * bi[k];
-    }
+    spectrum_product(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, fft_);
     return axis_spreads(templ.size(), placements);

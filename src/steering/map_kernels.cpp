@@ -1,5 +1,7 @@
 #include "steering/map_kernels.hpp"
 
+#include "core/avx2_clone.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -20,14 +22,6 @@ int reflect101(int i, int n) {
 }
 
 }  // namespace
-
-// Built twice where the toolchain can choose at load time (GNU ifunc): the vector loops below
-// are worth twice as much with AVX2.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-#define BRAKKEN_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#else
-#define BRAKKEN_WITH_AVX2_CLONE
-#endif
 
 BRAKKEN_WITH_AVX2_CLONE
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
