@@ -165,24 +165,19 @@ AxisTemplate::AxisTemplate(const cv::Mat& picture, ColourAxis axis) : size_(pict
 }
 
 const AxisTemplate::Spectrum& AxisTemplate::spectrum(cv::Size fft_size, cv::Point corner) const {
-    std::lock_guard lock(mutex_);
-    auto& slot = spectra_[{fft_size.width, fft_size.height, corner.x, corner.y}];
-    if (slot) return *slot;
-    CV_Assert(corner.x >= 0 && corner.y >= 0 && corner.x + size_.width <= fft_size.width &&
-              corner.y + size_.height <= fft_size.height);
-    const RealFft2d<float>& plan = real_fft_plan<float>(fft_size.height, fft_size.width);
-    const std::size_t half = static_cast<std::size_t>(plan.width() / 2);
-    FftBuffer<float> planes;
-    float* in = planes.reserve(2 * static_cast<std::size_t>(plan.height()) * fft_stride<float>(half));
-    fill_halves(plan, projected_.data(), size_.height, size_.width, corner, 0.0f, in);
-    auto out = std::make_unique<Spectrum>();
-    out->re.resize(plan.spectrum_size());
-    out->im.resize(plan.spectrum_size());
-    FftScratch<float> scratch;
-    plan.forward(in, in + static_cast<std::size_t>(plan.height()) * fft_stride<float>(half), fft_stride<float>(half),
-                 out->re.data(), out->im.data(), scratch);
-    slot = std::move(out);
-    return *slot;
+    return spectra_.get(fft_size, corner, size_, [&](const RealFft2d<float>& plan) {
+        const std::size_t xs = fft_stride<float>(static_cast<std::size_t>(plan.width() / 2));
+        const std::size_t plane = static_cast<std::size_t>(plan.height()) * xs;
+        FftBuffer<float> planes;
+        float* in = planes.reserve(2 * plane);
+        fill_halves(plan, projected_.data(), size_.height, size_.width, corner, 0.0f, in);
+        Spectrum out;
+        out.re.resize(plan.spectrum_size());
+        out.im.resize(plan.spectrum_size());
+        FftScratch<float> scratch;
+        plan.forward(in, in + plane, xs, out.re.data(), out.im.data(), scratch);
+        return out;
+    });
 }
 
 void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {

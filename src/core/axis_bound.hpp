@@ -18,15 +18,12 @@
 // worked out from the window's spreads alone.
 
 #include <array>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "core/fft.hpp"
+#include "core/spectrum_cache.hpp"
 #include "core/window_spread.hpp"
 
 namespace brakken::core {
@@ -77,8 +74,7 @@ private:
     double on_axis_ = 0.0, off_axis_ = 0.0;
     double norm_ = 0.0;
     bool flat_ = false;
-    mutable std::mutex mutex_;
-    mutable std::map<std::tuple<int, int, int, int>, std::unique_ptr<const Spectrum>> spectra_;
+    SpectrumCache<Spectrum> spectra_;
 };
 
 // A picture (8-bit, three channels) seen along an axis, transformed once for many templates.

@@ -99,21 +99,16 @@ float CorrTemplate::score_at(const cv::Mat& picture, cv::Point at) const {
 }
 
 const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point corner) const {
-    std::lock_guard lock(mutex_);
-    auto& slot = spectra_[{fft_size.width, fft_size.height, corner.x, corner.y}];
-    if (slot) return *slot;
-    CV_Assert(corner.x >= 0 && corner.y >= 0 && corner.x + size_.width <= fft_size.width &&
-              corner.y + size_.height <= fft_size.height);
-    const RealFft2d<float>& plan = real_fft_plan<float>(fft_size.height, fft_size.width);
-    auto out = std::make_unique<Spectra>();
-    const std::size_t n = plan.spectrum_size();
-    out->re.resize(n * CHANNELS);
-    out->im.resize(n * CHANNELS);
-    FftScratch<float> fft_scratch;
-    plan.forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, size_.height, size_.width, corner.x, corner.y,
-                     mean_.data(), out->re.data(), out->im.data(), fft_scratch);
-    slot = std::move(out);
-    return *slot;
+    return spectra_.get(fft_size, corner, size_, [&](const RealFft2d<float>& plan) {
+        Spectra out;
+        const std::size_t n = plan.spectrum_size();
+        out.re.resize(n * CHANNELS);
+        out.im.resize(n * CHANNELS);
+        FftScratch<float> fft_scratch;
+        plan.forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, size_.height, size_.width, corner.x, corner.y,
+                         mean_.data(), out.re.data(), out.im.data(), fft_scratch);
+        return out;
+    });
 }
 
 void CorrPicture::assign(const cv::Mat& picture) {

@@ -10,15 +10,14 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "core/fft.hpp"
+#include "core/spectrum_cache.hpp"
 #include "core/window_spread.hpp"
 
 namespace brakken::core {
@@ -64,8 +63,7 @@ private:
     std::array<float, 3> mean_{};
     double norm_ = 0.0;
     bool flat_ = false;
-    mutable std::mutex mutex_;
-    mutable std::map<std::tuple<int, int, int, int>, std::unique_ptr<const Spectra>> spectra_;
+    SpectrumCache<Spectra> spectra_;
 };
 
 // A picture to search (8-bit, three channels, at least one pixel), transformed once for many
