@@ -2,6 +2,7 @@
 
 #include "core/avx2_clone.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -23,8 +24,10 @@ int reflect101(int i, int n) {
 
 }  // namespace
 
+void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) { _shrink_by_five(frame, small, 0, FRAME_H / FACTOR); }
+
 BRAKKEN_WITH_AVX2_CLONE
-void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
+void _shrink_by_five(const cv::Mat& frame, cv::Mat& small, int first_row, int end_row) {
     small.create(FRAME_H / FACTOR, FRAME_W / FACTOR, CV_8UC3);
     // Per output row: the five rows summed down each column, then five neighbouring pixels of
     // each channel summed along the row and rounded to their mean. Both loops run over plain
@@ -32,7 +35,7 @@ void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
     constexpr int SPAN = (FACTOR - 1) * 3;  // from a block's first pixel to its last, in values
     std::array<std::uint16_t, ROW_VALUES> column_sums;
     std::array<std::uint8_t, ROW_VALUES> means;
-    for (int sy = 0; sy < FRAME_H / FACTOR; ++sy) {
+    for (int sy = std::max(first_row, 0); sy < std::min(end_row, FRAME_H / FACTOR); ++sy) {
         const std::uint8_t* r0 = frame.ptr<std::uint8_t>(sy * FACTOR);
         const std::uint8_t* r1 = frame.ptr<std::uint8_t>(sy * FACTOR + 1);
         const std::uint8_t* r2 = frame.ptr<std::uint8_t>(sy * FACTOR + 2);
@@ -54,7 +57,11 @@ void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) {
 }
 
 void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out) {
-    for (int y = 0; y < rows; ++y) {
+    _abs_laplacian3(grey, rows, cols, 0, rows, out);
+}
+
+void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, int first_row, int end_row, float* out) {
+    for (int y = std::max(first_row, 0); y < std::min(end_row, rows); ++y) {
         const std::uint8_t* up = grey + reflect101(y - 1, rows) * cols;
         const std::uint8_t* mid = grey + y * cols;
         const std::uint8_t* down = grey + reflect101(y + 1, rows) * cols;

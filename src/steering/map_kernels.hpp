@@ -11,8 +11,10 @@
 
 namespace brakken::pilot {
 
-// 5 x 5 block means of a 1600 x 900 frame into a 320 x 180 picture, rounded to nearest.
+// 5 x 5 block means of a 1600 x 900 frame into a 320 x 180 picture, rounded to nearest; with
+// a row range, only those rows of the picture are written.
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small);
+void _shrink_by_five(const cv::Mat& frame, cv::Mat& small, int first_row, int end_row);
 
 // Grey value of a blue-green-red pixel, in OpenCV's fixed-point weights.
 inline std::uint8_t _grey(int b, int g, int r) {
@@ -34,7 +36,9 @@ inline int _saturation(int b, int g, int r) {
 }
 
 // |Laplacian| with aperture 3 (kernel 2 0 2 / 0 -8 0 / 2 0 2, mirrored border without
-// repeating the edge) of a rows x cols grey picture, into `out` (rows x cols).
+// repeating the edge) of a rows x cols grey picture, into `out` (rows x cols); with a row range,
+// only those rows (their neighbours are read).
 void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out);
+void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, int first_row, int end_row, float* out);
 
 }  // namespace brakken::pilot

@@ -76,12 +76,19 @@ ThreatGemMaps maps(const BgrFrame& frame) {
     ThreatGemMaps result;
     if (frame.mat.empty() || frame.mat.type() != CV_8UC3) return result;
     Scratch& s = scratch();
-    _small(frame, s.small);
+    // The interface bands at the top and bottom count for nothing: only the rows between them
+    // are worked out, and one more on each side for the edges.
+    const int cut = static_cast<int>(SH * HUD_TOP);
+    const int first = std::max(cut - 1, 0), end = std::min(SH - cut + 1, SH);
+    if (frame.mat.cols == SW * 5 && frame.mat.rows == SH * 5)
+        _shrink_by_five(frame.mat, s.small, first, end);
+    else
+        _small(frame, s.small);
 
     // One pass over the working pixels for what each needs of its own colour: grey (for the
     // edges), whether it is a gem, and its saturation.
     s.gem_mask.create(SH, SW, CV_32F);
-    for (int y = 0; y < SH; ++y) {
+    for (int y = first; y < end; ++y) {
         const cv::Vec3b* in = s.small.ptr<cv::Vec3b>(y);
         std::uint8_t* grey = s.grey.data() + y * SW;
         float* gem = s.gem_mask.ptr<float>(y);
@@ -93,10 +100,9 @@ ThreatGemMaps maps(const BgrFrame& frame) {
             saturation[x] = static_cast<float>(_saturation(b, g, r));
         }
     }
-    _abs_laplacian3(s.grey.data(), SH, SW, s.edges.data());
+    _abs_laplacian3(s.grey.data(), SH, SW, cut, SH - cut, s.edges.data());
 
     // Gems are saturated too; left in, they would push the character away from what it needs.
-    const int cut = static_cast<int>(SH * HUD_TOP);
     for (int y = 0; y < SH; ++y) {
         float* gem = s.gem_mask.ptr<float>(y);
         float* raw = s.raw.data() + y * SW;  // the saturation, until replaced
