@@ -24,6 +24,11 @@ int axis_value(const std::uint8_t* pixel, const ColourAxis& axis) {
     return axis.weight[0] * pixel[0] + axis.weight[1] * pixel[1] + axis.weight[2] * pixel[2];
 }
 
+// Weights beyond the limit could overflow the whole-number sums.
+void check_weights(const ColourAxis& axis) {
+    for (const int w : axis.weight) CV_Assert(w >= -AXIS_WEIGHT_MAX && w <= AXIS_WEIGHT_MAX);
+}
+
 int squared_length(const ColourAxis& axis) {
     return axis.weight[0] * axis.weight[0] + axis.weight[1] * axis.weight[1] + axis.weight[2] * axis.weight[2];
 }
@@ -57,7 +62,7 @@ BRAKKEN_WITH_AVX2_CLONE
 std::int32_t axis_row(const std::uint8_t* row, int w, ColourAxis axis, std::int16_t* out) {
     std::int32_t total = 0;
     for (int x = 0; x < w; ++x) {
-        out[x] = static_cast<std::int16_t>(axis.weight[0] * row[3 * x] + axis.weight[1] * row[3 * x + 1] + axis.weight[2] * row[3 * x + 2]);
+        out[x] = static_cast<std::int16_t>(axis_value(row + CHANNELS * x, axis));
         total += out[x];
     }
     return total;
@@ -129,6 +134,7 @@ ColourAxis principal_axis(const std::vector<cv::Mat>& pictures) {
 
 AxisTemplate::AxisTemplate(const cv::Mat& picture, ColourAxis axis) : size_(picture.size()), axis_(axis) {
     CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
+    check_weights(axis);
     const double area = static_cast<double>(size_.area());
     std::int64_t sum[CHANNELS] = {}, sum2[CHANNELS] = {}, along = 0, along2 = 0;
     std::vector<int> values(static_cast<std::size_t>(size_.area()));
@@ -182,6 +188,7 @@ const AxisTemplate::Spectrum& AxisTemplate::spectrum(cv::Size fft_size, cv::Poin
 
 void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
     CV_Assert(picture.type() == CV_8UC3 && !picture.empty());
+    check_weights(axis);
     pixels_ = picture;
     size_ = picture.size();
     axis_ = axis;
