@@ -6,11 +6,11 @@ namespace brakken::perceive {
 
 namespace {
 
-// Work in units of one channel's forward transform per transformed value: a picture's three
-// channels, and per title a pruned inverse transform and the correlation spectrum (about three
-// quarters of one).
-constexpr double FORWARD = 3.0;
-constexpr double PER_TITLE = 0.75;
+// Work in units of one channel's forward transform per transformed value. Most frames are
+// settled along one colour axis (core/axis_bound.hpp): one channel's transform per board, and per
+// title a pruned inverse transform with the product of the spectra (about one, measured).
+constexpr double FORWARD = 1.0;
+constexpr double PER_TITLE = 1.0;
 
 double cost(cv::Rect region, std::size_t titles) {
     const double values = core::corr_fft_size(region.size()).area();
