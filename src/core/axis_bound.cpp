@@ -105,6 +105,22 @@ void window_deviations(const std::uint32_t* rs, const std::int64_t* rq, std::siz
     }
 }
 
+// Of `n` placements with correlations c and spreads s2: how many pass the open test, and how
+// many are too flat along the axis for it.
+struct OpenCount {
+    int open = 0, nearly_flat = 0;
+};
+BRAKKEN_WITH_AVX2_CLONE
+OpenCount count_open(const float* c, const float* s2, std::size_t n, float need, float flat) {
+    int open = 0, nearly_flat = 0;
+    for (std::size_t x = 0; x < n; ++x) {
+        const bool bounded = s2[x] >= flat;
+        open += (c[x] > 0.0f) & (c[x] * c[x] >= need * s2[x]) & bounded;
+        nearly_flat += !bounded;
+    }
+    return {open, nearly_flat};
+}
+
 }  // namespace
 
 ColourAxis principal_axis(const std::vector<cv::Mat>& pictures) {
@@ -353,24 +369,17 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
     // tested without roots or divisions.
     const std::vector<float>& spreads = correlate(templ, placements, scores_.data(), cols);
     const float need = (lowest * lowest - t.off * t.off) * t.k2 / t.inv_norm2;
-    flags_.resize(cols);
     bool nearly_flat = false;
     for (int y = 0; y < placements.height; ++y) {
         const float* c = scores_.data() + static_cast<std::size_t>(y) * cols;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
-        std::uint8_t* flag = flags_.data();
-        // Flags first (vector code), then the rare open placements picked out.
-        std::uint8_t any = 0, flat_here = 0;
-        for (std::size_t x = 0; x < cols; ++x) {
-            const bool bounded = s2[x] >= t.flat;
-            flag[x] = static_cast<std::uint8_t>(c[x] > 0.0f && c[x] * c[x] >= need * s2[x] && bounded);
-            any |= flag[x];
-            flat_here |= static_cast<std::uint8_t>(!bounded);
-        }
-        nearly_flat |= flat_here != 0;
-        if (!any) continue;
+        // Counted first (vector code), then the rare open placements picked out.
+        const OpenCount count = count_open(c, s2, cols, need, t.flat);
+        nearly_flat |= count.nearly_flat > 0;
+        if (count.open == 0) continue;
         for (std::size_t x = 0; x < cols; ++x)
-            if (flag[x]) open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
+            if (c[x] > 0.0f && c[x] * c[x] >= need * s2[x] && s2[x] >= t.flat)
+                open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
     }
     if (!nearly_flat) return;
     // Few pictures have such windows; their bounds are worked out whole.

@@ -135,7 +135,6 @@ private:
     std::vector<std::uint32_t> run_sum_;
     std::vector<std::int64_t> column_sq_;
     std::vector<std::int64_t> run_sq_;
-    std::vector<std::uint8_t> flags_;
     WindowSpreadWork spread_work_;
     std::vector<float> inverse_spread_;
 };
