@@ -23,7 +23,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/fft.hpp"
-#include "core/spectrum_cache.hpp"
+#include "core/transform_cache.hpp"
 #include "core/window_spread.hpp"
 
 namespace brakken::core {
@@ -74,7 +74,7 @@ private:
     double on_axis_ = 0.0, off_axis_ = 0.0;
     double norm_ = 0.0;
     bool flat_ = false;
-    SpectrumCache<Spectrum> spectra_;
+    TransformCache<Spectrum> spectra_;
 };
 
 // A picture (8-bit, three channels) seen along an axis, transformed once for many templates.

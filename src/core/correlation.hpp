@@ -17,7 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/fft.hpp"
-#include "core/spectrum_cache.hpp"
+#include "core/transform_cache.hpp"
 #include "core/window_spread.hpp"
 
 namespace brakken::core {
@@ -63,7 +63,7 @@ private:
     std::array<float, 3> mean_{};
     double norm_ = 0.0;
     bool flat_ = false;
-    SpectrumCache<Spectra> spectra_;
+    TransformCache<Spectra> spectra_;
 };
 
 // A picture to search (8-bit, three channels, at least one pixel), transformed once for many

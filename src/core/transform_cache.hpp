@@ -1,5 +1,5 @@
 #pragma once
-// A template's spectra, one per transform size and place of the template's corner in the
+// A template's transforms, one per transform size and place of the template's corner in the
 // zero-padded plane: made on first request and kept for the template's life. Thread-safe.
 
 #include <map>
@@ -13,25 +13,25 @@
 
 namespace brakken::core {
 
-template <class Spectrum>
-class SpectrumCache {
+template <class Transform>
+class TransformCache {
 public:
-    // The spectrum for transforms of `fft_size` with a template of `templ` at `corner`, from
+    // The transform for a size of `fft_size` with a template of `templ` at `corner`, from
     // make(plan) the first time.
     template <class Make>
-    const Spectrum& get(cv::Size fft_size, cv::Point corner, cv::Size templ, Make&& make) const {
+    const Transform& get(cv::Size fft_size, cv::Point corner, cv::Size templ, Make&& make) const {
         std::lock_guard lock(mutex_);
-        auto& slot = spectra_[{fft_size.width, fft_size.height, corner.x, corner.y}];
+        auto& slot = made_[{fft_size.width, fft_size.height, corner.x, corner.y}];
         if (slot) return *slot;
         CV_Assert(corner.x >= 0 && corner.y >= 0 && corner.x + templ.width <= fft_size.width &&
                   corner.y + templ.height <= fft_size.height);
-        slot = std::make_unique<const Spectrum>(make(real_fft_plan<float>(fft_size.height, fft_size.width)));
+        slot = std::make_unique<const Transform>(make(real_fft_plan<float>(fft_size.height, fft_size.width)));
         return *slot;
     }
 
 private:
     mutable std::mutex mutex_;
-    mutable std::map<std::tuple<int, int, int, int>, std::unique_ptr<const Spectrum>> spectra_;
+    mutable std::map<std::tuple<int, int, int, int>, std::unique_ptr<const Transform>> made_;
 };
 
 }  // namespace brakken::core
