@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/avx2_clone.hpp"
+#include "core/vector_code.hpp"
 #include "core/correlation.hpp"
 #include "core/window_spread.hpp"
 

@@ -12,12 +12,8 @@
 #include <utility>
 
 #include "core/fft_kernels.hpp"
+#include "core/vector_code.hpp"
 
-#if defined(_MSC_VER)
-#define BRAKKEN_RESTRICT_PTR __restrict
-#else
-#define BRAKKEN_RESTRICT_PTR __restrict__
-#endif
 
 namespace brakken::core {
 
@@ -44,7 +40,6 @@ std::vector<int> radices(int n) {
     if (n != 1) throw std::invalid_argument("fft length with a prime factor above 5");
     return out;
 }
-
 
 }  // namespace
 
@@ -165,10 +160,10 @@ void RealFft2d<T>::across_forward(const T* xr, const T* xi, std::size_t xs, T* s
         // columns first, a V x V tile at a time: worked out along the rows, then transposed.
         for (std::size_t x0 = 0; x0 < half; x0 += V) {
             for (std::size_t v = 0; v < V; ++v) {
-                T* BRAKKEN_RESTRICT_PTR lr = tiles + v * V;
-                T* BRAKKEN_RESTRICT_PTR li = lr + V * V;
-                T* BRAKKEN_RESTRICT_PTR rr = li + V * V;
-                T* BRAKKEN_RESTRICT_PTR ri = rr + V * V;
+                T* BRAKKEN_RESTRICT lr = tiles + v * V;
+                T* BRAKKEN_RESTRICT li = lr + V * V;
+                T* BRAKKEN_RESTRICT rr = li + V * V;
+                T* BRAKKEN_RESTRICT ri = rr + V * V;
                 const std::size_t k = k0 + v;
                 if (k >= hc) {
                     std::fill(lr, lr + V, T(0));
@@ -207,7 +202,6 @@ void RealFft2d<T>::across_forward(const T* xr, const T* xi, std::size_t xs, T* s
 template <class T>
 void RealFft2d<T>::forward(const T* left, const T* right, std::size_t stride, T* spec_re, T* spec_im,
                            FftScratch<T>& scratch) const {
-    constexpr std::size_t V = FFT_STRIP<T>;
     const std::size_t h = static_cast<std::size_t>(h_), half = static_cast<std::size_t>(w_ / 2);
     const std::size_t xs = fft_stride<T>(half);
     T* xr = scratch.middle.reserve(2 * h * xs);
@@ -216,7 +210,6 @@ void RealFft2d<T>::forward(const T* left, const T* right, std::size_t stride, T*
     // Down the columns, two real columns as one complex one: the left half as real parts, the
     // right half as imaginary parts.
     down_.run(left, right, stride, xr, xi, xs, half, false, scratch.strips);
-    (void)V;
     across_forward(xr, xi, xs, spec_re, spec_im, strips);
 }
 
@@ -308,20 +301,20 @@ void RealFft2d<T>::inverse(const T* spec_re, const T* spec_im, T* out, std::size
             const std::size_t count = std::min(V, pair - x0);
             for (std::size_t v = 0; v < V && k0 + v < hc; ++v) {
                 const std::size_t k = k0 + v;
-                const T* BRAKKEN_RESTRICT_PTR ar = a_re + v * V;
-                const T* BRAKKEN_RESTRICT_PTR ai = a_im + v * V;
-                const T* BRAKKEN_RESTRICT_PTR br = b_re + v * V;
-                const T* BRAKKEN_RESTRICT_PTR bi = b_im + v * V;
-                T* BRAKKEN_RESTRICT_PTR zr_row = zr + k * zs + x0;
-                T* BRAKKEN_RESTRICT_PTR zi_row = zi + k * zs + x0;
+                const T* BRAKKEN_RESTRICT ar = a_re + v * V;
+                const T* BRAKKEN_RESTRICT ai = a_im + v * V;
+                const T* BRAKKEN_RESTRICT br = b_re + v * V;
+                const T* BRAKKEN_RESTRICT bi = b_im + v * V;
+                T* BRAKKEN_RESTRICT zr_row = zr + k * zs + x0;
+                T* BRAKKEN_RESTRICT zi_row = zi + k * zs + x0;
                 for (std::size_t i = 0; i < count; ++i) {
                     zr_row[i] = ar[i] - bi[i];
                     zi_row[i] = ai[i] + br[i];
                 }
                 // Above height / 2 the vertical spectrum is the conjugate of its mirror's.
                 if (k != 0 && h - k >= hc) {
-                    T* BRAKKEN_RESTRICT_PTR zr_mirror = zr + (h - k) * zs + x0;
-                    T* BRAKKEN_RESTRICT_PTR zi_mirror = zi + (h - k) * zs + x0;
+                    T* BRAKKEN_RESTRICT zr_mirror = zr + (h - k) * zs + x0;
+                    T* BRAKKEN_RESTRICT zi_mirror = zi + (h - k) * zs + x0;
                     for (std::size_t i = 0; i < count; ++i) {
                         zr_mirror[i] = ar[i] + bi[i];
                         zi_mirror[i] = br[i] - ai[i];

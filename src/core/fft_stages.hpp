@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/fft_kernels.hpp"
+#include "core/vector_code.hpp"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -29,19 +30,16 @@
 // library function built here could be linked into code meant for any processor.
 #if defined(_MSC_VER)
 #include <math.h>
-#define BRAKKEN_RESTRICT __restrict
 #define BRAKKEN_INLINE __forceinline
 #define BRAKKEN_IVDEP __pragma(loop(ivdep))
 #define BRAKKEN_SQRTF(x) sqrtf(x)
 #define BRAKKEN_INFINITYF HUGE_VALF
 #elif defined(__clang__)
-#define BRAKKEN_RESTRICT __restrict__
 #define BRAKKEN_INLINE inline __attribute__((always_inline))
 #define BRAKKEN_IVDEP _Pragma("clang loop vectorize(assume_safety)")
 #define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)
 #define BRAKKEN_INFINITYF __builtin_huge_valf()
 #else
-#define BRAKKEN_RESTRICT __restrict__
 #define BRAKKEN_INLINE inline __attribute__((always_inline))
 #define BRAKKEN_IVDEP _Pragma("GCC ivdep")
 #define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)

@@ -8,12 +8,8 @@
 #include <limits>
 
 #include "core/fft_kernels.hpp"
+#include "core/vector_code.hpp"
 
-#if defined(_MSC_VER)
-#define BRAKKEN_SPREAD_RESTRICT __restrict
-#else
-#define BRAKKEN_SPREAD_RESTRICT __restrict__
-#endif
 
 namespace brakken::core {
 
@@ -91,8 +87,8 @@ void window_sums(const std::int32_t* sum, const std::int32_t* sq, std::size_t n,
         d += static_cast<std::uint32_t>(qx[0]), e += static_cast<std::uint32_t>(qx[1]), f += static_cast<std::uint32_t>(qx[2]);
     }
     for (std::size_t k = 0; k < SUMS; ++k) {
-        const std::uint32_t* BRAKKEN_SPREAD_RESTRICT r = run + k * length;
-        std::int32_t* BRAKKEN_SPREAD_RESTRICT o = out + k * n;
+        const std::uint32_t* BRAKKEN_RESTRICT r = run + k * length;
+        std::int32_t* BRAKKEN_RESTRICT o = out + k * n;
         for (std::size_t px = 0; px < n; ++px) o[px] = static_cast<std::int32_t>(r[px + tw] - r[px]);
     }
 }
@@ -107,14 +103,14 @@ float inverse_spread(double s0, double s1, double s2, double sq, double inv_area
 }
 
 // From running sums: window px is [px, px + end) of the planes.
-void finish_running(const double* BRAKKEN_SPREAD_RESTRICT run, std::size_t n, std::size_t length, std::size_t end,
-                    double inv_area, float* BRAKKEN_SPREAD_RESTRICT out) {
-    const double* BRAKKEN_SPREAD_RESTRICT r0 = run;
-    const double* BRAKKEN_SPREAD_RESTRICT r1 = run + length;
-    const double* BRAKKEN_SPREAD_RESTRICT r2 = run + 2 * length;
-    const double* BRAKKEN_SPREAD_RESTRICT q0 = run + 3 * length;
-    const double* BRAKKEN_SPREAD_RESTRICT q1 = run + 4 * length;
-    const double* BRAKKEN_SPREAD_RESTRICT q2 = run + 5 * length;
+void finish_running(const double* BRAKKEN_RESTRICT run, std::size_t n, std::size_t length, std::size_t end,
+                    double inv_area, float* BRAKKEN_RESTRICT out) {
+    const double* BRAKKEN_RESTRICT r0 = run;
+    const double* BRAKKEN_RESTRICT r1 = run + length;
+    const double* BRAKKEN_RESTRICT r2 = run + 2 * length;
+    const double* BRAKKEN_RESTRICT q0 = run + 3 * length;
+    const double* BRAKKEN_RESTRICT q1 = run + 4 * length;
+    const double* BRAKKEN_RESTRICT q2 = run + 5 * length;
     for (std::size_t px = 0; px < n; ++px)
         out[px] = inverse_spread(r0[px + end] - r0[px], r1[px + end] - r1[px], r2[px + end] - r2[px],
                                  (q0[px + end] - q0[px]) + (q1[px + end] - q1[px]) + (q2[px + end] - q2[px]), inv_area);

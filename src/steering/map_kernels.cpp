@@ -1,6 +1,6 @@
 #include "steering/map_kernels.hpp"
 
-#include "core/avx2_clone.hpp"
+#include "core/vector_code.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +23,6 @@ int reflect101(int i, int n) {
 }
 
 }  // namespace
-
-void _shrink_by_five(const cv::Mat& frame, cv::Mat& small) { _shrink_by_five(frame, small, 0, FRAME_H / FACTOR); }
 
 BRAKKEN_WITH_AVX2_CLONE
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small, int first_row, int end_row) {

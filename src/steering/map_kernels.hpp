@@ -11,9 +11,8 @@
 
 namespace brakken::pilot {
 
-// 5 x 5 block means of a 1600 x 900 frame into a 320 x 180 picture, rounded to nearest; with
-// a row range, only those rows of the picture are written.
-void _shrink_by_five(const cv::Mat& frame, cv::Mat& small);
+// 5 x 5 block means of a 1600 x 900 frame into rows [first_row, end_row) of a 320 x 180
+// picture, rounded to nearest.
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small, int first_row, int end_row);
 
 // Grey value of a blue-green-red pixel, in OpenCV's fixed-point weights.

@@ -5,14 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "core/avx2_clone.hpp"
+#include "core/vector_code.hpp"
 #include "steering/map_kernels.hpp"
-
-#if defined(_MSC_VER)
-#define BRAKKEN_MAPS_RESTRICT __restrict
-#else
-#define BRAKKEN_MAPS_RESTRICT __restrict__
-#endif
 
 namespace brakken::pilot {
 
@@ -72,8 +66,8 @@ void normalise(CellMap& map) {
 
 // Per pixel of a working row: its grey value, whether it is a gem, and its saturation.
 BRAKKEN_WITH_AVX2_CLONE
-void colour_row(const std::uint8_t* BRAKKEN_MAPS_RESTRICT in, std::uint8_t* BRAKKEN_MAPS_RESTRICT grey,
-                float* BRAKKEN_MAPS_RESTRICT gem, float* BRAKKEN_MAPS_RESTRICT saturation) {
+void colour_row(const std::uint8_t* BRAKKEN_RESTRICT in, std::uint8_t* BRAKKEN_RESTRICT grey,
+                float* BRAKKEN_RESTRICT gem, float* BRAKKEN_RESTRICT saturation) {
     for (int x = 0; x < SW; ++x) {
         const int b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
         grey[x] = _grey(b, g, r);
@@ -84,17 +78,19 @@ void colour_row(const std::uint8_t* BRAKKEN_MAPS_RESTRICT in, std::uint8_t* BRAK
 
 // A working row's threat: edges and saturation, none where a gem is.
 BRAKKEN_WITH_AVX2_CLONE
-void threat_row(const float* BRAKKEN_MAPS_RESTRICT gem, const float* BRAKKEN_MAPS_RESTRICT edge,
-                float* BRAKKEN_MAPS_RESTRICT saturation_then_threat) {
+void threat_row(const float* BRAKKEN_RESTRICT gem, const float* BRAKKEN_RESTRICT edge,
+                float* BRAKKEN_RESTRICT saturation_then_threat) {
     for (int x = 0; x < SW; ++x)
         saturation_then_threat[x] = gem[x] > 0.0f ? 0.0f : edge[x] + 0.6f * saturation_then_threat[x];
 }
 
 }  // namespace
 
-void _small(const BgrFrame& frame, cv::Mat& small) {
+void _small(const BgrFrame& frame, cv::Mat& small) { _small(frame, small, 0, SH); }
+
+void _small(const BgrFrame& frame, cv::Mat& small, int first_row, int end_row) {
     if (frame.mat.cols == SW * 5 && frame.mat.rows == SH * 5)
-        _shrink_by_five(frame.mat, small);
+        _shrink_by_five(frame.mat, small, first_row, end_row);
     else
         cv::resize(frame.mat, small, cv::Size(SW, SH), 0, 0, cv::INTER_AREA);
 }
@@ -107,10 +103,7 @@ ThreatGemMaps maps(const BgrFrame& frame) {
     // are worked out, and one more on each side for the edges.
     const int cut = static_cast<int>(SH * HUD_TOP);
     const int first = std::max(cut - 1, 0), end = std::min(SH - cut + 1, SH);
-    if (frame.mat.cols == SW * 5 && frame.mat.rows == SH * 5)
-        _shrink_by_five(frame.mat, s.small, first, end);
-    else
-        _small(frame, s.small);
+    _small(frame, s.small, first, end);
 
     // One pass over the working pixels for what each needs of its own colour: grey (for the
     // edges), whether it is a gem, and its saturation.

@@ -59,7 +59,8 @@ extern const CellMap _OY;
 extern const CellMap _DIST;
 
 // Internal step, open for tests: the 320 x 180 working image (blue-green-red, 8-bit) written
-// into `small`.
+// into `small`; with a row range, at least those rows of it.
 void _small(const BgrFrame& frame, cv::Mat& small);
+void _small(const BgrFrame& frame, cv::Mat& small, int first_row, int end_row);
 
 }  // namespace brakken::pilot
