@@ -245,6 +245,14 @@ TEST(Cut, ExistingFilesVariantsAndReplace) {
     const auto icon = core::read_image(templates / "inv_icons" / core::utf8_path("채찍.png"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), cv::Size(34, 34));
+    // Without --into the pack is the data folder's.
+    const fs::path data = s.dir / "data";
+    fs::create_directories(data);
+    ASSERT_EQ(s.inspect("--data " + quoted(core::path_utf8(data)) + " cut " + pic + " --map map_chest --name 상자 --rect 100,120,134,150").status, 0);
+    const auto chest = core::read_image(data / "templates" / "map_chest" / core::utf8_path("상자.png"));
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(chest->size(), cv::Size(34, 30));
+
     const auto wrong_count = s.inspect("cut " + ppic + into + " --inventory --names 채찍");
     EXPECT_EQ(wrong_count.status, 2);
     EXPECT_NE(wrong_count.err.find("shows 2 icon(s)"), std::string::npos) << wrong_count.err;
