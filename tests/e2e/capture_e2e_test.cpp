@@ -1,6 +1,8 @@
 // brakken-capture, the real program, against the stand-in game window: hotkeys pressed through
 // the X server, shots read back from disk.
 
+#include <signal.h>
+
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -151,6 +153,30 @@ TEST_F(Capture, HotkeysSaveOncePerPressAutoEveryFiveSecondsAndF12Ends) {
     // Auto shots fall between the presses at about 5 s, and once more at about 10 s.
     EXPECT_EQ(std::count(order.begin(), order.end(), "auto"), 2);
     EXPECT_EQ(order.back(), "auto");
+}
+
+TEST_F(Capture, CtrlCStillWritesTheRecord) {
+    StandIn game(scratch);
+    auto plat = platform::open_native_platform();
+    Program tool(scratch, BRAKKEN_CAPTURE_EXE, {});
+    ASSERT_TRUE(tool.wait_for_output("    (그 외 5초마다 자동 캡처)", 10.0)) << tool.output_text();
+    tap(plat->input(), "f11", 0.15);
+    ASSERT_TRUE(tool.wait_for_output("  [etc] 저장 -> etc_0001_", 5.0)) << tool.output_text();
+    tool.process().signal(SIGINT);
+    ASSERT_EQ(tool.process().wait_exit(10.0), 0) << tool.output_text();
+
+    const auto lines = tool.output_lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[lines.size() - 5], "중단되었습니다.");
+    EXPECT_EQ(lines[lines.size() - 3], "총 1장 저장됨");
+    EXPECT_EQ(lines[lines.size() - 2], "  etc: 1장");
+    const auto found = sessions(scratch);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(lines.back(), "기록: " + fs::absolute(found[0] / "session.json").string());
+    std::ifstream record_in(found[0] / "session.json");
+    const Json record = Json::parse(record_in);
+    EXPECT_EQ(record["capture_count"], 1);
+    EXPECT_EQ(record["captures"][0]["category"], "etc");
 }
 
 TEST_F(Capture, NoGameWindowEndsNormallyAndMakesNothing) {
