@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -25,6 +26,17 @@ namespace {
 
 // 2025-12-15 11:02:03 UTC.
 constexpr std::int64_t BASE_EPOCH = 1765796523;
+
+// Local time is UTC for these tests, so the names of folders and files are known.
+void use_utc() {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+#endif
+}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -50,7 +62,7 @@ struct CaptureSession : ::testing::Test {
         double to;
     };
 
-    fs::path root = fs::temp_directory_path() / ("brakken_capture_" + std::to_string(::getpid()));
+    fs::path root = fs::temp_directory_path() / ("brakken_capture_" + std::to_string(std::random_device{}()));
     FakePlatform fake;
     core::TestClock clock{1000.0};
     std::vector<Hold> holds;
@@ -59,8 +71,7 @@ struct CaptureSession : ::testing::Test {
     double start = 1000.0;  // test time at which the running session started
 
     void SetUp() override {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
+        use_utc();
         fs::remove_all(root);
         clock.on_sleep = [this](double t) {
             const double since = t - start;
@@ -90,10 +101,10 @@ struct CaptureSession : ::testing::Test {
         setup.print = [this](std::string_view line) {
             // Lines may start with a line break (an empty line before them).
             std::string text(line);
-            std::size_t start = 0;
-            for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-                lines.push_back(text.substr(start, nl - start));
-            lines.push_back(text.substr(start));
+            std::size_t from = 0;
+            for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+                lines.push_back(text.substr(from, nl - from));
+            lines.push_back(text.substr(from));
         };
         return vs_agent::capture_main(fake, setup);
     }
@@ -117,8 +128,7 @@ std::vector<std::string> head(const std::vector<std::string>& v, std::size_t n) 
 }  // namespace
 
 TEST(CaptureNames, ShotFileNameAndLocalTimes) {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    use_utc();
     const auto t = std::chrono::system_clock::time_point(std::chrono::seconds(BASE_EPOCH) + std::chrono::microseconds(45999));
     EXPECT_EQ(vs_agent::shot_file_name("pause", 7, t), "pause_0007_110203_045.png");
     EXPECT_EQ(vs_agent::shot_file_name("auto", 12345, t), "auto_12345_110203_045.png");
