@@ -1,0 +1,38 @@
+// brakken-capture: saves labelled screenshots of the game while a person plays (F9 pause screen,
+// F10 level-up pop-up, F11 anything else, an automatic shot every 5 s, F12 ends). Templates are
+// cut from them with brakken-inspect cut. Sends nothing to the game.
+
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "core/error_kind.hpp"
+#include "core/interrupt.hpp"
+#include "platform/platform.hpp"
+#include "window/capture_tool.hpp"
+#ifdef _WIN32
+#include "platform/win32/win32_entry.hpp"
+#endif
+
+int main() {
+    using namespace brakken;
+    vs_agent::_enable_dpi_awareness();
+#ifdef _WIN32
+    platform::win32::prepare_console_entry();  // UTF-8 console; Ctrl+C ends the loop
+#else
+    core::install_console_interrupt_handler();
+#endif
+    std::unique_ptr<platform::Platform> desktop;
+    try {
+        desktop = platform::open_native_platform();
+    } catch (const std::exception& e) {
+        std::cout << "[오류] 화면에 연결할 수 없습니다: " << e.what() << std::endl;
+        return 1;
+    }
+    try {
+        return vs_agent::capture_main(*desktop);
+    } catch (const std::exception& e) {
+        std::cerr << "[오류] " << core::error_kind(e) << ": " << e.what() << std::endl;
+        return 1;
+    }
+}
