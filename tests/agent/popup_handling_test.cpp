@@ -48,7 +48,7 @@ TEST_F(HandlerTest, OptionClicksUseTheStoredRegionWithoutAHeldButton) {
         agent.click_option(index);
         const auto [x, y] = expected[static_cast<std::size_t>(index)];
         EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{fmt::format("move:{},{}", x, y), "mouse_down", "mouse_up"}));
-        EXPECT_DOUBLE_EQ(fake.events[1].t - t, 0.05);
+        EXPECT_NEAR(fake.events[1].t - t, 0.05, 1e-9);
         EXPECT_EQ(fake.events[2].t, fake.events[1].t);
     }
 }
@@ -98,7 +98,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [상자개봉#1] 열기 -> 연출넘기기 -> 완료"});
     EXPECT_FALSE(agent.goal.has_value());
     EXPECT_EQ(agent.goal_info, "");
-    EXPECT_DOUBLE_EQ(clock.now() - t, 2.4);
+    EXPECT_NEAR(clock.now() - t, 2.4, 1e-9);
 
     // A pop-up that survives the sequence gets one more Space.
     game->change(sim::Screen::Treasure);

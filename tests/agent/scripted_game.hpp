@@ -106,7 +106,6 @@ private:
     cv::Mat frame() {
         ++grabs;
         ++seen_;
-        if (std::getenv("TRACE_GAME")) std::fprintf(stderr, "%.2f grab %s look %d\n", clock_.now() - t0_, sim::screen_name(state.screen), seen_);
         if (!running()) {
             // The first look may find the keys of the last movement tick still down.
             if (seen_ > 1 && arrow_down())

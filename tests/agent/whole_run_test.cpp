@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 
@@ -167,7 +166,9 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         agent.run();
         EXPECT_EQ(agent.ended_reason, c.reason);
         const auto lines = output.lines();
-        if (!c.line.empty()) EXPECT_NE(std::find(lines.begin() + before, lines.end(), c.line), lines.end());
+        if (!c.line.empty()) {
+            EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(), c.line), lines.end());
+        }
         EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
         EXPECT_TRUE(fake.keys_down.empty());
     }
@@ -206,7 +207,9 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     EXPECT_EQ(revived.deaths, 1);
     EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
                                                "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
-                                               "  [부활#1] 게임오버 감지 - Space로 이어서 진행"}));
+                                               "  [부활#1] 게임오버 감지 - Space로 이어서 진행",
+                                               // the game runs again: the read that fell due meanwhile
+                                               "  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)"}));
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
@@ -232,13 +235,58 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     const auto lines = tagged();
     const auto popup = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("  [레벨업#1]"); });
     ASSERT_NE(popup, lines.end()) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(std::regex_match(*popup, std::regex(R"(^  \[레벨업#1\] \['\?', '\?', '\?'\] -> None \(원래 판단: banish - .+\) / 목표=없음$)")))
-        << *popup;
+    // Three unknown options with the button panel: the decision would banish the first; the
+    // agent takes it instead.
+    EXPECT_EQ(*popup, "  [레벨업#1] ['?', '?', '?'] -> None (원래 판단: banish - 목표와 무관한 무기뿐 - 지우기로 후보에서 "
+                      "영구 제거) / 목표=피눈물");
     ASSERT_LT(popup + 2, lines.end());
     EXPECT_EQ(*(popup + 1), "  [즉시확인] 미인식 픽업 - 다음 판단 전에 바로 일시정지해서 상태 갱신");
     EXPECT_TRUE((popup + 2)->starts_with("  [보유] 6개: ")) << *(popup + 2);
-    EXPECT_EQ(game->taken[2], "levelup:pick 0 단검");  // the top option
+    EXPECT_EQ(game->taken[2], "levelup:pick 0 단검 at (799, 285)");  // the top option
     EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
     EXPECT_EQ(agent.ended_reason, "menu");
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
+
+TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
+    game->at(2.0, [](sim::State& s) { s.screen = sim::Screen::GameOver; });
+    core::Event stop;
+    game->after_sleep = [&](double) {
+        if (game->state.screen == sim::Screen::GameOver && game->looks() == 4) game->change(sim::Screen::Running);
+        if (game->grabs > 45) stop.set();
+    };
+    Agent agent(fake, win, std::nullopt, &stop);
+    agent.run();
+    EXPECT_EQ(agent.ended_reason, "stopped");
+    EXPECT_EQ(agent._gameover_exit_streak, 0);
+    for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
+    EXPECT_GT(agent.ticks, 25);  // the movement went on after the four captures
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
+
+TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
+    for (const bool override_on : {false, true}) {
+        SCOPED_TRACE(override_on);
+        game.reset();
+        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+        fake.human_keys = {"left"};  // a person holds an arrow key the whole run
+        run_agent::AgentSwitches switches;
+        switches.enable_manual_override = override_on;
+        Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+        agent.run();
+        const auto reads = std::count(game->taken.begin(), game->taken.end(), "pause:open");
+        EXPECT_EQ(reads, override_on ? 1 : 3);  // the first read happens before any tick
+    }
+    fake.human_keys.clear();
+
+    // The agent's own held keys show in the keyboard state too, but are no human's: refreshes
+    // still come while it steers.
+    game.reset();
+    game.emplace(fake, clock, Region{40, 60, 1600, 900});
+    run_agent::AgentSwitches switches;
+    switches.enable_manual_override = true;
+    Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+    agent.run();
+    EXPECT_EQ(std::count(game->taken.begin(), game->taken.end(), "pause:open"), 3);
+    EXPECT_GT(agent.ticks, 40);
 }
