@@ -85,7 +85,20 @@ TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     EXPECT_EQ(agent.inventory[0].name, "채찍");
     EXPECT_EQ(agent.inventory[4].level, 1);
     EXPECT_EQ(agent.last_refresh, 100.0);
-    EXPECT_EQ(clock.now(), 100.0 + 0.7 + 0.6);
+    // The run's first read also zooms the map, between the read and the closing press.
+    const auto texts = fake.event_texts();
+    ASSERT_EQ(texts.size(), 2 + 12 * 3 + 2u);
+    EXPECT_EQ(texts[1], "up:escape");
+    EXPECT_EQ(texts[2], "move:791,820");
+    EXPECT_EQ(texts[texts.size() - 2], "down:escape");
+    EXPECT_EQ(game->state.pause.zoom, 12);
+
+    // The next read opens and closes only.
+    fake.events.clear();
+    const double t = clock.now();
+    agent.refresh_inventory(*sct);
+    EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
+    EXPECT_NEAR(clock.now() - t, 0.7 + 0.6, 1e-9);
 }
 
 TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
@@ -93,6 +106,7 @@ TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
     game->state.weapons = {{"채찍", 2}, {"도끼", 1}};
     game->state.passives = {};
     Agent agent(fake, win);
+    agent._map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(2), 도끼(1)"});
@@ -113,6 +127,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     fake.events.clear();
     game->change(sim::Screen::Pause);
     game->frozen = true;
+    agent._map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts().size(), 6u);
     EXPECT_EQ(lines_with("경고"), std::vector<std::string>{"  [경고] 일시정지가 풀리지 않았을 수 있습니다"});

@@ -53,6 +53,12 @@ struct WholeRunTest : ::testing::Test {
             if (keep(e)) found.push_back(platform::fake::describe(e));
         return found;
     }
+    std::vector<std::string> lines_starting(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : output.lines())
+            if (line.starts_with(prefix)) found.push_back(line);
+        return found;
+    }
     // One line per entry: a failed comparison shows a readable diff of whole runs.
     static std::string joined(const std::vector<std::string>& lines) {
         std::string text;
@@ -67,6 +73,8 @@ struct WholeRunTest : ::testing::Test {
 }  // namespace
 
 TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
+    // A book lies up-left, far outside the screen: only the pause map shows it.
+    game->state.world.items.push_back({game->state.world.camera + cv::Point2d(-700, -900), "빈책"});
     game->at(2.0, ScriptedGame::levelup({{.item = "채찍", .is_new = false, .level = 5},
                                          {.item = "날개", .is_new = false, .level = 2},
                                          {.item = "빈책", .evo = true, .is_new = false, .level = 3}}));
@@ -115,6 +123,16 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
                             "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",  // the chest's whip
                             "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",
                             "  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다"}));
+    // The refreshes set the map target: zoomed once, the book found and kept by name.
+    const auto map_lines = lines_starting("  [지도]");
+    ASSERT_EQ(map_lines.size(), 2u) << joined(map_lines);
+    EXPECT_EQ(map_lines[0], "  [지도] 최고 배율로 확대");
+    EXPECT_TRUE(std::regex_match(map_lines[1], std::regex(R"(^  \[지도\] 빈책 발견\(점수 \d+\) - 방향 upleft, 거리 \d+px, 매칭 0\.\d\d$)")))
+        << map_lines[1];
+    ASSERT_TRUE(agent.map_item.has_value());
+    EXPECT_LT(agent.map_item->x, 0);
+    EXPECT_LT(agent.map_item->y, 0);
+    EXPECT_TRUE(agent.map_item_info.starts_with("빈책 거리")) << agent.map_item_info;
     EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
     EXPECT_EQ(agent.popups, 2);
     EXPECT_EQ(agent.chests_opened, 1);
@@ -123,10 +141,8 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_GT(agent.ticks, 40);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
     EXPECT_TRUE(fake.keys_down.empty());
-    // Arrow keys were held while the game ran: the checks above were not idle.
-    EXPECT_GT(std::count_if(fake.events.begin(), fake.events.end(),
-                            [](const auto& e) { return e.kind == "key_down" && is_arrow(e.key); }),
-              3);
+    // The screens came up while the agent held arrow keys: the checks above were not idle.
+    EXPECT_GE(game->shown_over_held_arrows, 2);
 }
 
 TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
@@ -226,7 +242,7 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     game->at(1.5, ScriptedGame::levelup({{.item = "단검", .is_new = true, .level = 1},
                                          {.item = "채찍", .is_new = false, .level = 5},
                                          {.item = "빈책", .is_new = false, .level = 3}}));
-    game->at(4.0, [](sim::State& s) { s.screen = sim::Screen::Title; });
+    game->at(8.0, [](sim::State& s) { s.screen = sim::Screen::Title; });
     Agent agent(fake, win);
     EXPECT_NO_THROW(agent.run());
     core::set_data_dir_override({});
