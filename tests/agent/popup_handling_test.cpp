@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
+#include <unistd.h>
+
 #include "agent/agent.hpp"
 #include "agent/scripted_game.hpp"
 #include "core/clock.hpp"
+#include "core/image_io.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
 
@@ -29,6 +35,10 @@ struct HandlerTest : ::testing::Test {
         win = *vs_agent::find_game_window(fake);
         game.emplace(fake, clock, Region{40, 60, 1600, 900});
         sct = fake.open_grabber();
+    }
+    // The picture the game shows now, as the agent's grabber captures it.
+    static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
+        return run_agent::grab_bgr(grabber, agent.region);
     }
     int clicks() const {
         return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
@@ -108,4 +118,39 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
     EXPECT_EQ(agent.chests_opened, 2);
+}
+
+TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
+    namespace fs = std::filesystem;
+    const fs::path old_cwd = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("brakken_popup_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        game->change(sim::Screen::LevelUp);
+        run_agent::AgentSwitches switches;
+        switches.save_debug_screenshots = on;
+        switches.use_pause_refresh = false;
+        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        agent.pop_tpl.clear();  // no option can be named
+        const BgrFrame frame = grab_bgr_of(*sct, agent);
+        agent.handle_popup(*sct, frame);
+        EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
+        if (!on) {
+            EXPECT_FALSE(fs::exists("captures"));
+            continue;
+        }
+        std::vector<fs::path> saved;
+        for (const auto& e : fs::directory_iterator(fs::path("captures") / "unknown")) saved.push_back(e.path());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(std::regex_match(saved[0].filename().string(), std::regex(R"(popup_\d{10}_001\.png)")))
+            << saved[0];
+        const auto picture = core::read_image(saved[0]);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(cv::norm(*picture, frame.mat, cv::NORM_INF), 0.0);  // the true colours, unchanged
+    }
+    fs::current_path(old_cwd);
+    fs::remove_all(dir);
 }
