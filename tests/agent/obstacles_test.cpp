@@ -54,8 +54,11 @@ TEST(BgShift, AbsentWhenNoReliableMeasurement) {
 
 TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) {
     without_templates();
-    world.free = [](cv::Point2d) { return false; };  // stuck in a corner: nothing ever moves
-    Agent agent(fake, win, 55.0);
+    world.free = [](cv::Point2d) { return false; };  // stuck in a corner: the floor never moves
+    // The game goes on around the character (here its experience bar fills and empties), so the
+    // picture is not a still one that would end the run.
+    world.script = [&](int n) { world.state.hud.xp = n % 2 ? 0.1 : 0.9; };
+    Agent agent(fake, win, 55.0, nullptr, nullptr, steering_only);
     agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall, on the left
     agent.goal_info = "거리300";
     agent.goal_since = clock.now();
@@ -79,7 +82,7 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
 }
 
 TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
-    Agent agent(fake, win);
+    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
     double t = 200.0;
     cv::Point2d camera(0, 0);
     const auto measure = [&](std::set<std::string> dirs, cv::Point2d step) {
@@ -128,7 +131,7 @@ TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
 }
 
 TEST_F(SimAgentTest, SlideTakesTheLessThreatenedFreeSide) {
-    Agent agent(fake, win);
+    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
     const double now = clock.now();
     pilot::CellMap threat{};
     EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");  // equal: the first
