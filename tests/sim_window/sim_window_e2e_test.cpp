@@ -1,0 +1,145 @@
+// `brakken-sim play` under Xvfb with a window manager, seen and driven only the way Brakken sees
+// and drives the game: its X11 window search, its grabber and recognisers, its XTest input and
+// its menu click. The events file tells what the game received.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "agent/agent.hpp"
+#include "menus/menu_input.hpp"
+#include "platform/testkit/child_process.hpp"
+#include "platform/testkit/test_display.hpp"
+#include "platform/testkit/wait.hpp"
+#include "platform/testkit/xvfb_server.hpp"
+#include "platform/x11/x11_platform.hpp"
+#include "recognition/perceive.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken {
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> read_events(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<json> events;
+    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    return events;
+}
+
+// Whether some event has every field of `wanted` with the same value.
+bool has_event(const std::vector<json>& events, const json& wanted) {
+    for (const json& e : events) {
+        bool all = true;
+        for (const auto& [key, value] : wanted.items()) all = all && e.contains(key) && e[key] == value;
+        if (all) return true;
+    }
+    return false;
+}
+
+// One X server with openbox for the whole suite; each test starts its own game.
+class SimWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new testkit::XvfbServer();
+        openbox_ = new testkit::OpenboxManager(server_->display());
+    }
+    static void TearDownTestSuite() {
+        delete openbox_;
+        delete server_;
+        openbox_ = nullptr;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brakken-simwin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+        events_file_ = scratch_ / "events.jsonl";
+        plat_ = platform::open_x11_platform(server_->display());
+    }
+    void TearDown() override {
+        game_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
+
+    // Starts the game and finds its window as a run does.
+    void start_game(const std::vector<std::string>& flags) {
+        std::vector<std::string> argv = {BRAKKEN_SIM_EXE, "play", "--events", events_file_.string()};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        game_ = std::make_unique<testkit::ChildProcess>(
+            argv, testkit::LaunchOptions{scratch_, {{"DISPLAY", server_->display()}}, scratch_ / "play.out"});
+        std::optional<vs_agent::GameWindow> found;
+        ASSERT_TRUE(testkit::wait_until([&] {
+            found = vs_agent::find_game_window(plat_->windows());
+            return found && vs_agent::make_region(plat_->windows(), *found).width > 0;
+        }, 15.0)) << "no game window; the game said: " << output();
+        win_ = *found;
+    }
+
+    std::string output() const {
+        std::ifstream in(scratch_ / "play.out");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    RgbFrame grab() {
+        auto grabber = plat_->open_grabber();
+        return to_rgb(run_agent::grab_bgr(*grabber, vs_agent::make_region(plat_->windows(), win_)));
+    }
+
+    // Grabs until `seen` accepts a frame.
+    template <typename Recogniser>
+    bool wait_for_screen(Recogniser seen, double timeout) {
+        return testkit::wait_until([&] { return seen(grab()); }, timeout);
+    }
+
+    std::vector<json> events() const { return read_events(events_file_); }
+    bool wait_for_event(const json& wanted, double timeout = 5.0) const {
+        return testkit::wait_until([&] { return has_event(events(), wanted); }, timeout);
+    }
+
+    static testkit::XvfbServer* server_;
+    static testkit::OpenboxManager* openbox_;
+    std::filesystem::path scratch_;
+    std::filesystem::path events_file_;
+    std::unique_ptr<platform::Platform> plat_;
+    std::unique_ptr<testkit::ChildProcess> game_;
+    vs_agent::GameWindow win_;
+};
+
+testkit::XvfbServer* SimWindow::server_ = nullptr;
+testkit::OpenboxManager* SimWindow::openbox_ = nullptr;
+
+TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
+    start_game({"--seed", "1"});
+    EXPECT_EQ(win_.title, "Vampire Survivors");
+    EXPECT_EQ(plat_->windows().owner_pid(win_.handle), static_cast<std::uint64_t>(game_->pid()));
+    const platform::Region region = vs_agent::make_region(plat_->windows(), win_);
+    EXPECT_EQ(region.width, 1600);
+    EXPECT_EQ(region.height, 900);
+    // Openbox's frame is around the client area, not part of it.
+    EXPECT_GT(win_.height, 900);
+
+    ASSERT_TRUE(wait_for_screen(perceive::is_title_screen, 10.0)) << output();
+    EXPECT_FALSE(perceive::is_character_select(grab()));
+
+    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
+    menu_flow::click(*plat_, win_, 797, 585, 0.15, 0.0);
+    EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
+    EXPECT_TRUE(wait_for_event({{"kind", "screen"}, {"from", "title"}, {"to", "character_select"}}));
+}
+
+}  // namespace
+}  // namespace brakken
