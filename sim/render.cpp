@@ -8,6 +8,10 @@ namespace brakken::sim {
 
 void render_into(const State& state, cv::Mat& out) {
     out.create(HEIGHT, WIDTH, CV_8UC3);
+    if (state.fade >= 1.0) {
+        out.setTo(cv::Scalar::all(0));
+        return;
+    }
     switch (state.screen) {
         case Screen::Title: paint_title(out, state); break;
         case Screen::CharacterSelect: paint_character_select(out, state); break;
@@ -23,6 +27,7 @@ void render_into(const State& state, cv::Mat& out) {
         case Screen::Results: paint_results(out, state); break;
         case Screen::StageCleared: paint_stage_cleared(out, state); break;
     }
+    if (state.fade > 0.0) out *= 1.0 - state.fade;
 }
 
 cv::Mat render(const State& state) {

@@ -179,6 +179,7 @@ struct State {
     StageSelect stage_select;
     PauseView pause;
     Noise noise;
+    double fade = 0.0;  // share of black over the whole picture: 1 during a change of screen
 };
 
 }  // namespace brakken::sim

@@ -1,0 +1,135 @@
+// Experience, level-ups and the pop-up's options: drawn from what the character may still take
+// (free slots, items below their maximum level), with "evo:" on those that complete an
+// evolution, and the reroll, skip and banish buttons.
+#include <algorithm>
+
+#include "sim/game_impl.hpp"
+#include "sim/items.hpp"
+#include "sim/layout.hpp"
+
+namespace brakken::sim {
+
+namespace {
+
+constexpr std::size_t WEAPON_SLOTS = 6;
+constexpr std::size_t PASSIVE_SLOTS = 6;
+
+// Weapons a level-up may bring that a character does not only start with.
+bool offered_new(const ItemInfo& info) {
+    return info.name != "사탕상자" && info.name != "승리의검" && info.name != "위대한기념제";
+}
+
+double experience_needed(int level) { return (5.0 + 10.0 * (level - 1)) * (level > 20 ? 1.3 : 1.0); }
+
+}  // namespace
+
+void Game::Impl::gain_xp(double xp) {
+    detail::Run& r = *run;
+    r.xp += xp * (1 + 0.08 * detail::passive_level(r, "왕관"));
+    while (r.xp >= experience_needed(r.level)) {
+        r.xp -= experience_needed(r.level);
+        ++r.level;
+        ++r.pending_levelups;
+    }
+}
+
+void Game::Impl::draw_offers() {
+    detail::Run& r = *run;
+    struct Candidate {
+        detail::Offer offer;
+        int weight;
+    };
+    std::vector<Candidate> pool;
+    const auto evolved_from = [&](std::string_view weapon) {
+        for (const detail::Evolution& e : detail::evolutions()) {
+            if (e.weapon == weapon && detail::find_held(r, e.result)) return true;
+        }
+        return false;
+    };
+    for (const ItemInfo& info : item_catalogue()) {
+        if (r.banished.count(std::string(info.name))) continue;
+        const detail::Held* held = detail::find_held(r, info.name);
+        if (info.cls == ItemClass::Evolved || info.cls == ItemClass::Consumable) continue;
+        if (held) {
+            if (held->level < info.max_level) pool.push_back({{std::string(info.name), false, held->level + 1, false}, 3});
+            continue;
+        }
+        if (info.cls == ItemClass::Weapon && r.weapons.size() < WEAPON_SLOTS && offered_new(info) && !evolved_from(info.name))
+            pool.push_back({{std::string(info.name), true, 1, false}, 1});
+        if (info.cls == ItemClass::Passive && r.passives.size() < PASSIVE_SLOTS) pool.push_back({{std::string(info.name), true, 1, false}, 1});
+    }
+    r.offers.clear();
+    if (pool.empty()) {
+        // Everything at its maximum: only food and gold are left to give.
+        r.offers = {{"치킨", true, 1, false}, {"큰금화주머니", true, 1, false}};
+        return;
+    }
+    const double luck = 0.1 + 0.1 * detail::passive_level(r, "클로버");
+    const std::size_t want = std::min(pool.size(), static_cast<std::size_t>(r.rng.chance(luck) ? 4 : 3));
+    while (r.offers.size() < want) {
+        int total = 0;
+        for (const Candidate& c : pool) total += c.weight;
+        int roll = r.rng.below(total);
+        std::size_t k = 0;
+        while (roll >= pool[k].weight) roll -= pool[k++].weight;
+        detail::Offer o = pool[k].offer;
+        o.evo = detail::completes_evolution(r, o.item);
+        r.offers.push_back(o);
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void Game::Impl::take_offer(std::size_t index) {
+    detail::Run& r = *run;
+    const detail::Offer o = r.offers[index];
+    if (o.item == "치킨") {
+        r.hp = std::min(r.max_hp, r.hp + 30.0);
+    } else if (o.item == "큰금화주머니") {
+        r.gold += 100;
+    } else {
+        detail::add_item(r, o.item);
+    }
+    emit("pick", {{"item", o.item}, {"level", std::to_string(o.level)}, {"new", o.is_new ? "yes" : "no"}});
+    r.offers.clear();
+    --r.pending_levelups;
+    go_to(Screen::Running);
+    open_next_popup();
+}
+
+bool Game::Impl::levelup_click(cv::Point at) {
+    detail::Run& r = *run;
+    for (std::size_t i = 0; i < r.offers.size() && i < BOX_Y_RANGES.size(); ++i) {
+        if (at.x < BOX_X0 || at.x >= BOX_X1 || at.y < BOX_Y_RANGES[i][0] || at.y >= BOX_Y_RANGES[i][1]) continue;
+        if (r.banish_armed) {
+            // Banished: gone from this run's offers; the pop-up draws again.
+            r.banish_armed = false;
+            --r.banishes;
+            r.banished.insert(r.offers[i].item);
+            draw_offers();
+            ++version;
+            return true;
+        }
+        take_offer(i);
+        return true;
+    }
+    const bool panel = r.rerolls + r.skips + r.banishes > 0;
+    if (!panel) return false;
+    if (RESOURCE_BUTTONS[0].contains(at) && r.rerolls > 0) {
+        --r.rerolls;
+        draw_offers();
+    } else if (RESOURCE_BUTTONS[1].contains(at) && r.skips > 0) {
+        --r.skips;
+        r.offers.clear();
+        --r.pending_levelups;
+        go_to(Screen::Running);
+        open_next_popup();
+    } else if (RESOURCE_BUTTONS[2].contains(at) && r.banishes > 0) {
+        r.banish_armed = true;
+    } else {
+        return false;
+    }
+    ++version;
+    return true;
+}
+
+}  // namespace brakken::sim
