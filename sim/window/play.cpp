@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "sim/window/display_check.hpp"
 #include "sim/window/play_driver.hpp"
 #include "sim/window/qt_game_window.hpp"
 
@@ -16,6 +17,10 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", parsed.error->c_str());
         return 2;
+    }
+    if (const auto problem = display_problem()) {
+        std::fprintf(stderr, "brakken-sim play: %s\n", problem->c_str());
+        return 1;
     }
     std::unique_ptr<PlayDriver> driver;
     try {
