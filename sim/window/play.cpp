@@ -9,6 +9,7 @@
 #include "sim/window/display_check.hpp"
 #include "sim/window/play_driver.hpp"
 #include "sim/window/qt_game_window.hpp"
+#include "sim/window/x11_autorepeat.hpp"
 
 namespace brakken::sim {
 
@@ -39,6 +40,7 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
     int qt_argc = 1;
     char* qt_argv[] = {name.data(), nullptr};
     QApplication app(qt_argc, qt_argv);
+    ask_for_detectable_autorepeat();
     GameWindow window(*driver);
     window.show();
     return QApplication::exec();

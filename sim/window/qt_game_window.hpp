@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
 
 #include <opencv2/core.hpp>
 
@@ -45,6 +48,7 @@ private:
     cv::Mat frame_;     // the rendered picture, blue-green-red, shown as it is
     std::uint64_t shown_version_ = 0;  // the game's version that frame_ shows
     int wheel_rest_ = 0;  // angle units not yet a whole notch
+    std::set<std::string, std::less<>> held_;  // game keys down in this window, for telling repeats
 };
 
 }  // namespace brakken::sim
