@@ -81,7 +81,6 @@ void Game::Impl::go_to(Screen next) {
     screen = next;
     enter_menu(next);
     if (menu_change) black_until = time + options.transition;
-    popup_ready = time + 0.15;
     ++version;
 }
 

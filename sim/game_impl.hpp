@@ -148,7 +148,6 @@ struct Game::Impl {
     detail::Pointer pointer;
     Screen screen = Screen::Title;
     double black_until = -1.0;   // a screen change's black frames last until then
-    double popup_ready = 0.0;    // a new pop-up takes input only from then
     detail::Menus menus;
     int last_character = 0;
     int last_stage = 0;
