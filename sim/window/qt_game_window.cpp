@@ -36,11 +36,14 @@ GameWindow::GameWindow(PlayDriver& driver) : driver_(driver) {
     tick_.start(FRAME_INTERVAL_MS, Qt::PreciseTimer, this);
 }
 
+// After a failure the game hears nothing more: the loop ends with status 1 and one line.
 template <typename Work>
 void GameWindow::guarded(Work&& work) {
+    if (failed_) return;
     try {
         work();
     } catch (const std::exception& e) {
+        failed_ = true;
         std::fprintf(stderr, "brakken-sim play: %s\n", e.what());
         tick_.stop();
         QApplication::exit(1);

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -45,10 +44,11 @@ private:
     PlayDriver& driver_;
     QElapsedTimer clock_;
     QBasicTimer tick_;
-    cv::Mat frame_;     // the rendered picture, blue-green-red, shown as it is
+    cv::Mat frame_;                    // the rendered picture, blue-green-red, shown as it is
     std::uint64_t shown_version_ = 0;  // the game's version that frame_ shows
-    int wheel_rest_ = 0;  // angle units not yet a whole notch
-    std::set<std::string, std::less<>> held_;  // game keys down in this window, for telling repeats
+    int wheel_rest_ = 0;               // angle units not yet a whole notch
+    std::set<std::string> held_;       // game keys down in this window, for telling repeats
+    bool failed_ = false;              // the driver failed once; the program is ending
 };
 
 }  // namespace brakken::sim
