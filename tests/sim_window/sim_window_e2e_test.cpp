@@ -32,10 +32,14 @@ namespace {
 
 using nlohmann::json;
 
+// The lines written so far; the game may be half-way through the last one.
 std::vector<json> read_events(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<json> events;
-    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+        json e = json::parse(line, nullptr, false);
+        if (!e.is_discarded()) events.push_back(std::move(e));
+    }
     return events;
 }
 
