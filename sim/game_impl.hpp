@@ -166,6 +166,8 @@ struct Game::Impl {
     void tick(double dt);
     void build_view() const;
     bool in_transition() const { return time < black_until; }
+    // A run is on from the starting arcana's acquire until its results show.
+    bool in_run() const;
     // The run being arranged by a test; throws std::logic_error outside a run.
     detail::Run& live();
 
