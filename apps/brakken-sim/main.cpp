@@ -2,16 +2,21 @@
 //   brakken-sim export-templates DIR   writes the template pack (menu, icons, ...) into DIR
 //   brakken-sim sheet OUT.png          renders every screen small on one picture
 //   brakken-sim render SCREEN OUT.png [SEED] [noise]   one screen's sample picture at full size
+//   brakken-sim play [FLAGS]           the game in a window titled "Vampire Survivors", in real time
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "sim/sheet.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
+#ifdef BRAKKEN_SIM_WINDOW
+#include "sim/window/play.hpp"
+#endif
 
 namespace {
 
@@ -19,7 +24,9 @@ int usage() {
     std::fprintf(stderr,
                  "usage: brakken-sim export-templates DIR   (writes menu/, icons/, inv_icons/, map/, map_items/, map_chest/, chars/ into DIR)\n"
                  "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
-                 "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n");
+                 "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n"
+                 "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N]\n"
+                 "                        [--start title|running] [--events FILE]   (the game in a window)\n");
     return 2;
 }
 
@@ -60,10 +67,22 @@ int render_one(int argc, char** argv) {
     return 0;
 }
 
+int play(int argc, char** argv) {
+#ifdef BRAKKEN_SIM_WINDOW
+    return brakken::sim::play_main(argv[0], std::vector<std::string>(argv + 2, argv + argc));
+#else
+    (void)argc;
+    (void)argv;
+    std::fprintf(stderr, "brakken-sim: this build has no window (Qt 6 was not found)\n");
+    return 1;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace brakken;
+    if (argc >= 2 && std::string(argv[1]) == "play") return play(argc, argv);
     if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "render") return render_one(argc, argv);
     if (argc != 3) return usage();
     const std::string command = argv[1];

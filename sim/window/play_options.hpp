@@ -1,0 +1,31 @@
+#pragma once
+// The flags of `brakken-sim play`. Parsing needs no display and no Qt, so a malformed flag is
+// reported before any window is made.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brakken::sim {
+
+struct PlayOptions {
+    std::uint64_t seed = 1;
+    double speed = 1.0;                        // game seconds per wall-clock second
+    double noise = 0.0;                        // on-screen noise: 0 none, 1 typical
+    std::optional<double> stage_seconds{};     // absent: the game's own length
+    std::optional<int> revives{};              // absent: the game's own number
+    bool start_running = false;                // begin inside a run instead of at the title
+    std::optional<std::filesystem::path> events{};  // JSON lines of inputs and game events
+};
+
+struct PlayArgs {
+    PlayOptions options{};
+    std::optional<std::string> error{};  // one line naming the malformed flag; options unusable then
+};
+
+// `args` are the words after "play".
+PlayArgs parse_play_args(const std::vector<std::string>& args);
+
+}  // namespace brakken::sim
