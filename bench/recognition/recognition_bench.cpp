@@ -50,7 +50,7 @@ const std::vector<Tick>& ticks() {
 
 template <class F>
 void run(benchmark::State& state, F&& once) {
-    for (const perceive::MenuSpot& spot : perceive::_MENU_SPOTS) {
+    for (const perceive::MenuSpot& spot : perceive::detail::MENU_SPOTS) {
         if (!perceive::_menu_tpl(spot.name)) {
             state.SkipWithError("the data folder has no templates/menu: the title matches would not run");
             return;

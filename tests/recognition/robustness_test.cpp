@@ -41,7 +41,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
     // Templates of every title, so the title matches run on these pictures too.
     TempDataDir data("robust");
     unsigned seed = 40;
-    for (const MenuSpot& s : _MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
+    for (const MenuSpot& s : detail::MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
 
     for (const auto& [label, mat] : pictures()) {
         SCOPED_TRACE(label);
@@ -91,7 +91,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
 TEST(Robustness, PlainPicturesAreNoScreenAtAll) {
     TempDataDir data("plain");
     unsigned seed = 60;
-    for (const MenuSpot& s : _MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
+    for (const MenuSpot& s : detail::MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
     for (const auto& [label, mat] : pictures()) {
         if (label != "black" && label != "white" && label != "noise") continue;
         SCOPED_TRACE(label);

@@ -12,7 +12,7 @@ using namespace brakken::testing_pictures;
 namespace {
 
 regions::Point spot(std::string_view name) {
-    for (const MenuSpot& s : _MENU_SPOTS)
+    for (const MenuSpot& s : detail::MENU_SPOTS)
         if (s.name == name) return s.spot;
     ADD_FAILURE() << "no spot for " << name;
     return {};
@@ -25,7 +25,7 @@ struct ScreensFixture : ::testing::Test {
 
     void SetUp() override {
         unsigned seed = 1;
-        for (const MenuSpot& s : _MENU_SPOTS) {
+        for (const MenuSpot& s : detail::MENU_SPOTS) {
             titles[std::string(s.name)] = noise(120, 30, seed++);
             data.put_menu(std::string(s.name), titles[std::string(s.name)]);
         }
@@ -40,14 +40,14 @@ struct ScreensFixture : ::testing::Test {
     }
 };
 
-void green_button(RgbFrame& img) { fill(img, _REVIVE_BUTTON_AREA, 40, 200, 60); }
-void red_button(RgbFrame& img) { fill(img, _REVIVE_BUTTON_AREA, 200, 40, 40); }
+void green_button(RgbFrame& img) { fill(img, detail::REVIVE_BUTTON_AREA, 40, 200, 60); }
+void red_button(RgbFrame& img) { fill(img, detail::REVIVE_BUTTON_AREA, 200, 40, 40); }
 
 }  // namespace
 
 TEST_F(ScreensFixture, TitleMatchesUpToTwentyPixelsOffItsSpot) {
     const std::vector<std::pair<int, int>> offsets{{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {20, 20}, {-20, -20}, {20, -20}};
-    for (const MenuSpot& s : _MENU_SPOTS) {
+    for (const MenuSpot& s : detail::MENU_SPOTS) {
         for (auto [dx, dy] : offsets) {
             EXPECT_TRUE(_menu_match(with_title(s.name, dx, dy), s.name)) << s.name << " " << dx << "," << dy;
             const int fx = dx == 0 ? 0 : dx + (dx > 0 ? 1 : -1);
@@ -102,7 +102,7 @@ TEST_F(ScreensFixture, GameOverTitleWithGreenButtonIsTheReviveOffer) {
 
 TEST(ReviveButton, EveryRowMustBeMoreThanHalfGreen) {
     RgbFrame img = plain(30, 30, 30);
-    const regions::Rect& a = _REVIVE_BUTTON_AREA;
+    const regions::Rect& a = detail::REVIVE_BUTTON_AREA;
     // 150 of 200 pixels green on every row: 0.75 overall.
     fill(img, {a.x0, a.y0, a.x0 + 150, a.y1}, 40, 200, 60);
     EXPECT_TRUE(is_revive_screen(img));
@@ -118,16 +118,16 @@ TEST(ReviveButton, EveryRowMustBeMoreThanHalfGreen) {
 
 TEST(ReviveButton, GreenNeedsItsMarginsOverRedAndBlue) {
     RgbFrame img = plain(30, 30, 30);
-    fill(img, _REVIVE_BUTTON_AREA, 70, 100, 60);  // green not above 100
+    fill(img, detail::REVIVE_BUTTON_AREA, 70, 100, 60);  // green not above 100
     EXPECT_FALSE(is_revive_screen(img));
-    fill(img, _REVIVE_BUTTON_AREA, 170, 200, 60);  // green only 30 above red
+    fill(img, detail::REVIVE_BUTTON_AREA, 170, 200, 60);  // green only 30 above red
     EXPECT_FALSE(is_revive_screen(img));
-    fill(img, _REVIVE_BUTTON_AREA, 169, 200, 179);
+    fill(img, detail::REVIVE_BUTTON_AREA, 169, 200, 179);
     EXPECT_TRUE(is_revive_screen(img));
 }
 
 TEST_F(ScreensFixture, ArcanaCounterSeparatesStartOfRunFromInRun) {
-    const regions::Rect& box = _ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
+    const regions::Rect& box = detail::ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
     RgbFrame img = with_title("title_randomazzo");
     fill(img, box, 100, 100, 100);
     for (int i = 0; i < 121; ++i) set_px(img, box.x0 + i % 90, box.y0 + i / 90, 181, 181, 181);

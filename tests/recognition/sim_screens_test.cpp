@@ -91,7 +91,7 @@ TEST(SimScreens, TitlesRuledOutOnlyWhereTheyScoreBelowTheFloor) {
                 sim::State s = sim::sample_state(screen, seed);
                 s.noise.enabled = noisy;
                 const RgbFrame img = rgb_of(s);
-                for (const MenuSpot& spot : _MENU_SPOTS) {
+                for (const MenuSpot& spot : detail::MENU_SPOTS) {
                     SCOPED_TRACE(::testing::Message() << sim::screen_name(screen) << (noisy ? " with noise, " : ", ")
                                                       << "seed " << seed << ", " << spot.name);
                     const double floor = spot.name == "title_stage_cleared" ? 0.45 : MENU_MATCH_THRESHOLD;

@@ -125,7 +125,7 @@ TEST(DirectionThreat, CountsOnlyTheHalfAhead) {
     EXPECT_GT(ahead, 0.99);
     EXPECT_LE(ahead, 1.0);
     EXPECT_EQ(direction_threat(threat, "left"), 0.0);
-    EXPECT_NEAR(direction_threat(threat, "up"), -_OY[8][31] / _DIST[8][31], 1e-6);
+    EXPECT_NEAR(direction_threat(threat, "up"), -detail::OY[8][31] / detail::DIST[8][31], 1e-6);
     EXPECT_THROW(direction_threat(threat, "nowhere"), std::invalid_argument);
 }
 
