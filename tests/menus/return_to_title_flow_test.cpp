@@ -64,6 +64,16 @@ TEST_F(ReturnToTitle, TheTitleAlreadyShowingEndsTheCallAtOnce) {
     EXPECT_EQ(clock.total_slept(), 0.0);
 }
 
+TEST_F(ReturnToTitle, AMinimisedGameGivesUpWithItsLineAfterTwentySeconds) {
+    fake.regions[win.handle] = {-1640, -260, 0, 0};  // a minimised window's client area
+    EXPECT_FALSE(return_to_title(fake, win, log));
+    EXPECT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
+    EXPECT_GE(logged.back().t - T0, 20.0);
+    EXPECT_LT(logged.back().t - T0, 20.0 + 0.3 + 1e-9);
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_EQ(fake.grabbers_open, 0);
+}
+
 TEST_F(ReturnToTitle, AGameThatNeverReachesTheTitleGivesUpAfterTwentySeconds) {
     MenuGameModel game(fake, win.handle, Screen::GameOver);
     game.frozen = true;  // every Space is lost
