@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "pictures.hpp"
+#include "recognition/menu_templates.hpp"
 #include "recognition/screens.hpp"
 
 using namespace brakken;
@@ -55,6 +57,28 @@ TEST_F(ScreensFixture, TitleMatchesUpToTwentyPixelsOffItsSpot) {
             EXPECT_FALSE(_menu_match(with_title(s.name, fx, fy), s.name)) << s.name << " " << fx << "," << fy;
         }
     }
+}
+
+TEST_F(ScreensFixture, ATitleScreenNeedsAScoreOfPointEight) {
+    // The title blended with more and more noise: its best score falls through 0.8, and the
+    // screen test follows it (scores within a thousandth of 0.8 are left out: the two ways of
+    // working a score out may differ in the last bits).
+    int below = 0, above = 0;
+    for (int step = 0; step <= 60; ++step) {
+        const double share = 0.2 + 0.01 * step;
+        cv::Mat blended;
+        cv::addWeighted(titles["title_main"], 1.0 - share, noise(120, 30, 500), share, 0.0, blended);
+        RgbFrame img(noise(1600, 900, 99) / 4);
+        paste_bgr(img, blended, 600, 150);
+        const std::optional<TitleScore> best = _menu_best(img.mat, "title_main");
+        ASSERT_TRUE(best.has_value());
+        const double off = best->score - 0.8;
+        if (std::abs(off) < 0.001 || std::abs(off) > 0.03) continue;
+        ++(off > 0 ? above : below);
+        EXPECT_EQ(is_title_screen(img), off > 0) << best->score;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
 }
 
 TEST(MenuWindow, WidenedByTheMarginAndClippedToThePicture) {
