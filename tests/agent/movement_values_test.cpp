@@ -134,9 +134,11 @@ TEST_F(MovementValues, TheDetourComesBeforeTheChestAndTheChestBeforeTheMapItem) 
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"left"});
     agent.detour.reset();
+    clock.advance(1.0);  // past the keys' least holding time
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"up"});
     agent.goal.reset();
+    clock.advance(1.0);
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"right"});
 }

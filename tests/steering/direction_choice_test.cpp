@@ -71,7 +71,7 @@ TEST(DesiredVector, ThreatFallsOffWithTheSquareOfTheDistance) {
     threat[7][19] = 1.0f;
     threat[17][0] = 1.0f;
     Vec2 push;
-    for (const auto [r, c] : {std::pair{7, 19}, std::pair{17, 0}}) {
+    for (const auto& [r, c] : {std::pair{7, 19}, std::pair{17, 0}}) {
         const double ox = (c + 0.5) / 32 - 0.5, oy = (r + 0.5) / 18 - 0.5;
         const double dist = std::hypot(ox, oy) + 0.001;
         push.x -= ox / (dist * dist) / dist;
@@ -165,10 +165,10 @@ TEST(SafestDirection, ScoresExclusionsAndBias) {
         return m;
     };
     // "up" stops winning where its pull over the diagonals', 25 x (1 - cos 45), no longer
-    // outweighs the extra threat it sees ahead; then "upleft" (first of the two diagonals) wins.
+    // outweighs the extra threat it sees ahead; just past that, "upleft" (the first diagonal) wins.
     const double turn = 25.0 * (1.0 - std::sqrt(0.5)) / (direction_threat(ahead, "up") - direction_threat(ahead, "upleft"));
-    EXPECT_EQ(safest_direction(scaled(0.97 * turn), Vec2{0, -1}), "up");
-    EXPECT_EQ(safest_direction(scaled(1.03 * turn), Vec2{0, -1}), "upleft");
+    EXPECT_EQ(safest_direction(scaled(0.99 * turn), Vec2{0, -1}), "up");
+    EXPECT_EQ(safest_direction(scaled(1.01 * turn), Vec2{0, -1}), "upleft");
     // A crowd on the left: the right half is safest, "right" first of the equals.
     EXPECT_EQ(safest_direction(crowd_left(5)), "right");
 }
