@@ -17,6 +17,33 @@ function(brakken_library name)
   brakken_warnings(${name})
 endfunction()
 
+# brakken_avx2_loops(TARGET [CONTRACT] SOURCES ...): the AVX2 builds of a unit's headers of
+# loops (core/vector_code.hpp), on x86-64 only, where BRAKKEN_AVX2_BUILDS then tells the unit
+# that they exist. CONTRACT lets the compiler fuse multiplies and adds (different rounding from
+# the generic build); without it both builds give the same numbers.
+function(brakken_avx2_loops target)
+  cmake_parse_arguments(ARG "CONTRACT" "" "SOURCES" ${ARGN})
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${ARG_SOURCES})
+  target_compile_definitions(${target} PRIVATE BRAKKEN_AVX2_BUILDS)
+  if(MSVC)
+    set(options /arch:AVX2)
+    if(ARG_CONTRACT)
+      list(APPEND options /fp:contract)
+    endif()
+  else()
+    set(options -mavx2 -mfma -fno-math-errno -fno-trapping-math "$<$<NOT:$<CONFIG:Debug>>:-O3>")
+    if(ARG_CONTRACT)
+      list(APPEND options -ffp-contract=fast)
+    else()
+      list(APPEND options -ffp-contract=off)
+    endif()
+  endif()
+  set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # brakken_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PROPERTIES name value ...]): a GoogleTest
 # program registered with CTest; PROPERTIES are further CTest properties of every test in it.
 function(brakken_test name)

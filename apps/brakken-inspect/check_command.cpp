@@ -45,7 +45,7 @@ Pack load_pack() {
     p.icons = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
     p.inv_icons = identify::load_templates(core::data_path(inventory::TEMPLATE_DIR));
     p.merged = identify::merge_templates(p.icons, p.inv_icons);
-    for (const auto& s : perceive::_MENU_SPOTS)
+    for (const auto& s : perceive::detail::MENU_SPOTS)
         if (perceive::_menu_tpl(s.name)) p.menu.emplace_back(s.name);
     return p;
 }

@@ -145,11 +145,11 @@ std::filesystem::path file_of(const std::filesystem::path& root, const Piece& p)
 }
 
 std::vector<Piece> plan_menu(const Args& a) {
-    const auto spot = std::find_if(perceive::_MENU_SPOTS.begin(), perceive::_MENU_SPOTS.end(),
+    const auto spot = std::find_if(perceive::detail::MENU_SPOTS.begin(), perceive::detail::MENU_SPOTS.end(),
                                    [&](const perceive::MenuSpot& s) { return s.name == a.what; });
-    if (spot == perceive::_MENU_SPOTS.end()) {
+    if (spot == perceive::detail::MENU_SPOTS.end()) {
         std::string known;
-        for (const auto& s : perceive::_MENU_SPOTS) known += (known.empty() ? "" : ", ") + std::string(s.name);
+        for (const auto& s : perceive::detail::MENU_SPOTS) known += (known.empty() ? "" : ", ") + std::string(s.name);
         throw InputError("--menu " + a.what + ": not a menu title (" + known + ")");
     }
     if (!a.size) throw InputError("--menu needs --size WxH: the title's size, its top-left corner being at (" +

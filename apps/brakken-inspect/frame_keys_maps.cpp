@@ -11,7 +11,7 @@ Json rows(const pilot::CellMap& map) {
     Json out = Json::array();
     for (const auto& row : map) {
         Json cells = Json::array();
-        for (float v : row) cells.push_back(plain_number(v));
+        for (float v : row) cells.push_back(shortest_decimal(v));
         out.push_back(std::move(cells));
     }
     return out;
@@ -19,7 +19,7 @@ Json rows(const pilot::CellMap& map) {
 
 Json maps(const FrameInput& in) {
     const pilot::ThreatGemMaps m = pilot::maps(in.frame);
-    return {{"threat", rows(m.threat)}, {"gems", rows(m.gems)}, {"danger", plain_number(pilot::danger_level(m.threat))}};
+    return {{"threat", rows(m.threat)}, {"gems", rows(m.gems)}, {"danger", shortest_decimal(pilot::danger_level(m.threat))}};
 }
 
 const bool registered = register_frame_key("maps", maps);

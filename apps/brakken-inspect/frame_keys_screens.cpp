@@ -17,26 +17,15 @@ Json popup(const FrameInput& in) {
         evo.push_back(has_evo_marker(in.rgb, i));
         kinds.push_back(std::string(classify_option_kind(in.rgb, i)));
     }
-    return {{"levelup", is_levelup_popup(in.rgb)},
-            {"treasure", is_treasure_popup(in.rgb)},
-            {"boxes", boxes},
-            {"resource_buttons", has_resource_buttons(in.rgb)},
-            {"evo", evo},
-            {"kinds", kinds}};
+    Json out = {{"boxes", boxes}, {"resource_buttons", has_resource_buttons(in.rgb)}, {"evo", evo}, {"kinds", kinds}};
+    for (const ScreenTest& t : POPUP_TESTS) out[std::string(t.name)] = t.test(in.rgb);
+    return out;
 }
 
 Json screens(const FrameInput& in) {
-    const RgbFrame& img = in.rgb;
-    return {{"title", is_title_screen(img)},
-            {"character_select", is_character_select(img)},
-            {"stage_select", is_stage_select(img)},
-            {"start_arcana", is_start_arcana(img)},
-            {"arcana", is_arcana_screen(img)},
-            {"result", is_result_screen(img)},
-            {"stage_cleared", is_stage_cleared(img)},
-            {"revive", is_revive_screen(img)},
-            {"game_over_exit", is_game_over_exit(img)},
-            {"menu", is_menu_screen(img)}};
+    Json out = Json::object();
+    for (const ScreenTest& t : SCREEN_TESTS) out[std::string(t.name)] = t.test(in.rgb);
+    return out;
 }
 
 const bool registered = register_frame_key("width", [](const FrameInput& in) { return Json(in.frame.mat.cols); }) &&

@@ -64,6 +64,6 @@ Json frame_report(const FrameInput& input);
 
 // A float as the shortest decimal that reads back as the same float (0.3f prints as 0.3, not
 // as the double nearest to it).
-double plain_number(float value);
+double shortest_decimal(float value);
 
 }  // namespace brakken::inspect

@@ -7,7 +7,7 @@ namespace {
 Json name_json(const std::optional<std::string>& name) { return name ? Json(*name) : Json(nullptr); }
 
 // Match scores are single-precision values; they print as the float they are.
-Json score_json(double score) { return plain_number(static_cast<float>(score)); }
+Json score_json(double score) { return shortest_decimal(static_cast<float>(score)); }
 
 }  // namespace
 

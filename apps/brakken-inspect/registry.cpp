@@ -40,7 +40,7 @@ Json frame_report(const FrameInput& input) {
     return report;
 }
 
-double plain_number(float value) {
+double shortest_decimal(float value) {
     char text[32];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     if (ec != std::errc()) return static_cast<double>(value);

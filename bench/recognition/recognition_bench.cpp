@@ -1,9 +1,10 @@
-// One tick's recognition on a running-game frame: the seven screen tests the dispatch makes and
-// the threat and gem maps. Each benchmark also reports the heap allocations per call after a
-// first, warming call ("allocs"), which must be zero on the hot path.
+// One tick's recognition on a running-game frame: each screen test, the seven the dispatch makes
+// in its order, and the threat and gem maps. Each benchmark also reports the heap allocations
+// per call after a first, warming call ("allocs"), which must be zero on the hot path.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "allocation_count.hpp"
@@ -50,7 +51,7 @@ const std::vector<Tick>& ticks() {
 
 template <class F>
 void run(benchmark::State& state, F&& once) {
-    for (const perceive::MenuSpot& spot : perceive::_MENU_SPOTS) {
+    for (const perceive::MenuSpot& spot : perceive::detail::MENU_SPOTS) {
         if (!perceive::_menu_tpl(spot.name)) {
             state.SkipWithError("the data folder has no templates/menu: the title matches would not run");
             return;
@@ -69,19 +70,17 @@ void run(benchmark::State& state, F&& once) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
-#define SCREEN_BENCH(test)                                                                  \
-    void BM_##test(benchmark::State& state) {                                               \
-        run(state, [](const Tick& t) { benchmark::DoNotOptimize(perceive::test(t.rgb)); });          \
-    }                                                                                       \
-    BENCHMARK(BM_##test)->Unit(benchmark::kMicrosecond)
-
-SCREEN_BENCH(is_game_over_exit);
-SCREEN_BENCH(is_menu_screen);
-SCREEN_BENCH(is_levelup_popup);
-SCREEN_BENCH(is_treasure_popup);
-SCREEN_BENCH(is_arcana_screen);
-SCREEN_BENCH(is_stage_cleared);
-SCREEN_BENCH(is_revive_screen);
+// One benchmark per screen test, named as brakken-inspect prints it ("BM_screen/revive").
+const bool screen_benchmarks_registered = [] {
+    const auto add = [](const perceive::ScreenTest& test) {
+        benchmark::RegisterBenchmark(("BM_screen/" + std::string(test.name)).c_str(), [test](benchmark::State& state) {
+            run(state, [test](const Tick& t) { benchmark::DoNotOptimize(test.test(t.rgb)); });
+        })->Unit(benchmark::kMicrosecond);
+    };
+    for (const perceive::ScreenTest& test : perceive::POPUP_TESTS) add(test);
+    for (const perceive::ScreenTest& test : perceive::SCREEN_TESTS) add(test);
+    return true;
+}();
 
 void BM_maps(benchmark::State& state) {
     run(state, [](const Tick& t) { benchmark::DoNotOptimize(pilot::maps(t.frame)); });

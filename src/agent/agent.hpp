@@ -23,6 +23,7 @@
 #include "steering/directions.hpp"
 #include "steering/hands.hpp"
 #include "steering/maps.hpp"
+#include "window/grab_frame.hpp"
 #include "window/vs_agent.hpp"
 
 namespace brakken::run_agent {
@@ -243,10 +244,7 @@ std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_
 // live shots are off.
 std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots = SAVE_DEBUG_SCREENSHOTS);
 
-// Captures `region` into `out` (blue-green-red, the grabber's spare byte dropped), reusing
-// out's buffer when the size fits.
-void grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region, BgrFrame& out);
-BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
+using vs_agent::grab_bgr;
 
 // The RGB frame of a frame, the form the screen recognisers take.
 void to_pil(const BgrFrame& bgr, RgbFrame& out);

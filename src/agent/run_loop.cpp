@@ -1,7 +1,6 @@
 // The outer frame of a run: stop and pause, one capture per tick, the tick sleep, the summary.
 
 #include <algorithm>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -14,20 +13,6 @@
 namespace brakken::run_agent {
 
 using core::say;
-
-void grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region, BgrFrame& out) {
-    const platform::ImageView view = sct.grab(region);
-    out.mat.create(view.height, view.width, CV_8UC3);
-    const std::size_t row_bytes = static_cast<std::size_t>(view.width) * 3;
-    for (int y = 0; y < view.height; ++y)
-        std::memcpy(out.mat.ptr(y), view.data + static_cast<std::size_t>(y) * view.stride, row_bytes);
-}
-
-BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region) {
-    BgrFrame out;
-    grab_bgr(sct, region, out);
-    return out;
-}
 
 void to_pil(const BgrFrame& bgr, RgbFrame& out) { to_rgb(bgr, out); }
 RgbFrame to_pil(const BgrFrame& bgr) { return to_rgb(bgr); }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/vector_code.hpp"
 #include "core/correlation.hpp"
+#include "core/correlation_kernels.hpp"
 #include "core/window_spread.hpp"
 
 namespace brakken::core {
@@ -55,70 +55,6 @@ void fill_halves(const RealFft2d<float>& plan, const Value* values, int rows, in
                 right[line + at - half] = v;
         }
     }
-}
-
-// The axis values of a row of `w` pixels; returns their sum.
-BRAKKEN_WITH_AVX2_CLONE
-std::int32_t axis_row(const std::uint8_t* row, int w, ColourAxis axis, std::int16_t* out) {
-    std::int32_t total = 0;
-    for (int x = 0; x < w; ++x) {
-        out[x] = static_cast<std::int16_t>(axis_value(row + CHANNELS * x, axis));
-        total += out[x];
-    }
-    return total;
-}
-
-// out = a x conj(b), n complex values.
-BRAKKEN_WITH_AVX2_CLONE
-void spectrum_product(std::size_t n, const float* ar, const float* ai, const float* br, const float* bi, float* pr, float* pi) {
-    for (std::size_t k = 0; k < n; ++k) {
-        pr[k] = ar[k] * br[k] + ai[k] * bi[k];
-        pi[k] = ai[k] * br[k] - ar[k] * bi[k];
-    }
-}
-
-// Column sums and sums of squares: row `add` comes in, row `remove` (if any) goes out.
-BRAKKEN_WITH_AVX2_CLONE
-void move_columns(const std::int16_t* add, const std::int16_t* remove, std::size_t cols, std::int32_t* sum, std::int64_t* sq) {
-    if (remove) {
-        for (std::size_t x = 0; x < cols; ++x) {
-            sum[x] += add[x] - remove[x];
-            sq[x] += add[x] * add[x] - remove[x] * remove[x];
-        }
-        return;
-    }
-    for (std::size_t x = 0; x < cols; ++x) {
-        sum[x] += add[x];
-        sq[x] += add[x] * add[x];
-    }
-}
-
-// The summed squared deviations of `n` windows of `tw` columns from running sums along a row
-// (the sums wrap around; their differences are exact where a window's sum fits).
-BRAKKEN_WITH_AVX2_CLONE
-void window_deviations(const std::uint32_t* rs, const std::int64_t* rq, std::size_t n, std::size_t tw, double inv_area,
-                       float* out) {
-    for (std::size_t px = 0; px < n; ++px) {
-        const double sum = static_cast<std::int32_t>(rs[px + tw] - rs[px]);
-        const double squares = static_cast<double>(rq[px + tw] - rq[px]);
-        out[px] = static_cast<float>(std::max(squares - sum * sum * inv_area, 0.0));
-    }
-}
-
-// Of `n` placements with correlations c and spreads s2: how many pass the open test, and how
-// many are too flat along the axis for it.
-struct OpenCount {
-    int open = 0, nearly_flat = 0;
-};
-BRAKKEN_WITH_AVX2_CLONE
-OpenCount count_open(const float* c, const float* s2, std::size_t n, float need, float flat) {
-    int open = 0, nearly_flat = 0;
-    for (std::size_t x = 0; x < n; ++x) {
-        const bool bounded = s2[x] >= flat;
-        open += (c[x] > 0.0f) & (c[x] * c[x] >= need * s2[x]) & bounded;
-        nearly_flat += !bounded;
-    }
-    return {open, nearly_flat};
 }
 
 }  // namespace
@@ -218,7 +154,8 @@ void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
     std::int64_t total = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = picture.ptr<std::uint8_t>(y);
-        total += axis_row(row, w, axis, values_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+        total += correlation_kernels().axis_row(row, w, axis.weight[0], axis.weight[1], axis.weight[2],
+                                                values_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
     }
     // Less their mean, the values change the size of the numbers the transform carries and so
     // its rounding, nothing else: the template's mean is removed.
@@ -255,10 +192,11 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
     slot->values.resize(n * static_cast<std::size_t>(placements.height));
     const auto row = [&](int y) { return values_.data() + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(placements.x); };
     const double inv_area = 1.0 / static_cast<double>(templ.area());
-    for (int y = 0; y < templ.height; ++y) move_columns(row(placements.y + y), nullptr, cols, column_sum_.data(), column_sq_.data());
+    const CorrelationKernels& kernels = correlation_kernels();
+    for (int y = 0; y < templ.height; ++y) kernels.move_columns(row(placements.y + y), nullptr, cols, column_sum_.data(), column_sq_.data());
     for (int py = 0; py < placements.height; ++py) {
         if (py > 0)
-            move_columns(row(placements.y + py + templ.height - 1), row(placements.y + py - 1), cols, column_sum_.data(),
+            kernels.move_columns(row(placements.y + py + templ.height - 1), row(placements.y + py - 1), cols, column_sum_.data(),
                          column_sq_.data());
         // The running sums wrap around; their differences are exact where a window's sum fits.
         std::uint32_t s = 0;
@@ -269,7 +207,7 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
             run_sum_[x + 1] = s += static_cast<std::uint32_t>(column_sum_[x]);
             run_sq_[x + 1] = q += column_sq_[x];
         }
-        window_deviations(run_sum_.data(), run_sq_.data(), n, tw, inv_area, slot->values.data() + static_cast<std::size_t>(py) * n);
+        kernels.window_deviations(run_sum_.data(), run_sq_.data(), n, tw, inv_area, slot->values.data() + static_cast<std::size_t>(py) * n);
     }
     return slot->values;
 }
@@ -282,7 +220,7 @@ const std::vector<float>& AxisPicture::correlate(const AxisTemplate& templ, cv::
     const std::size_t n = plan_->spectrum_size();
     float* pr = product_re_.reserve(n);
     float* pi = product_im_.reserve(n);
-    spectrum_product(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
+    correlation_kernels().conj_product1(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, fft_);
     return axis_spreads(templ.size(), placements);
@@ -374,7 +312,7 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
         const float* c = scores_.data() + static_cast<std::size_t>(y) * cols;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
         // Counted first (vector code), then the rare open placements picked out.
-        const OpenCount count = count_open(c, s2, cols, need, t.flat);
+        const OpenCount count = correlation_kernels().count_open(c, s2, cols, need, t.flat);
         nearly_flat |= count.nearly_flat > 0;
         if (count.open == 0) continue;
         for (std::size_t x = 0; x < cols; ++x)

@@ -1,6 +1,6 @@
 #include "core/correlation.hpp"
 
-#include "core/fft_kernels.hpp"
+#include "core/correlation_kernels.hpp"
 #include "core/window_spread.hpp"
 
 #include <algorithm>
@@ -173,13 +173,13 @@ void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, flo
     float* pr = s.product_re.reserve(n);
     float* pi = s.product_im.reserve(n);
     // The correlation spectrum summed over the channels: picture times conjugate template.
-    fft_kernels<float>().correlation_spectrum(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
+    correlation_kernels().conj_product3(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
     plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, s.fft);
 
     // matchTemplate's last step: the correlation over the window's and the template's spread.
     const std::vector<float>& inverse = spread(templ.size(), placements);
-    const auto normalise = fft_kernels<float>().normalise;
+    const auto normalise = correlation_kernels().normalise;
     const auto inv_norm = static_cast<float>(1.0 / templ.norm());
     for (int y = 0; y < placements.height; ++y) {
         float* row = out + static_cast<std::size_t>(y) * out_stride;

@@ -1,8 +1,6 @@
 #pragma once
-// The butterfly passes of the batched transform (core/fft.hpp), kept apart so that they can be
-// compiled more than once, for different instruction sets. Everything here has internal linkage
-// and uses no library function: a copy built for a wider instruction set must never be picked
-// up by the linker for code that runs on a processor without it.
+// The butterfly passes of the batched transform (core/fft.hpp), a header of loops compiled once
+// per instruction set (core/vector_code.hpp).
 //
 // One pass of radix r (Stockham order, decimation in frequency): the transform has `n` rows,
 // `s` is the product of the radices already done and m = n / (s r). For every p < m and every
@@ -21,32 +19,11 @@
 #include <immintrin.h>
 #endif
 
-#ifndef BRAKKEN_FFT_STAGES_NAMESPACE
-#error "define BRAKKEN_FFT_STAGES_NAMESPACE before including core/fft_stages.hpp"
+#ifndef BRAKKEN_LOOPS_BUILD
+#error "define BRAKKEN_LOOPS_BUILD before including core/fft_stages.hpp"
 #endif
 
-// The inputs and outputs of a pass never overlap; the loops say so, as restrict qualifiers do
-// not survive inlining everywhere. Square roots come from the compiler, not the library: a
-// library function built here could be linked into code meant for any processor.
-#if defined(_MSC_VER)
-#include <math.h>
-#define BRAKKEN_INLINE __forceinline
-#define BRAKKEN_IVDEP __pragma(loop(ivdep))
-#define BRAKKEN_SQRTF(x) sqrtf(x)
-#define BRAKKEN_INFINITYF HUGE_VALF
-#elif defined(__clang__)
-#define BRAKKEN_INLINE inline __attribute__((always_inline))
-#define BRAKKEN_IVDEP _Pragma("clang loop vectorize(assume_safety)")
-#define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)
-#define BRAKKEN_INFINITYF __builtin_huge_valf()
-#else
-#define BRAKKEN_INLINE inline __attribute__((always_inline))
-#define BRAKKEN_IVDEP _Pragma("GCC ivdep")
-#define BRAKKEN_SQRTF(x) __builtin_sqrtf(x)
-#define BRAKKEN_INFINITYF __builtin_huge_valf()
-#endif
-
-namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE {
+namespace brakken::core::BRAKKEN_LOOPS_BUILD {
 
 namespace {
 
@@ -368,118 +345,11 @@ void split(const std::uint8_t* pixels, std::size_t step, std::size_t rows, const
     }
 }
 
-template <class T>
-void correlation_spectrum(std::size_t n, const T* a_re, const T* a_im, const T* b_re, const T* b_im, T* out_re,
-                          T* out_im) {
-    const T* BRAKKEN_RESTRICT ar0 = a_re;
-    const T* BRAKKEN_RESTRICT ar1 = a_re + n;
-    const T* BRAKKEN_RESTRICT ar2 = a_re + 2 * n;
-    const T* BRAKKEN_RESTRICT ai0 = a_im;
-    const T* BRAKKEN_RESTRICT ai1 = a_im + n;
-    const T* BRAKKEN_RESTRICT ai2 = a_im + 2 * n;
-    const T* BRAKKEN_RESTRICT br0 = b_re;
-    const T* BRAKKEN_RESTRICT br1 = b_re + n;
-    const T* BRAKKEN_RESTRICT br2 = b_re + 2 * n;
-    const T* BRAKKEN_RESTRICT bi0 = b_im;
-    const T* BRAKKEN_RESTRICT bi1 = b_im + n;
-    const T* BRAKKEN_RESTRICT bi2 = b_im + 2 * n;
-    T* BRAKKEN_RESTRICT o_re = out_re;
-    T* BRAKKEN_RESTRICT o_im = out_im;
-    BRAKKEN_IVDEP
-    for (std::size_t k = 0; k < n; ++k) {
-        o_re[k] = ar0[k] * br0[k] + ai0[k] * bi0[k] + ar1[k] * br1[k] + ai1[k] * bi1[k] + ar2[k] * br2[k] + ai2[k] * bi2[k];
-        o_im[k] = ai0[k] * br0[k] - ar0[k] * bi0[k] + ai1[k] * br1[k] - ar1[k] * bi1[k] + ai2[k] * br2[k] - ar2[k] * bi2[k];
-    }
-}
-
-void column_sums(const std::uint8_t* add, const std::uint8_t* sub, std::size_t count, std::int32_t* sum,
-                 std::int32_t* sq) {
-    const std::uint8_t* BRAKKEN_RESTRICT a = add;
-    std::int32_t* BRAKKEN_RESTRICT s = sum;
-    std::int32_t* BRAKKEN_RESTRICT q = sq;
-    if (!sub) {
-        BRAKKEN_IVDEP
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint16_t v = a[i];
-            s[i] += v;
-            q[i] += static_cast<std::uint16_t>(v * v);
-        }
-        return;
-    }
-    const std::uint8_t* BRAKKEN_RESTRICT b = sub;
-    BRAKKEN_IVDEP
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t v = a[i], u = b[i];
-        s[i] += static_cast<std::int32_t>(v) - static_cast<std::int32_t>(u);
-        q[i] += static_cast<std::int32_t>(static_cast<std::uint16_t>(v * v)) - static_cast<std::int32_t>(static_cast<std::uint16_t>(u * u));
-    }
-}
-
-void channel_sums(const std::uint8_t* row, std::size_t pixels, std::int32_t* out) {
-    // 48 lanes: sixteen pixels of three channels, whole vectors of any width.
-    constexpr std::size_t LANES = 48;
-    std::int32_t lanes[LANES] = {}, squares[LANES] = {};
-    const std::uint8_t* BRAKKEN_RESTRICT p = row;
-    const std::size_t whole = pixels / 16 * LANES;
-    for (std::size_t i = 0; i < whole; i += LANES) {
-        BRAKKEN_IVDEP
-        for (std::size_t j = 0; j < LANES; ++j) {
-            const std::uint16_t v = p[i + j];
-            lanes[j] += v;
-            squares[j] += static_cast<std::uint16_t>(v * v);
-        }
-    }
-    std::int32_t s0 = 0, s1 = 0, s2 = 0, q0 = 0, q1 = 0, q2 = 0;
-    for (std::size_t j = 0; j < LANES; j += 3) {
-        s0 += lanes[j], s1 += lanes[j + 1], s2 += lanes[j + 2];
-        q0 += squares[j], q1 += squares[j + 1], q2 += squares[j + 2];
-    }
-    for (std::size_t i = whole; i < pixels * 3; i += 3) {
-        const std::int32_t a = p[i], b = p[i + 1], c = p[i + 2];
-        s0 += a, s1 += b, s2 += c;
-        q0 += a * a, q1 += b * b, q2 += c * c;
-    }
-    out[0] = s0, out[1] = s1, out[2] = s2, out[3] = q0, out[4] = q1, out[5] = q2;
-}
-
-void normalise(std::size_t n, const float* num, const float* inverse, float scale, float* out) {
-    BRAKKEN_IVDEP
-    for (std::size_t i = 0; i < n; ++i) {
-        const float r = num[i] * inverse[i] * scale;
-        const float a = r < 0.0f ? -r : r;
-        const float sign = r > 0.0f ? 1.0f : -1.0f;
-        out[i] = a < 1.0f ? r : (a < 1.125f ? sign : 0.0f);
-    }
-}
-
-void inverse_spread(std::size_t n, const std::int32_t* sums, double inv_area, float* out) {
-    const std::int32_t* BRAKKEN_RESTRICT s0 = sums;
-    const std::int32_t* BRAKKEN_RESTRICT s1 = sums + n;
-    const std::int32_t* BRAKKEN_RESTRICT s2 = sums + 2 * n;
-    const std::int32_t* BRAKKEN_RESTRICT q0 = sums + 3 * n;
-    const std::int32_t* BRAKKEN_RESTRICT q1 = sums + 4 * n;
-    const std::int32_t* BRAKKEN_RESTRICT q2 = sums + 5 * n;
-    float* BRAKKEN_RESTRICT o = out;
-    const float infinity = BRAKKEN_INFINITYF;
-    BRAKKEN_IVDEP
-    for (std::size_t i = 0; i < n; ++i) {
-        // In double, as the library: a nearly flat window's spread is a small difference.
-        const double a = s0[i], b = s1[i], c = s2[i];
-        const double sq = static_cast<double>(q0[i]) + static_cast<double>(q1[i]) + static_cast<double>(q2[i]);
-        const double mean2 = (a * a + b * b + c * c) * inv_area;
-        const double diff2 = sq - mean2 > 0.0 ? sq - mean2 : 0.0;
-        const double flat = 10 * 1.1920928955078125e-07 * sq < 0.5 ? 10 * 1.1920928955078125e-07 * sq : 0.5;
-        const float spread2 = static_cast<float>(diff2);
-        o[i] = diff2 <= flat ? infinity : 1.0f / BRAKKEN_SQRTF(spread2);
-    }
-}
-
 }  // namespace
 
 template <class T>
-FftKernels<T> kernels() {
-    return {&run_pass<T>, &transpose_tile<T>, &split<T>, &correlation_spectrum<T>, &column_sums, &channel_sums, &normalise,
-            &inverse_spread};
+FftKernels<T> fft_kernel_table() {
+    return {&run_pass<T>, &transpose_tile<T>, &split<T>};
 }
 
-}  // namespace brakken::core::BRAKKEN_FFT_STAGES_NAMESPACE
+}  // namespace brakken::core::BRAKKEN_LOOPS_BUILD

@@ -6,7 +6,14 @@
 
 namespace brakken {
 
-void to_rgb(const BgrFrame& frame, RgbFrame& out) { cv::cvtColor(frame.mat, out.mat, cv::COLOR_BGR2RGB); }
+// An empty frame (a grab of a minimised window) stays empty: the recognisers answer false on it.
+void to_rgb(const BgrFrame& frame, RgbFrame& out) {
+    if (frame.mat.empty()) {
+        out.mat.release();
+        return;
+    }
+    cv::cvtColor(frame.mat, out.mat, cv::COLOR_BGR2RGB);
+}
 
 RgbFrame to_rgb(const BgrFrame& frame) {
     RgbFrame out;
@@ -16,7 +23,7 @@ RgbFrame to_rgb(const BgrFrame& frame) {
 
 BgrFrame to_bgr(const RgbFrame& frame) {
     BgrFrame out;
-    cv::cvtColor(frame.mat, out.mat, cv::COLOR_RGB2BGR);
+    if (!frame.mat.empty()) cv::cvtColor(frame.mat, out.mat, cv::COLOR_RGB2BGR);
     return out;
 }
 

@@ -19,7 +19,8 @@ struct RgbFrame {
     cv::Mat mat;  // CV_8UC3, red-green-blue
 };
 
-// Converts into `out`, reusing its buffer when the size already fits.
+// Converts into `out`, reusing its buffer when the size already fits. An empty frame gives an
+// empty frame.
 void to_rgb(const BgrFrame& frame, RgbFrame& out);
 RgbFrame to_rgb(const BgrFrame& frame);
 BgrFrame to_bgr(const RgbFrame& frame);

@@ -10,9 +10,9 @@
 
 namespace brakken::core {
 
-_Tee::_Tee(std::vector<std::streambuf*> streams) : streams_(std::move(streams)) {}
+detail::Tee::Tee(std::vector<std::streambuf*> streams) : streams_(std::move(streams)) {}
 
-void _Tee::write(std::string_view data) {
+void detail::Tee::write(std::string_view data) {
     std::lock_guard lock(mutex_);
     for (auto* s : streams_) {
         s->sputn(data.data(), static_cast<std::streamsize>(data.size()));
@@ -20,24 +20,24 @@ void _Tee::write(std::string_view data) {
     }
 }
 
-void _Tee::flush() {
+void detail::Tee::flush() {
     std::lock_guard lock(mutex_);
     for (auto* s : streams_) s->pubsync();
 }
 
-_Tee::int_type _Tee::overflow(int_type ch) {
+detail::Tee::int_type detail::Tee::overflow(int_type ch) {
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
     const char c = traits_type::to_char_type(ch);
     write(std::string_view(&c, 1));
     return ch;
 }
 
-std::streamsize _Tee::xsputn(const char* s, std::streamsize n) {
+std::streamsize detail::Tee::xsputn(const char* s, std::streamsize n) {
     write(std::string_view(s, static_cast<std::size_t>(n)));
     return n;
 }
 
-int _Tee::sync() {
+int detail::Tee::sync() {
     flush();
     return 0;
 }
@@ -49,8 +49,8 @@ struct LogState {
     std::streambuf* console_out = nullptr;
     std::streambuf* console_err = nullptr;
     std::unique_ptr<std::ofstream> file;
-    std::unique_ptr<_Tee> out_tee;
-    std::unique_ptr<_Tee> err_tee;
+    std::unique_ptr<detail::Tee> out_tee;
+    std::unique_ptr<detail::Tee> err_tee;
 
     // std::cout and std::cerr are flushed after static objects like this one are gone: give them
     // their console streams back first, or the exit flush writes through a destroyed tee.
@@ -110,8 +110,8 @@ std::filesystem::path _setup_logging() {
     outs.push_back(file->rdbuf());
     if (s.console_err) errs.push_back(s.console_err);
     errs.push_back(file->rdbuf());
-    auto out_tee = std::make_unique<_Tee>(outs);
-    auto err_tee = std::make_unique<_Tee>(errs);
+    auto out_tee = std::make_unique<detail::Tee>(outs);
+    auto err_tee = std::make_unique<detail::Tee>(errs);
 
     std::cout.rdbuf(out_tee.get());
     std::cerr.rdbuf(err_tee.get());

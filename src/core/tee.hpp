@@ -13,9 +13,10 @@ namespace brakken::core {
 
 // A text stream over several streams: every write goes to each in turn and is flushed at once,
 // so the log file is complete up to the last line even if the process dies.
-class _Tee final : public std::streambuf {
+namespace detail {
+class Tee final : public std::streambuf {
 public:
-    explicit _Tee(std::vector<std::streambuf*> streams);
+    explicit Tee(std::vector<std::streambuf*> streams);
     void write(std::string_view data);
     void flush();
 
@@ -28,6 +29,7 @@ private:
     std::vector<std::streambuf*> streams_;
     std::mutex mutex_;
 };
+}  // namespace detail
 
 // Remembers the current std::cout / std::cerr buffers as the console streams. Runs on first use
 // of _setup_logging; an entry calls it early so that nothing else is mistaken for the console.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "core/fft_kernels.hpp"
+#include "core/correlation_kernels.hpp"
 #include "core/vector_code.hpp"
 
 
@@ -145,7 +145,7 @@ void window_spread(const cv::Mat& pixels, cv::Size templ, cv::Rect placements, W
     const auto row = [&](std::size_t y) {
         return pixels.ptr<std::uint8_t>(placements.y + static_cast<int>(y)) + static_cast<std::size_t>(placements.x) * CHANNELS;
     };
-    const FftKernels<float>& kernels = fft_kernels<float>();
+    const CorrelationKernels& kernels = correlation_kernels();
     std::int32_t* sum = work.column_sum.data();
     std::int32_t* sq = work.column_sq.data();
     const double inv_area = 1.0 / static_cast<double>(templ.area());

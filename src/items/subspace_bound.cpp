@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/conj_product.hpp"
 #include "core/correlation.hpp"
 #include "core/fft.hpp"
 #include "core/window_spread.hpp"
@@ -151,16 +152,8 @@ SubspaceBound::Picture SubspaceBound::project(const cv::Mat& picture_bgr) const 
         const std::vector<double>& u_re = basis_spectra.re[static_cast<std::size_t>(k)];
         const std::vector<double>& u_im = basis_spectra.im[static_cast<std::size_t>(k)];
         // The correlation spectrum summed over the channels: picture times conjugate basis.
-        for (std::size_t j = 0; j < n; ++j) {
-            double re = 0, im = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double a = picture_re[c * n + j], b = picture_im[c * n + j], u = u_re[c * n + j], v = u_im[c * n + j];
-                re += a * u + b * v;
-                im += b * u - a * v;
-            }
-            product_re[j] = re;
-            product_im[j] = im;
-        }
+        core::conj_product<3>(n, picture_re.data(), picture_im.data(), u_re.data(), u_im.data(), product_re.data(),
+                              product_im.data());
         cv::Mat q(p.rows_, p.cols_, CV_64F);
         plan.inverse(product_re.data(), product_im.data(), q.ptr<double>(), q.step1(), p.rows_, p.cols_, scale, scratch);
         q = q.mul(inverse);

@@ -29,15 +29,7 @@ std::optional<cv::Mat> imread_unicode(const std::filesystem::path& path) {
 
 TemplateMap load_templates(const std::filesystem::path& template_dir) {
     TemplateMap out;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(template_dir, ec)) return out;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(template_dir, ec)) {
-        const std::string file = core::path_utf8(entry.path().filename());
-        if (file.size() > 4 && file.ends_with(".png") && entry.is_regular_file(ec)) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    for (const auto& file : core::png_files(template_dir)) {
         std::optional<cv::Mat> image = imread_unicode(file);
         if (!image) continue;
         out.push_back({core::path_utf8(file.stem()), *image});

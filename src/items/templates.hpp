@@ -58,7 +58,7 @@ using TemplateMap = std::vector<NamedTemplate>;
 // the file cannot be read or does not decode as an image.
 std::optional<cv::Mat> imread_unicode(const std::filesystem::path& path);
 
-// Every ".png" directly in the folder, sorted by path; files that do not decode are skipped and
+// Every PNG file directly in the folder (any case of ".png"), sorted by path; files that do not decode are skipped and
 // a missing folder gives an empty map.
 TemplateMap load_templates(const std::filesystem::path& template_dir);
 

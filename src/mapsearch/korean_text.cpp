@@ -15,6 +15,10 @@ namespace brakken::mapnav {
 
 namespace {
 
+// Tried in this order: the Windows font, then the Korean font of a Debian desktop (fonts-nanum).
+constexpr std::string_view FONT_PATH = "C:/Windows/Fonts/malgun.ttf";
+constexpr std::string_view FALLBACK_FONT_PATH = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+
 // Fonts are kept for the life of the process; FreeType faces are not safe to share between
 // threads, so lookups and drawing take this lock.
 std::recursive_mutex font_mutex;
@@ -41,8 +45,8 @@ const Font& _font(int size) {
     static std::map<int, Font> fonts;
     auto it = fonts.find(size);
     if (it != fonts.end()) return it->second;
-    Font font{load_face(_FONT_PATH), size};
-    if (!font.face) font.face = load_face(_FALLBACK_FONT_PATH);
+    Font font{load_face(FONT_PATH), size};
+    if (!font.face) font.face = load_face(FALLBACK_FONT_PATH);
     return fonts.emplace(size, std::move(font)).first->second;
 }
 

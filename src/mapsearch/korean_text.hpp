@@ -13,10 +13,6 @@ class FreeType2;
 
 namespace brakken::mapnav {
 
-// Tried in this order: the Windows font, then the Korean font of a Debian desktop (fonts-nanum).
-inline constexpr std::string_view _FONT_PATH = "C:/Windows/Fonts/malgun.ttf";
-inline constexpr std::string_view _FALLBACK_FONT_PATH = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-
 // A loaded font of one size. Without a Hangul font, `face` is null and OpenCV's own text
 // drawing is used (Hangul then shows as question marks).
 struct Font {

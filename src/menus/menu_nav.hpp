@@ -10,6 +10,7 @@
 #include "menus/menu_log.hpp"
 #include "platform/platform.hpp"
 #include "recognition/regions.hpp"
+#include "window/grab_frame.hpp"
 #include "window/vs_agent.hpp"
 
 namespace brakken::menu_nav {
@@ -40,8 +41,7 @@ inline constexpr int ARCANA_GREEN_MARGIN = 20;
 void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold = CLICK_HOLD,
            double settle = CLICK_SETTLE);
 
-// A frame (blue-green-red) of `region` from the open grabber.
-BgrFrame grab_bgr(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
+using vs_agent::grab_bgr;
 
 // Whether the starting arcana screen's acquire button shows its green.
 bool _looks_like_arcana(const BgrFrame& frame_bgr);

@@ -77,7 +77,9 @@ public:
 class ScreenGrabber {
 public:
     virtual ~ScreenGrabber() = default;
-    // Captures `region` of the screen. Throws PlatformError when the capture fails.
+    // Captures `region` of the screen. A region with no area (a minimised window's) gives an
+    // empty view (0 x 0); the part of a region that lies off the screen comes back black.
+    // Throws PlatformError when the capture itself fails.
     virtual ImageView grab(const Region& region) = 0;
 };
 

@@ -6,6 +6,12 @@
 
 namespace brakken::perceive {
 
+namespace {
+constexpr Rgb ARCANA_OWNED_RGB{182, 156, 92};
+constexpr Rgb ARCANA_OWNED_TOL{35, 35, 30};  // strict per-channel distance
+constexpr int ARCANA_DISC_MIN_AREA = 150;
+}  // namespace
+
 int count_owned_arcana_icons(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
     const regions::Rect& panel = regions::ARCANA_ICON_PANEL;
@@ -17,8 +23,8 @@ int count_owned_arcana_icons(const RgbFrame& img) {
     thread_local cv::Mat stats;
     thread_local cv::Mat centroids;
     mask.create(panel.height(), panel.width(), CV_8UC1);
-    const auto [tr, tg, tb] = _ARCANA_OWNED_RGB;
-    const auto [dr, dg, db] = _ARCANA_OWNED_TOL;
+    const auto [tr, tg, tb] = ARCANA_OWNED_RGB;
+    const auto [dr, dg, db] = ARCANA_OWNED_TOL;
     for (int y = 0; y < panel.height(); ++y) {
         const cv::Vec3b* row = arr.ptr<cv::Vec3b>(panel.y0 + y) + panel.x0;
         uchar* out = mask.ptr<uchar>(y);
@@ -31,7 +37,7 @@ int count_owned_arcana_icons(const RgbFrame& img) {
     const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     int discs = 0;
     for (int label = 1; label < n; ++label)
-        discs += stats.at<int>(label, cv::CC_STAT_AREA) >= _ARCANA_DISC_MIN_AREA ? 1 : 0;
+        discs += stats.at<int>(label, cv::CC_STAT_AREA) >= ARCANA_DISC_MIN_AREA ? 1 : 0;
     return discs;
 }
 

@@ -5,6 +5,11 @@
 
 namespace brakken::perceive {
 
+namespace {
+constexpr double HP_MIN_BAR_SHARE = 0.8;  // red-or-dark columns needed for a bar
+constexpr int HP_MAX_FIRST_RED = 2;       // the red must start at the bar's left edge
+}  // namespace
+
 double hp_ratio(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
     const regions::Rect& bar = regions::HP_BAR;
@@ -27,8 +32,8 @@ double hp_ratio(const RgbFrame& img) {
         bar_columns += (red || dark) ? 1 : 0;
     }
     if (red_columns == 0) return 1.0;
-    if (bar_columns < _HP_MIN_BAR_SHARE * bar.width()) return 1.0;
-    if (first_red > _HP_MAX_FIRST_RED) return 1.0;
+    if (bar_columns < HP_MIN_BAR_SHARE * bar.width()) return 1.0;
+    if (first_red > HP_MAX_FIRST_RED) return 1.0;
     return static_cast<double>(red_columns) / bar.width();
 }
 

@@ -6,9 +6,6 @@
 
 namespace brakken::perceive {
 
-inline constexpr double _HP_MIN_BAR_SHARE = 0.8;  // red-or-dark columns needed for a bar
-inline constexpr int _HP_MAX_FIRST_RED = 2;       // the red must start at the bar's left edge
-
 // Share of HP left, 0.0 to 1.0; 1.0 whenever no readable bar is there.
 double hp_ratio(const RgbFrame& img);
 

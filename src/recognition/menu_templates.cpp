@@ -22,6 +22,8 @@ namespace brakken::perceive {
 
 namespace {
 
+constexpr std::string_view MENU_TPL_DIR = "templates/menu";
+
 // A loaded title, prepared for correlation in red-green-blue order: the order of the arrays
 // it is matched in (the score sums over the channels, so matching both in the same order
 // changes nothing).
@@ -39,8 +41,8 @@ std::map<std::string, MenuEntry, std::less<>>& menu_cache() {
 }
 
 std::optional<std::size_t> spot_index(std::string_view name) {
-    for (std::size_t i = 0; i < _MENU_SPOTS.size(); ++i)
-        if (_MENU_SPOTS[i].name == name) return i;
+    for (std::size_t i = 0; i < detail::MENU_SPOTS.size(); ++i)
+        if (detail::MENU_SPOTS[i].name == name) return i;
     return std::nullopt;
 }
 
@@ -49,7 +51,7 @@ std::atomic<std::uint64_t> g_generation{1};
 std::uint64_t cache_generation() { return g_generation.load(std::memory_order_relaxed); }
 
 MenuEntry load_template(std::string_view name) {
-    const auto path = core::data_path(std::string(_MENU_TPL_DIR) + "/" + std::string(name) + ".png");
+    const auto path = core::data_path(std::string(MENU_TPL_DIR) + "/" + std::string(name) + ".png");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     std::optional<cv::Mat> img = core::read_image(path, cv::IMREAD_COLOR);
@@ -77,10 +79,10 @@ MenuEntry menu_entry(std::string_view name) {
 // which rules it out on most frames at a third of the cost of the full match.
 struct Layout {
     std::uint64_t generation = 0;
-    std::array<int, _MENU_SPOTS.size()> board{};  // -1: the title is absent
+    std::array<int, detail::MENU_SPOTS.size()> board{};  // -1: the title is absent
     std::vector<cv::Rect> regions;
     core::ColourAxis axis;
-    std::array<std::unique_ptr<const core::AxisTemplate>, _MENU_SPOTS.size()> along;
+    std::array<std::unique_ptr<const core::AxisTemplate>, detail::MENU_SPOTS.size()> along;
 };
 
 std::shared_ptr<const Layout> layout() {
@@ -91,15 +93,15 @@ std::shared_ptr<const Layout> layout() {
         std::lock_guard lock(mutex);
         if (current && current->generation == generation) return current;
     }
-    std::array<MenuEntry, _MENU_SPOTS.size()> entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = menu_entry(_MENU_SPOTS[i].name);
+    std::array<MenuEntry, detail::MENU_SPOTS.size()> entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = menu_entry(detail::MENU_SPOTS[i].name);
     const regions::Size full = regions::EXPECTED_SIZE;
     std::vector<cv::Rect> windows;
     std::vector<std::size_t> spots;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]) continue;
         const cv::Size size = entries[i]->bgr.size();
-        const cv::Rect window = _menu_window(_MENU_SPOTS[i].spot, size, {full.width, full.height});
+        const cv::Rect window = _menu_window(detail::MENU_SPOTS[i].spot, size, {full.width, full.height});
         if (window.width < size.width || window.height < size.height) continue;
         windows.push_back(window);
         spots.push_back(i);
@@ -172,7 +174,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
     const MenuEntry entry = menu_entry(name);
     if (!entry) return std::nullopt;
     const cv::Mat* tpl = &entry->bgr;
-    const cv::Rect window = _menu_window(_MENU_SPOTS[*index].spot, tpl->size(), arr.size());
+    const cv::Rect window = _menu_window(detail::MENU_SPOTS[*index].spot, tpl->size(), arr.size());
     if (window.width < tpl->cols || window.height < tpl->rows) return std::nullopt;
 
     // One tick asks for the same title more than once (the game-over title by two tests, the
@@ -188,7 +190,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
         std::optional<TitleScore> result;  // absent: only known to stay below `below`
         double below = 0.0;
     };
-    thread_local std::array<Memo, _MENU_SPOTS.size()> memos;
+    thread_local std::array<Memo, detail::MENU_SPOTS.size()> memos;
     Memo& memo = memos[*index];
     const std::uint64_t generation = cache_generation();
     const bool same_title = memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation;
@@ -210,7 +212,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
     const std::shared_ptr<const Layout> boards = arr.cols == full.width && arr.rows == full.height ? layout() : nullptr;
     if (const int b = boards ? boards->board[*index] : -1; b >= 0) {
         // On a full-size frame: the title's board, transformed once for every title on it.
-        thread_local std::array<BoardPicture, _MENU_SPOTS.size()> board_pictures;
+        thread_local std::array<BoardPicture, detail::MENU_SPOTS.size()> board_pictures;
         thread_local std::uint64_t versions = 0;
         BoardPicture& board = board_pictures[static_cast<std::size_t>(b)];
         const cv::Rect region = boards->regions[static_cast<std::size_t>(b)];

@@ -16,8 +16,6 @@
 
 namespace brakken::perceive {
 
-inline constexpr std::string_view _MENU_TPL_DIR = "templates/menu";
-inline constexpr int _MENU_MARGIN = 20;
 inline constexpr double MENU_MATCH_THRESHOLD = 0.8;
 
 struct MenuSpot {
@@ -25,7 +23,10 @@ struct MenuSpot {
     regions::Point spot;  // where the title's top-left corner lies on a 1600 x 900 screen
 };
 
-inline constexpr std::array<MenuSpot, 7> _MENU_SPOTS{{
+namespace detail {
+inline constexpr int MENU_MARGIN = 20;
+
+inline constexpr std::array<MenuSpot, 7> MENU_SPOTS{{
     {"title_main", {600, 150}},
     {"title_char", {680, 105}},
     {"title_stage", {660, 100}},
@@ -34,6 +35,7 @@ inline constexpr std::array<MenuSpot, 7> _MENU_SPOTS{{
     {"title_gameover", {600, 230}},
     {"title_stage_cleared", {600, 195}},
 }};
+}  // namespace detail
 
 // The cached title picture (blue-green-red), or absent. Safe to call from several threads:
 // the first use of a name loads it under a lock.
@@ -41,7 +43,7 @@ std::optional<cv::Mat> _menu_tpl(std::string_view name);
 
 // The search window for a template of `tpl_size` whose spot is `spot`: its own place widened
 // by the margin on every side, clipped to a picture of `frame_size`.
-cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = _MENU_MARGIN);
+cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = detail::MENU_MARGIN);
 
 // The best correlation of a title in its search window: the score and the template-sized patch
 // of the RGB array where it was found.

@@ -6,3 +6,4 @@
 #include "recognition/pixels.hpp"
 #include "recognition/popups.hpp"
 #include "recognition/screens.hpp"
+#include "recognition/screen_tests.hpp"

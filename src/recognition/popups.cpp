@@ -4,6 +4,15 @@ namespace brakken::perceive {
 
 namespace {
 
+constexpr Rgb HEADER_COLOR{75, 79, 116};
+constexpr int GOLD_RUN_THRESHOLD = 100;
+constexpr regions::Range EVO_X_OFFSET{0, 140};
+constexpr Rgb ALWAYS_BG{150, 150, 40};
+
+constexpr regions::Point RESOURCE_PANEL_SAMPLE{1300, 240};
+constexpr double EVO_MIN_SHARE = 0.02;
+constexpr int ALWAYS_BG_TOL = 30;
+
 regions::Range box_y(int index) { return regions::BOX_Y_RANGES.at(static_cast<std::size_t>(index)); }
 
 // A crop of the picture clipped to its bounds, as an own copy so it outlives the frame.
@@ -24,9 +33,9 @@ bool any_box(const cv::Mat& arr) {
 }  // namespace
 
 bool _has_slate_background(const cv::Mat& arr) {
-    for (int x : _HEADER_SAMPLE_XS) {
-        if (!_inside(arr, x, _HEADER_SAMPLE_Y)) return false;
-        if (!_close(_px(arr, x, _HEADER_SAMPLE_Y), _HEADER_COLOR)) return false;
+    for (int x : detail::HEADER_SAMPLE_XS) {
+        if (!_inside(arr, x, detail::HEADER_SAMPLE_Y)) return false;
+        if (!_close(_px(arr, x, detail::HEADER_SAMPLE_Y), HEADER_COLOR)) return false;
     }
     return true;
 }
@@ -47,7 +56,7 @@ int _gold_run_count(const cv::Mat& arr, int y, int x0, int x1) {
 }
 
 bool _has_gold_border(const cv::Mat& arr, regions::Range y_range) {
-    return _gold_run_count(arr, y_range.a, regions::BOX_X.a, regions::BOX_X.b) >= _GOLD_RUN_THRESHOLD;
+    return _gold_run_count(arr, y_range.a, regions::BOX_X.a, regions::BOX_X.b) >= GOLD_RUN_THRESHOLD;
 }
 
 int count_option_boxes(const RgbFrame& img) {
@@ -69,7 +78,7 @@ bool is_treasure_popup(const RgbFrame& img) {
 
 bool has_resource_buttons(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const auto [x, y] = _RESOURCE_PANEL_SAMPLE;
+    const auto [x, y] = RESOURCE_PANEL_SAMPLE;
     if (!_inside(arr, x, y)) return false;
     const auto [r, g, b] = _px(arr, x, y);
     (void)g;
@@ -79,8 +88,8 @@ bool has_resource_buttons(const RgbFrame& img) {
 bool has_evo_marker(const RgbFrame& img, int index) {
     const int top = box_y(index).a;
     const cv::Mat arr = _to_array(img);
-    const regions::Rect area{regions::TEXT_X.a + _EVO_X_OFFSET.a, top + _EVO_Y_OFFSET.a,
-                             regions::TEXT_X.a + _EVO_X_OFFSET.b, top + _EVO_Y_OFFSET.b};
+    const regions::Rect area{regions::TEXT_X.a + EVO_X_OFFSET.a, top + detail::EVO_Y_OFFSET.a,
+                             regions::TEXT_X.a + EVO_X_OFFSET.b, top + detail::EVO_Y_OFFSET.b};
     if (!_inside(arr, area)) return false;
     int gold = 0;
     for (int y = area.y0; y < area.y1; ++y) {
@@ -90,7 +99,7 @@ bool has_evo_marker(const RgbFrame& img, int index) {
             gold += (r > 170 && g > 100 && g < 210 && b < 120 && r > b + 60) ? 1 : 0;
         }
     }
-    return gold > _EVO_MIN_SHARE * area.width() * area.height();
+    return gold > EVO_MIN_SHARE * area.width() * area.height();
 }
 
 std::string_view classify_option_kind(const RgbFrame& img, int index) {
@@ -98,7 +107,7 @@ std::string_view classify_option_kind(const RgbFrame& img, int index) {
     const cv::Mat arr = _to_array(img);
     const int x = regions::TEXT_X.a - 30;
     const int y = top + 10;
-    if (_inside(arr, x, y) && _close(_px(arr, x, y), _ALWAYS_BG, _ALWAYS_BG_TOL)) return "always";
+    if (_inside(arr, x, y) && _close(_px(arr, x, y), ALWAYS_BG, ALWAYS_BG_TOL)) return "always";
     return "normal";
 }
 

@@ -15,17 +15,11 @@
 
 namespace brakken::perceive {
 
-inline constexpr Rgb _HEADER_COLOR{75, 79, 116};
-inline constexpr std::array<int, 5> _HEADER_SAMPLE_XS{600, 700, 800, 900, 1000};
-inline constexpr int _HEADER_SAMPLE_Y = 150;
-inline constexpr int _GOLD_RUN_THRESHOLD = 100;
-inline constexpr regions::Range _EVO_Y_OFFSET{51, 77};
-inline constexpr regions::Range _EVO_X_OFFSET{0, 140};
-inline constexpr Rgb _ALWAYS_BG{150, 150, 40};
-
-inline constexpr regions::Point _RESOURCE_PANEL_SAMPLE{1300, 240};
-inline constexpr double _EVO_MIN_SHARE = 0.02;
-inline constexpr int _ALWAYS_BG_TOL = 30;
+namespace detail {
+inline constexpr std::array<int, 5> HEADER_SAMPLE_XS{600, 700, 800, 900, 1000};
+inline constexpr int HEADER_SAMPLE_Y = 150;
+inline constexpr regions::Range EVO_Y_OFFSET{51, 77};
+}  // namespace detail
 
 // The three parts of an option box, cut from the RGB frame (red-green-blue, own copies).
 struct OptionCrop {

@@ -6,18 +6,28 @@ namespace brakken::perceive {
 
 namespace {
 
+constexpr double ARCANA_COUNTER_MIN_RATIO = 0.05;
+constexpr int ARCANA_COUNTER_WHITE = 180;
+
+constexpr double REVIVE_MIN_AREA_SHARE = 0.7;
+constexpr double REVIVE_MIN_ROW_SHARE = 0.5;
+
+constexpr double STAGE_CLEARED_SURE = 0.65;   // a score this high needs no gold check
+constexpr double STAGE_CLEARED_FLOOR = 0.45;  // below it, never the stage-completed screen
+constexpr double STAGE_CLEARED_GOLD_SHARE = 0.08;
+
 bool white_counter_shown(const cv::Mat& arr) {
-    const regions::Rect& box = _ARCANA_COUNTER_BOX;
+    const regions::Rect& box = detail::ARCANA_COUNTER_BOX;
     if (!_inside(arr, box)) return false;
     int white = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         const cv::Vec3b* row = arr.ptr<cv::Vec3b>(y);
         for (int x = box.x0; x < box.x1; ++x) {
             const cv::Vec3b& p = row[x];
-            white += (p[0] > _ARCANA_COUNTER_WHITE && p[1] > _ARCANA_COUNTER_WHITE && p[2] > _ARCANA_COUNTER_WHITE);
+            white += (p[0] > ARCANA_COUNTER_WHITE && p[1] > ARCANA_COUNTER_WHITE && p[2] > ARCANA_COUNTER_WHITE);
         }
     }
-    return white > _ARCANA_COUNTER_MIN_RATIO * box.width() * box.height();
+    return white > ARCANA_COUNTER_MIN_RATIO * box.width() * box.height();
 }
 
 bool start_arcana(const cv::Mat& arr) {
@@ -26,7 +36,7 @@ bool start_arcana(const cv::Mat& arr) {
 }
 
 bool revive_button(const cv::Mat& arr) {
-    const regions::Rect& area = _REVIVE_BUTTON_AREA;
+    const regions::Rect& area = detail::REVIVE_BUTTON_AREA;
     if (!_inside(arr, area)) return false;
     const int width = area.width();
     int total = 0;
@@ -38,10 +48,10 @@ bool revive_button(const cv::Mat& arr) {
             const int r = row[x][0], g = row[x][1], b = row[x][2];
             green += (g > 100 && g > r + 30 && g > b + 20) ? 1 : 0;
         }
-        rows_ok = rows_ok && green > _REVIVE_MIN_ROW_SHARE * width;
+        rows_ok = rows_ok && green > REVIVE_MIN_ROW_SHARE * width;
         total += green;
     }
-    return rows_ok && total > _REVIVE_MIN_AREA_SHARE * width * area.height();
+    return rows_ok && total > REVIVE_MIN_AREA_SHARE * width * area.height();
 }
 
 bool title(const cv::Mat& arr, std::string_view name) {
@@ -66,9 +76,9 @@ bool is_arcana_screen(const RgbFrame& img) {
 }
 
 bool _stage_cleared_verdict(double score, double gold_share) {
-    if (score >= _STAGE_CLEARED_SURE) return true;
-    if (score < _STAGE_CLEARED_FLOOR) return false;
-    return gold_share > _STAGE_CLEARED_GOLD_SHARE;
+    if (score >= STAGE_CLEARED_SURE) return true;
+    if (score < STAGE_CLEARED_FLOOR) return false;
+    return gold_share > STAGE_CLEARED_GOLD_SHARE;
 }
 
 double _stage_cleared_gold_share(const cv::Mat& arr, const cv::Rect& patch) {
@@ -87,10 +97,10 @@ double _stage_cleared_gold_share(const cv::Mat& arr, const cv::Rect& patch) {
 
 bool is_stage_cleared(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const std::optional<TitleScore> best = _menu_best_above(arr, "title_stage_cleared", _STAGE_CLEARED_FLOOR);
+    const std::optional<TitleScore> best = _menu_best_above(arr, "title_stage_cleared", STAGE_CLEARED_FLOOR);
     if (!best) return false;
     // The gold share is only worth counting between the two bounds.
-    if (best->score >= _STAGE_CLEARED_SURE || best->score < _STAGE_CLEARED_FLOOR)
+    if (best->score >= STAGE_CLEARED_SURE || best->score < STAGE_CLEARED_FLOOR)
         return _stage_cleared_verdict(best->score, 0.0);
     return _stage_cleared_verdict(best->score, _stage_cleared_gold_share(arr, best->patch));
 }

@@ -9,21 +9,10 @@
 
 namespace brakken::perceive {
 
-inline constexpr regions::Rect _ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
-inline constexpr double _ARCANA_COUNTER_MIN_RATIO = 0.05;
-inline constexpr int _ARCANA_COUNTER_WHITE = 180;
-
-inline constexpr regions::Rect _REVIVE_BUTTON_AREA{700, 765, 900, 792};
-inline constexpr double _REVIVE_MIN_AREA_SHARE = 0.7;
-inline constexpr double _REVIVE_MIN_ROW_SHARE = 0.5;
-
-inline constexpr double _STAGE_CLEARED_SURE = 0.65;   // a score this high needs no gold check
-inline constexpr double _STAGE_CLEARED_FLOOR = 0.45;  // below it, never the stage-completed screen
-inline constexpr double _STAGE_CLEARED_GOLD_SHARE = 0.08;
-
-inline constexpr Rgb _ARCANA_OWNED_RGB{182, 156, 92};
-inline constexpr Rgb _ARCANA_OWNED_TOL{35, 35, 30};  // strict per-channel distance
-inline constexpr int _ARCANA_DISC_MIN_AREA = 150;
+namespace detail {
+inline constexpr regions::Rect ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
+inline constexpr regions::Rect REVIVE_BUTTON_AREA{700, 765, 900, 792};
+}  // namespace detail
 
 bool is_title_screen(const RgbFrame& img);
 bool is_character_select(const RgbFrame& img);

@@ -20,8 +20,8 @@ CellOffsets _cell_offsets() {
 }
 
 // Computed once when the program loads; nothing changes them afterwards.
-const CellMap _OX = _cell_offsets().ox;
-const CellMap _OY = _cell_offsets().oy;
-const CellMap _DIST = _cell_offsets().dist;
+const CellMap detail::OX = _cell_offsets().ox;
+const CellMap detail::OY = _cell_offsets().oy;
+const CellMap detail::DIST = _cell_offsets().dist;
 
 }  // namespace brakken::pilot

@@ -44,7 +44,7 @@ std::pair<Vec2, SteeringDiagnostics> desired_vector(const CellMap& threat, const
     Vec2 repel, attract;
     for (std::size_t r = 0; r < ROWS; ++r) {
         for (std::size_t c = 0; c < COLS; ++c) {
-            const double ox = _OX[r][c], oy = _OY[r][c], dist = _DIST[r][c];
+            const double ox = detail::OX[r][c], oy = detail::OY[r][c], dist = detail::DIST[r][c];
             const double push = threat[r][c] / std::pow(dist, THREAT_FALLOFF) / dist;
             repel.x -= push * ox;
             repel.y -= push * oy;
@@ -117,7 +117,7 @@ double direction_threat(const CellMap& threat, const std::string& name) {
     double sum = 0.0;
     for (std::size_t r = 0; r < ROWS; ++r)
         for (std::size_t c = 0; c < COLS; ++c) {
-            const double cosine = (_OX[r][c] * u.x + _OY[r][c] * u.y) / _DIST[r][c];
+            const double cosine = (detail::OX[r][c] * u.x + detail::OY[r][c] * u.y) / detail::DIST[r][c];
             sum += threat[r][c] * std::max(0.0, cosine);
         }
     return sum;

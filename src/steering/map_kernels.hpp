@@ -3,11 +3,11 @@
 // a whole factor), `cvtColor` (grey and HSV saturation, 8-bit) and `Laplacian` (aperture 3)
 // give, without the temporary buffers those calls allocate on every tick.
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include <opencv2/core.hpp>
+
+#include "steering/pixel_formulas.hpp"
 
 namespace brakken::pilot {
 
@@ -15,24 +15,20 @@ namespace brakken::pilot {
 // picture, rounded to nearest.
 void _shrink_by_five(const cv::Mat& frame, cv::Mat& small, int first_row, int end_row);
 
-// Grey value of a blue-green-red pixel, in OpenCV's fixed-point weights.
-inline std::uint8_t _grey(int b, int g, int r) {
-    return static_cast<std::uint8_t>((b * 3735 + g * 19235 + r * 9798 + (1 << 14)) >> 15);
-}
-
-// (255 << 12) / v rounded, OpenCV's table for the saturation's division.
-inline constexpr std::array<int, 256> SATURATION_DIVISORS = [] {
-    std::array<int, 256> div{};
-    for (int v = 1; v < 256; ++v) div[static_cast<std::size_t>(v)] = (2 * (255 << 12) + v) / (2 * v);
-    return div;
-}();
-
-// HSV saturation (0 to 255) of a blue-green-red pixel, in OpenCV's fixed-point arithmetic.
-inline int _saturation(int b, int g, int r) {
-    const int v = std::max({b, g, r});
-    const int diff = v - std::min({b, g, r});
-    return (diff * SATURATION_DIVISORS[static_cast<std::size_t>(v)] + (1 << 11)) >> 12;
-}
+// The loops of the maps, built once per instruction set (steering/map_loops.hpp); map_loops()
+// gives the build this processor runs.
+struct MapLoops {
+    // One row of 5 x 5 block means (320 pixels) from the five rows r[0..4] of a 1600-pixel-wide
+    // frame, rounded to nearest.
+    void (*shrink_row)(const std::uint8_t* const* rows, std::uint8_t* out);
+    // Per pixel of a 320-pixel working row: its grey value, whether it is a gem (1 or 0), and
+    // its saturation.
+    void (*colour_row)(const std::uint8_t* in, std::uint8_t* grey, float* gem, float* saturation);
+    // A working row's threat: edges and saturation, none where a gem is (written over the
+    // saturation).
+    void (*threat_row)(const float* gem, const float* edge, float* saturation_then_threat);
+};
+const MapLoops& map_loops();
 
 // |Laplacian| with aperture 3 (kernel 2 0 2 / 0 -8 0 / 2 0 2, mirrored border without
 // repeating the edge) of a rows x cols grey picture, into `out` (rows x cols); with a row range,

@@ -5,7 +5,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "core/vector_code.hpp"
 #include "steering/map_kernels.hpp"
 
 namespace brakken::pilot {
@@ -64,26 +63,6 @@ void normalise(CellMap& map) {
         for (float& v : row) v /= top;
 }
 
-// Per pixel of a working row: its grey value, whether it is a gem, and its saturation.
-BRAKKEN_WITH_AVX2_CLONE
-void colour_row(const std::uint8_t* BRAKKEN_RESTRICT in, std::uint8_t* BRAKKEN_RESTRICT grey,
-                float* BRAKKEN_RESTRICT gem, float* BRAKKEN_RESTRICT saturation) {
-    for (int x = 0; x < SW; ++x) {
-        const int b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
-        grey[x] = _grey(b, g, r);
-        gem[x] = (b > 130 && b > r + 35 && g > 60) ? 1.0f : 0.0f;
-        saturation[x] = static_cast<float>(_saturation(b, g, r));
-    }
-}
-
-// A working row's threat: edges and saturation, none where a gem is.
-BRAKKEN_WITH_AVX2_CLONE
-void threat_row(const float* BRAKKEN_RESTRICT gem, const float* BRAKKEN_RESTRICT edge,
-                float* BRAKKEN_RESTRICT saturation_then_threat) {
-    for (int x = 0; x < SW; ++x)
-        saturation_then_threat[x] = gem[x] > 0.0f ? 0.0f : edge[x] + 0.6f * saturation_then_threat[x];
-}
-
 }  // namespace
 
 void _small(const BgrFrame& frame, cv::Mat& small) { _small(frame, small, 0, SH); }
@@ -108,8 +87,9 @@ ThreatGemMaps maps(const BgrFrame& frame) {
     // One pass over the working pixels for what each needs of its own colour: grey (for the
     // edges), whether it is a gem, and its saturation.
     s.gem_mask.create(SH, SW, CV_32F);
+    const MapLoops& loops = map_loops();
     for (int y = first; y < end; ++y)
-        colour_row(s.small.ptr<std::uint8_t>(y), s.grey.data() + y * SW, s.gem_mask.ptr<float>(y), s.raw.data() + y * SW);
+        loops.colour_row(s.small.ptr<std::uint8_t>(y), s.grey.data() + y * SW, s.gem_mask.ptr<float>(y), s.raw.data() + y * SW);
     _abs_laplacian3(s.grey.data(), SH, SW, cut, SH - cut, s.edges.data());
 
     // Gems are saturated too; left in, they would push the character away from what it needs.
@@ -122,7 +102,7 @@ ThreatGemMaps maps(const BgrFrame& frame) {
             std::fill(gem, gem + SW, 0.0f);
             continue;
         }
-        threat_row(gem, edge, raw);
+        loops.threat_row(gem, edge, raw);
     }
 
     cell_means(s.raw.data(), result.threat);

@@ -54,9 +54,11 @@ struct CellOffsets {
     CellMap dist{};
 };
 CellOffsets _cell_offsets();
-extern const CellMap _OX;
-extern const CellMap _OY;
-extern const CellMap _DIST;
+namespace detail {
+extern const CellMap OX;
+extern const CellMap OY;
+extern const CellMap DIST;
+}  // namespace detail
 
 // Internal step, open for tests: the 320 x 180 working image (blue-green-red, 8-bit) written
 // into `small`; with a row range, at least those rows of it.

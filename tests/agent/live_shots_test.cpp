@@ -85,16 +85,29 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
     EXPECT_TRUE(fake.keys_down.empty());
 }
 
-TEST_F(LiveShots, ShotsAtWallsEscapesAndScreensAreTagged) {
+TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     without_templates();
-    Agent agent(fake, win, 0.0, nullptr, nullptr, on);
-    agent.detour = pilot::Vec2{0, -1};
-    agent.detour_info = "빈책 거리80";
-    const BgrFrame frame = sim::render_frame(test_support::empty_world());
-    agent._save_live_shot(frame, "death", agent.hp_last, std::nullopt);
-    agent._save_live_shot(frame, "stuck", 0.42, pilot::SteeringDiagnostics{});
-    EXPECT_EQ(names_in(*agent.live_dir), (std::vector<std::string>{"00001_death.png", "00002_stuck.png"}));
-    EXPECT_EQ(agent._live_seq, 2);
+    world.free = [](cv::Point2d) { return false; };  // a corner: nothing moves
+    Agent agent(fake, win, 3.5, nullptr, nullptr, on);
+    agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall
+    agent.goal_info = "거리300";
+    agent.goal_since = clock.now();
+    // Two seconds against the walls, then the progress window is full and shows no progress.
+    world.script = [&](int n) {
+        if (n != 20) return;
+        agent.progress_ticks = 49;
+        agent.progress_vx = agent.progress_vy = 0.0;
+    };
+    agent.run();
+    const auto blocked = lines_matching(R"(^  \[막힘\] left 안 움직임)");
+    ASSERT_FALSE(blocked.empty()) << output.out();
+    const auto escapes = lines_matching(R"(^  \[이탈\] 50틱 동안 순이동 1\.0\(거의 제자리\) - [a-z]+ 방향 2초간 강제 이탈$)");
+    ASSERT_EQ(escapes.size(), 1u) << output.out();
+    EXPECT_EQ(escapes[0].find(" left 방향"), std::string::npos);  // never into the blocked wall
+    const auto names = names_in(*agent.live_dir);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("_stuck.png"); }), 1)
+        << ::testing::PrintToString(names);
+    EXPECT_TRUE(fake.keys_down.empty());
 }
 
 TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {

@@ -130,6 +130,38 @@ TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
     EXPECT_EQ(agent._window_dirs, std::set<std::string>{"right"});
 }
 
+TEST_F(SimAgentTest, FivePixelsAreAMoveAndThreeHundredFreeEveryDirection) {
+    // A floor of noise, moved by whole pixels: every shift is measured exactly.
+    cv::Mat floor(1100, 2400, CV_8UC3);
+    cv::randu(floor, 0, 256);
+    Agent agent(fake, win);
+    double t = 200.0;
+    int x = 0, y = 0;
+    const auto measure = [&](std::set<std::string> dirs, int dx, int dy) {
+        agent._window_dirs = std::move(dirs);
+        x += dx;
+        y += dy;
+        t += 0.5;
+        agent._measure_movement(BgrFrame(floor(cv::Rect(700 - x, 100 - y, 1600, 900)).clone()), t);
+    };
+    measure({}, 0, 0);
+    measure({"right"}, 5, 0);
+    EXPECT_TRUE(agent.blocked_until.empty());
+    measure({"right"}, 4, 2);  // 4.47 px
+    EXPECT_EQ(agent._active_blocks(t), std::set<std::string>{"right"});
+
+    // 299 px of movement in another direction keep the block, 300 clear it.
+    for (const int dx : {60, 60, 60, 60, 59}) measure({"down"}, dx, 0);
+    EXPECT_FALSE(agent.blocked_until.empty());
+    measure({"right"}, 0, 0);  // blocked again: the count starts afresh
+    for (int i = 0; i < 5; ++i) measure({"down"}, 60, 0);
+    EXPECT_TRUE(agent.blocked_until.empty());
+    EXPECT_EQ(lines_matching(R"(^  \[막힘\])"),
+              (std::vector<std::string>{"  [막힘] right 안 움직임(4.5px, 1번째) - 3초간 제외",
+                                        "  [막힘] right 안 움직임(0.0px, 2번째) - 6초간 제외",
+                                        "  [막힘] 300px 이동 - 기억 전체 해제"}));
+}
+
 TEST_F(SimAgentTest, SlideTakesTheLessThreatenedFreeSide) {
     Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
     const double now = clock.now();

@@ -47,7 +47,7 @@ protected:
 
 TEST(Tee, WritesToEveryStreamAndFlushes) {
     std::stringstream a, b;
-    _Tee tee({a.rdbuf(), b.rdbuf()});
+    detail::Tee tee({a.rdbuf(), b.rdbuf()});
     std::ostream out(&tee);
     out << "한글 line" << 42 << '\n';
     EXPECT_EQ(a.str(), "한글 line42\n");

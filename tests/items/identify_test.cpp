@@ -152,6 +152,7 @@ TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     cv::Mat alpha(10, 12, CV_8UC4, cv::Scalar(1, 2, 3, 0));
     core::write_png(dir / "투명.png", alpha);
     std::ofstream(dir / "깨짐.png") << "not a picture";
+    core::write_png(dir / "CHEST.PNG", icon(5));  // the ending in capitals, as Windows often writes it
     std::ofstream(dir / "메모.txt") << "ignored";
     std::filesystem::create_directories(dir / "_pending");
     core::write_png(dir / "_pending" / "마늘.png", icon(4));
@@ -160,10 +161,10 @@ TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     const TemplateMap t = load_templates(dir.path);
     std::vector<std::string> names;
     for (const auto& e : t) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"날개#2", "날개", "채찍", "투명", "회색"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CHEST", "날개#2", "날개", "채찍", "투명", "회색"}));
     for (const auto& e : t) EXPECT_EQ(e.image.type(), CV_8UC3) << e.name;
-    EXPECT_EQ(t[4].image.at<cv::Vec3b>(0, 0), cv::Vec3b(77, 77, 77));
-    EXPECT_EQ(t[3].image.size(), cv::Size(12, 10));
+    EXPECT_EQ(t[5].image.at<cv::Vec3b>(0, 0), cv::Vec3b(77, 77, 77));
+    EXPECT_EQ(t[4].image.size(), cv::Size(12, 10));
     EXPECT_TRUE(load_templates(dir / "없음").empty());
 }
 

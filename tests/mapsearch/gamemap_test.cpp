@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -76,7 +77,71 @@ TEST_F(Finder, TheCharacterIsNotAChestAndStillUsesATry) {
     unsigned seed = 10;
     for (const auto& p : others) place(f, worn(chest, seed++), p[0], p[1]);
     EXPECT_EQ(find_chests(f).size(), 4u);  // five tries, the first spent on the character
-    EXPECT_EQ(find_chests(f, MATCH_THRESHOLD, 0).size(), 5u);
+    EXPECT_EQ(find_chests(f, 0.65, 0).size(), 5u);
+}
+
+TEST_F(Finder, TheCharacterIsWhateverLiesCloserThanFortyFivePixels) {
+    for (const auto& [x, y, kept] : {std::tuple{845, 450, true}, std::tuple{844, 450, false}, std::tuple{773, 486, true},
+                                     std::tuple{773, 485, false}}) {
+        BgrFrame f = floor();
+        place(f, chest, x, y);  // (845, 450) and (773, 486) lie exactly 45 px from the centre
+        EXPECT_EQ(find_chests(f).size(), kept ? 1u : 0u) << x << "," << y;
+    }
+}
+
+TEST_F(Finder, HitsScoringFromPointSixFiveOnAreFound) {
+    // The chest worn more and more: its score falls through 0.65 and the default finder follows
+    // (scores within a thousandth of it are left out: the two ways of working a score out may
+    // differ in the last bits).
+    int below = 0, above = 0;
+    for (int step = 0; step <= 30; ++step) {
+        const double share = 0.4 + 0.01 * step;
+        cv::Mat spoiled;
+        cv::addWeighted(chest, 1.0 - share, noise(T, T, 300), share, 0.0, spoiled);
+        BgrFrame f = floor(1200, 700);
+        place(f, spoiled, 1000, 300);
+        const auto scored = _match_one(f, chest, "chest", 0.6, 45, 1);
+        if (scored.empty()) continue;  // well below
+        const double off = scored[0].score - 0.65;
+        if (std::abs(off) < 0.001 || std::abs(off) > 0.03) continue;
+        ++(off > 0 ? above : below);
+        EXPECT_EQ(find_chests(f).size(), off > 0 ? 1u : 0u) << scored[0].score;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+}
+
+TEST_F(Finder, AtMostThreeArcanaChestsAndFiveChests) {
+    BgrFrame f = floor();
+    for (int i = 0; i < 6; ++i) {
+        place(f, worn(arcana, 20 + i), 450 + 150 * i, 200);
+        place(f, worn(chest, 40 + i), 450 + 150 * i, 650);
+    }
+    EXPECT_EQ(find_arcana(f).size(), 3u);
+    EXPECT_EQ(find_chests(f).size(), 5u);
+}
+
+TEST_F(Finder, AHitRulesOutTheTemplateSizedRectangleAroundItsPlace) {
+    // Stripes two pixels apart under a slow curve: every second placement along the band fits
+    // the template almost exactly, the leftmost best. Each hit then rules out the placements
+    // less than half a template to its left and right, so the next lies exactly 18 px on.
+    const auto band = [](int width) {
+        cv::Mat m(T, width, CV_8UC3);
+        for (int y = 0; y < T; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double v = 20 + 1.5 * y + 70 * (x % 2) + 0.0025 * x * x;
+                m.at<cv::Vec3b>(y, x) = cv::Vec3b::all(cv::saturate_cast<uchar>(v));
+            }
+        return m;
+    };
+    BgrFrame f = floor();
+    band(200).copyTo(f.mat(cv::Rect(500, 200, 200, T)));
+    const cv::Mat stripes = band(T);
+    const auto hits = _match_one(f, stripes, "chest", 0.65, 45, 3);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].pos, cv::Point2d(518, 218));
+    EXPECT_EQ(hits[1].pos, cv::Point2d(536, 218));
+    EXPECT_EQ(hits[2].pos, cv::Point2d(554, 218));
 }
 
 TEST_F(Finder, AScoreEqualToTheThresholdIsAHit) {

@@ -139,7 +139,7 @@ TEST_F(MenuGuards, AfterAPauseTheRunStartGoesOnWithTheSamePass) {
 
 TEST_F(MenuGuards, ReturnGivesUpAfterTwentySecondsOutsidePauses) {
     core::Event pause;
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, nullptr, &pause));
+    EXPECT_FALSE(return_to_title(fake, win, log));  // the default time-out
     ASSERT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
     EXPECT_NEAR(logged[0].t - T0, 20.1, 1e-6);  // passes of 0.3 s until the deadline has passed
     EXPECT_EQ(fake.grabs, 67);

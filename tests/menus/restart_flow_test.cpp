@@ -31,6 +31,11 @@ Texts joined(Texts a, const Texts& b) {
     return a;
 }
 
+// Where the restart clicks on the game's screens.
+constexpr regions::Point CONFIRM{1313, 838};
+constexpr regions::Point CARD_IV{848, 320};
+constexpr regions::Point ACQUIRE{1122, 587};
+
 // Space, Space, Space, confirm, start, [Enter], card IV, acquire.
 ExpectedInputs expected_restart(const platform::Region& region, bool enter) {
     ExpectedInputs x(region);
@@ -40,14 +45,14 @@ ExpectedInputs expected_restart(const platform::Region& region, bool enter) {
     x.wait(1.5);
     x.key("space");
     x.wait(1.0);
-    x.click(menu_nav::CONFIRM_BTN, 1.0);
-    x.click(menu_nav::CONFIRM_BTN, 1.0);
+    x.click(CONFIRM, 1.0);
+    x.click(CONFIRM, 1.0);
     if (enter) {
         x.key("enter");
         x.wait(1.2);
     }
-    x.click(menu_nav::ARCANA_IV, 0.3);
-    x.click(menu_nav::ARCANA_ACQUIRE, 1.2);
+    x.click(CARD_IV, 0.3);
+    x.click(ACQUIRE, 1.2);
     return x;
 }
 

@@ -47,7 +47,7 @@ TEST_F(ReturnToTitle, FromTheFinalGameOverOrStageCompletedScreenThroughTheResult
         x.wait(0.2);  // one focus try
         x.key("space");
         x.wait(0.5 + 0.3);
-        x.click(RESULT_DONE, 1.0);
+        x.click({797, 838}, 1.0);  // the results screen's done button
         x.wait(0.3);
         EXPECT_EQ(timed_inputs(fake, t0), x.events);
         EXPECT_NEAR(clock.now() - t0, x.t, 1e-6);  // the title was seen on the next look
@@ -64,13 +64,23 @@ TEST_F(ReturnToTitle, TheTitleAlreadyShowingEndsTheCallAtOnce) {
     EXPECT_EQ(clock.total_slept(), 0.0);
 }
 
+TEST_F(ReturnToTitle, AMinimisedGameGivesUpWithItsLineAfterTwentySeconds) {
+    fake.regions[win.handle] = {-1640, -260, 0, 0};  // a minimised window's client area
+    EXPECT_FALSE(return_to_title(fake, win, log));
+    EXPECT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
+    EXPECT_GE(logged.back().t - T0, 20.0);
+    EXPECT_LT(logged.back().t - T0, 20.0 + 0.3 + 1e-9);
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_EQ(fake.grabbers_open, 0);
+}
+
 TEST_F(ReturnToTitle, AGameThatNeverReachesTheTitleGivesUpAfterTwentySeconds) {
     MenuGameModel game(fake, win.handle, Screen::GameOver);
     game.frozen = true;  // every Space is lost
     EXPECT_FALSE(return_to_title(fake, win, log));
     EXPECT_EQ(logged.back().text, "  [Abort] Could not return to title from the results screen.");
-    EXPECT_GE(logged.back().t - T0, RETURN_TIMEOUT);
-    EXPECT_LT(logged.back().t - T0, RETURN_TIMEOUT + 0.8);
+    EXPECT_GE(logged.back().t - T0, 20.0);
+    EXPECT_LT(logged.back().t - T0, 20.0 + 0.8);
     // A press on every pass, 0.8 s apart: the repeated press is how a lost one is made good.
     const Texts got = lines();
     const auto presses = std::count(got.begin(), got.end(), "  [Menu] GAME OVER screen - pressing Space to exit");

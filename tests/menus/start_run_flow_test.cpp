@@ -38,25 +38,31 @@ struct RunStart : menu_test::MenuFixture {
     }
 };
 
+// Where the run start clicks on the game's screens.
+constexpr Point START{797, 585};
+constexpr Point CONFIRM{1315, 838};
+constexpr Point ACQUIRE{1125, 587};
+constexpr Point DONE{797, 838};
+
 // What start_run should send from the title screen with the list reset, the picks and the
 // confirms, and the waits between the looks.
 ExpectedInputs expected_from_title(const platform::Region& region, Point character, Point stage) {
     ExpectedInputs x(region);
-    x.click(TITLE_START, 1.2);
+    x.click(START, 1.2);
     x.wait(0.3);
     x.list_reset();
     x.click(character, 0.5);
     x.wait(0.3);
-    x.click(CONFIRM_BTN, 0.9);  // confirms the character
+    x.click(CONFIRM, 0.9);  // confirms the character
     x.wait(0.3);
-    x.click(CONFIRM_BTN, 0.9);  // starts, caption changed
+    x.click(CONFIRM, 0.9);  // starts, caption changed
     x.wait(0.3);
     x.list_reset();
     x.click(stage, 0.5);
     x.wait(0.3);
-    x.click(CONFIRM_BTN, 1.2);
+    x.click(CONFIRM, 1.2);
     x.wait(0.3);
-    x.click(ARCANA_ACQUIRE, 1.5);
+    x.click(ACQUIRE, 1.5);
     x.wait(0.3);
     x.wait(0.5);  // the first look without a menu
     return x;
@@ -157,7 +163,7 @@ TEST_F(RunStart, LeftoverGameOverAndResultsScreensAreLeftFirst) {
             x.key("space");
             x.wait(0.5 + 0.3);
         }
-        x.click(RESULT_DONE, 1.0);
+        x.click(DONE, 1.0);
         const Texts sent = timed_inputs(fake, t0);
         ASSERT_GE(sent.size(), x.events.size());
         EXPECT_EQ(Texts(sent.begin(), sent.begin() + static_cast<long>(x.events.size())), x.events);
@@ -210,18 +216,18 @@ TEST_F(RunStart, ClicksFollowAWindowMovedDuringTheCall) {
     EXPECT_EQ(game->last_character, index_of("푸날라"));
     const auto& last_move = *std::find_if(fake.events.rbegin(), fake.events.rend(),
                                           [](const auto& e) { return e.kind == "move"; });
-    EXPECT_EQ(last_move.x, 200 + ARCANA_ACQUIRE.x);
-    EXPECT_EQ(last_move.y, 120 + ARCANA_ACQUIRE.y);
+    EXPECT_EQ(last_move.x, 200 + 1125);  // the acquire button
+    EXPECT_EQ(last_move.y, 120 + 587);
 }
 
 TEST_F(RunStart, AScreenThatStaysAMenuTimesOut) {
     start_game(Screen::Title);
     fake.foreground_window = 0;
     fake.foreground_allowed = false;  // another window keeps the focus: every click is lost
-    EXPECT_FALSE(run());
+    EXPECT_FALSE(start_run(fake, win, "안토니오", "화려한 도서관", log));  // the default time-out
     EXPECT_EQ(logged.back().text, "  [Abort] Game did not start in time.");
-    EXPECT_GE(logged.back().t - T0, START_TIMEOUT);
-    EXPECT_LT(logged.back().t - T0, START_TIMEOUT + 3.0);  // within the pass that crossed it
+    EXPECT_GE(logged.back().t - T0, 120.0);
+    EXPECT_LT(logged.back().t - T0, 120.0 + 3.0);  // within the pass that crossed it
     EXPECT_EQ(game->state.screen, Screen::Title);
     ASSERT_FALSE(game->ignored.empty());
     EXPECT_EQ(game->ignored.front(), "click without focus at (797, 585)");
@@ -250,8 +256,8 @@ TEST_F(RunStart, APauseOfAnyLengthNeverTimesOutAndLeavesAFullTimeoutAfterIt) {
         EXPECT_NEAR(resumed->t - t0, 100 + pause_length, 0.25);
         EXPECT_EQ(logged.back().text, "  [Abort] Game did not start in time.");
         // The deadline was last moved on the final pause tick, 0.2 s before the pause ended.
-        EXPECT_GE(logged.back().t - resumed->t, START_TIMEOUT - 0.2);
-        EXPECT_LT(logged.back().t - resumed->t, START_TIMEOUT + 3.0);
+        EXPECT_GE(logged.back().t - resumed->t, 120.0 - 0.2);
+        EXPECT_LT(logged.back().t - resumed->t, 120.0 + 3.0);
     }
 }
 

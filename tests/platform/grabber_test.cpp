@@ -51,13 +51,51 @@ TEST(GrabberWithoutSharedMemory, FallsBackToPlainGetImage) {
     expect_pattern_captured(*plat, x);
 }
 
-TEST_F(Grabber, RefusesRegionsOffTheScreenOrEmpty) {
+// Pixels of `view` outside `on_screen` (view coordinates) that are not black, plus, when
+// `pattern` is set, those inside it that differ from the pattern.
+long off_screen_faults(const ImageView& view, const Region& on_screen, bool pattern = true) {
+    long faults = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const std::uint8_t* p = view.data + static_cast<std::size_t>(y) * view.stride + static_cast<std::size_t>(x) * 3;
+            const Bgr got{p[0], p[1], p[2]};
+            const bool in = x >= on_screen.left && y >= on_screen.top && x < on_screen.left + on_screen.width &&
+                            y < on_screen.top + on_screen.height;
+            if (!in)
+                faults += !(got == Bgr{0, 0, 0});
+            else if (pattern)
+                faults += !(got == pattern_at(x - on_screen.left, y - on_screen.top));
+        }
+    return faults;
+}
+
+TEST_F(Grabber, GivesBlackOffTheScreenAndNothingForAnEmptyRegion) {
+    // A window hanging over the screen's lower-right corner (the screen is 1920 x 1200).
+    WindowRequest request = titled("Vampire Survivors", 400, 300);
+    request.pattern = true;
+    request.x = 1700;
+    request.y = 1000;
+    const WindowId w = x.create(request);
+    ASSERT_EQ(plat->windows().client_region(w), (Region{1700, 1000, 400, 300}));
+
     auto grabber = plat->open_grabber();
-    for (const Region& bad : {Region{1800, 0, 200, 100}, Region{-1, 0, 10, 10}, Region{0, 1150, 10, 51},
-                              Region{0, 0, 0, 0}, Region{10, 10, 1600, 0}})
-        EXPECT_THROW(grabber->grab(bad), platform::PlatformError) << bad.left << "," << bad.top;
-    // The grabber stays usable after a refusal.
-    EXPECT_EQ(grabber->grab(Region{0, 0, 16, 16}).width, 16);
+    const ImageView hanging = grabber->grab(Region{1700, 1000, 400, 300});
+    ASSERT_EQ(hanging.width, 400);
+    ASSERT_EQ(hanging.height, 300);
+    EXPECT_EQ(off_screen_faults(hanging, Region{0, 0, 220, 200}), 0);
+
+    // Wholly off the screen, and over the top-left corner (the root window shows on the screen).
+    EXPECT_EQ(off_screen_faults(grabber->grab(Region{2000, 50, 30, 20}), Region{}), 0);
+    const ImageView top_left = grabber->grab(Region{-10, -5, 30, 20});
+    ASSERT_EQ(top_left.width, 30);
+    EXPECT_EQ(off_screen_faults(top_left, Region{10, 5, 20, 15}, false), 0);
+
+    for (const Region& empty : {Region{0, 0, 0, 0}, Region{10, 10, 1600, 0}, Region{1700, 1000, -1, 300}}) {
+        const ImageView view = grabber->grab(empty);
+        EXPECT_EQ(view.width * view.height, 0) << empty.width << " x " << empty.height;
+    }
+    // The grabber stays usable, at full size again.
+    EXPECT_EQ(off_screen_faults(grabber->grab(Region{1700, 1000, 400, 300}), Region{0, 0, 220, 200}), 0);
 }
 
 }  // namespace

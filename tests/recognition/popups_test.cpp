@@ -13,7 +13,7 @@ constexpr int GOLD_R = 220, GOLD_G = 170, GOLD_B = 60;
 
 RgbFrame slate_frame() {
     RgbFrame img = plain(20, 20, 20);
-    for (int x : _HEADER_SAMPLE_XS) set_px(img, x, _HEADER_SAMPLE_Y, 75, 79, 116);
+    for (int x : detail::HEADER_SAMPLE_XS) set_px(img, x, detail::HEADER_SAMPLE_Y, 75, 79, 116);
     return img;
 }
 
@@ -26,11 +26,11 @@ void gold_row(RgbFrame& img, int index, int n) {
 }  // namespace
 
 TEST(Popups, SlateBackgroundToleranceIsEighteenPerChannel) {
-    for (int x : _HEADER_SAMPLE_XS) {
+    for (int x : detail::HEADER_SAMPLE_XS) {
         RgbFrame img = slate_frame();
-        set_px(img, x, _HEADER_SAMPLE_Y, 75 + 18, 79 - 18, 116 + 18);
+        set_px(img, x, detail::HEADER_SAMPLE_Y, 75 + 18, 79 - 18, 116 + 18);
         EXPECT_TRUE(_has_slate_background(_to_array(img))) << x;
-        set_px(img, x, _HEADER_SAMPLE_Y, 75, 79, 116 - 19);
+        set_px(img, x, detail::HEADER_SAMPLE_Y, 75, 79, 116 - 19);
         EXPECT_FALSE(_has_slate_background(_to_array(img))) << x;
     }
 }
@@ -103,7 +103,7 @@ TEST(Popups, EvoMarkerNeedsSeventyThreeGoldPixels) {
     for (int index = 0; index < 4; ++index) {
         RgbFrame img = slate_frame();
         const int top = regions::BOX_Y_RANGES[static_cast<std::size_t>(index)].a;
-        const int x0 = regions::TEXT_X.a, y0 = top + _EVO_Y_OFFSET.a;
+        const int x0 = regions::TEXT_X.a, y0 = top + detail::EVO_Y_OFFSET.a;
         // Gold just outside the area does not count.
         fill(img, {x0 - 5, y0, x0, y0 + 26}, 230, 150, 40);
         fill(img, {x0 + 140, y0, x0 + 150, y0 + 26}, 230, 150, 40);

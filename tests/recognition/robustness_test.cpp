@@ -41,7 +41,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
     // Templates of every title, so the title matches run on these pictures too.
     TempDataDir data("robust");
     unsigned seed = 40;
-    for (const MenuSpot& s : _MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
+    for (const MenuSpot& s : detail::MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
 
     for (const auto& [label, mat] : pictures()) {
         SCOPED_TRACE(label);
@@ -50,8 +50,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
             const int boxes = count_option_boxes(img);
             EXPECT_GE(boxes, 0);
             EXPECT_LE(boxes, 4);
-            (void)is_levelup_popup(img);
-            (void)is_treasure_popup(img);
+            for (const ScreenTest& t : POPUP_TESTS) (void)t.test(img);
             (void)has_resource_buttons(img);
             for (int i = 0; i < 4; ++i) {
                 (void)has_evo_marker(img, i);
@@ -59,16 +58,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
                 (void)crop_option(img, i);
             }
             (void)crop_all_options(img);
-            (void)is_title_screen(img);
-            (void)is_character_select(img);
-            (void)is_stage_select(img);
-            (void)is_result_screen(img);
-            (void)is_start_arcana(img);
-            (void)is_arcana_screen(img);
-            (void)is_stage_cleared(img);
-            (void)is_revive_screen(img);
-            (void)is_game_over_exit(img);
-            (void)is_menu_screen(img);
+            for (const ScreenTest& t : SCREEN_TESTS) (void)t.test(img);
             EXPECT_GE(count_owned_arcana_icons(img), 0);
             const double hp = hp_ratio(img);
             EXPECT_GE(hp, 0.0);
@@ -91,7 +81,7 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
 TEST(Robustness, PlainPicturesAreNoScreenAtAll) {
     TempDataDir data("plain");
     unsigned seed = 60;
-    for (const MenuSpot& s : _MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
+    for (const MenuSpot& s : detail::MENU_SPOTS) data.put_menu(std::string(s.name), noise(150, 40, seed++));
     for (const auto& [label, mat] : pictures()) {
         if (label != "black" && label != "white" && label != "noise") continue;
         SCOPED_TRACE(label);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "pictures.hpp"
+#include "recognition/menu_templates.hpp"
 #include "recognition/screens.hpp"
 
 using namespace brakken;
@@ -12,7 +14,7 @@ using namespace brakken::testing_pictures;
 namespace {
 
 regions::Point spot(std::string_view name) {
-    for (const MenuSpot& s : _MENU_SPOTS)
+    for (const MenuSpot& s : detail::MENU_SPOTS)
         if (s.name == name) return s.spot;
     ADD_FAILURE() << "no spot for " << name;
     return {};
@@ -25,7 +27,7 @@ struct ScreensFixture : ::testing::Test {
 
     void SetUp() override {
         unsigned seed = 1;
-        for (const MenuSpot& s : _MENU_SPOTS) {
+        for (const MenuSpot& s : detail::MENU_SPOTS) {
             titles[std::string(s.name)] = noise(120, 30, seed++);
             data.put_menu(std::string(s.name), titles[std::string(s.name)]);
         }
@@ -40,14 +42,14 @@ struct ScreensFixture : ::testing::Test {
     }
 };
 
-void green_button(RgbFrame& img) { fill(img, _REVIVE_BUTTON_AREA, 40, 200, 60); }
-void red_button(RgbFrame& img) { fill(img, _REVIVE_BUTTON_AREA, 200, 40, 40); }
+void green_button(RgbFrame& img) { fill(img, detail::REVIVE_BUTTON_AREA, 40, 200, 60); }
+void red_button(RgbFrame& img) { fill(img, detail::REVIVE_BUTTON_AREA, 200, 40, 40); }
 
 }  // namespace
 
 TEST_F(ScreensFixture, TitleMatchesUpToTwentyPixelsOffItsSpot) {
     const std::vector<std::pair<int, int>> offsets{{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {20, 20}, {-20, -20}, {20, -20}};
-    for (const MenuSpot& s : _MENU_SPOTS) {
+    for (const MenuSpot& s : detail::MENU_SPOTS) {
         for (auto [dx, dy] : offsets) {
             EXPECT_TRUE(_menu_match(with_title(s.name, dx, dy), s.name)) << s.name << " " << dx << "," << dy;
             const int fx = dx == 0 ? 0 : dx + (dx > 0 ? 1 : -1);
@@ -55,6 +57,28 @@ TEST_F(ScreensFixture, TitleMatchesUpToTwentyPixelsOffItsSpot) {
             EXPECT_FALSE(_menu_match(with_title(s.name, fx, fy), s.name)) << s.name << " " << fx << "," << fy;
         }
     }
+}
+
+TEST_F(ScreensFixture, ATitleScreenNeedsAScoreOfPointEight) {
+    // The title blended with more and more noise: its best score falls through 0.8, and the
+    // screen test follows it (scores within a thousandth of 0.8 are left out: the two ways of
+    // working a score out may differ in the last bits).
+    int below = 0, above = 0;
+    for (int step = 0; step <= 60; ++step) {
+        const double share = 0.2 + 0.01 * step;
+        cv::Mat blended;
+        cv::addWeighted(titles["title_main"], 1.0 - share, noise(120, 30, 500), share, 0.0, blended);
+        RgbFrame img(noise(1600, 900, 99) / 4);
+        paste_bgr(img, blended, 600, 150);
+        const std::optional<TitleScore> best = _menu_best(img.mat, "title_main");
+        ASSERT_TRUE(best.has_value());
+        const double off = best->score - 0.8;
+        if (std::abs(off) < 0.001 || std::abs(off) > 0.03) continue;
+        ++(off > 0 ? above : below);
+        EXPECT_EQ(is_title_screen(img), off > 0) << best->score;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
 }
 
 TEST(MenuWindow, WidenedByTheMarginAndClippedToThePicture) {
@@ -102,7 +126,7 @@ TEST_F(ScreensFixture, GameOverTitleWithGreenButtonIsTheReviveOffer) {
 
 TEST(ReviveButton, EveryRowMustBeMoreThanHalfGreen) {
     RgbFrame img = plain(30, 30, 30);
-    const regions::Rect& a = _REVIVE_BUTTON_AREA;
+    const regions::Rect& a = detail::REVIVE_BUTTON_AREA;
     // 150 of 200 pixels green on every row: 0.75 overall.
     fill(img, {a.x0, a.y0, a.x0 + 150, a.y1}, 40, 200, 60);
     EXPECT_TRUE(is_revive_screen(img));
@@ -118,16 +142,16 @@ TEST(ReviveButton, EveryRowMustBeMoreThanHalfGreen) {
 
 TEST(ReviveButton, GreenNeedsItsMarginsOverRedAndBlue) {
     RgbFrame img = plain(30, 30, 30);
-    fill(img, _REVIVE_BUTTON_AREA, 70, 100, 60);  // green not above 100
+    fill(img, detail::REVIVE_BUTTON_AREA, 70, 100, 60);  // green not above 100
     EXPECT_FALSE(is_revive_screen(img));
-    fill(img, _REVIVE_BUTTON_AREA, 170, 200, 60);  // green only 30 above red
+    fill(img, detail::REVIVE_BUTTON_AREA, 170, 200, 60);  // green only 30 above red
     EXPECT_FALSE(is_revive_screen(img));
-    fill(img, _REVIVE_BUTTON_AREA, 169, 200, 179);
+    fill(img, detail::REVIVE_BUTTON_AREA, 169, 200, 179);
     EXPECT_TRUE(is_revive_screen(img));
 }
 
 TEST_F(ScreensFixture, ArcanaCounterSeparatesStartOfRunFromInRun) {
-    const regions::Rect& box = _ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
+    const regions::Rect& box = detail::ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
     RgbFrame img = with_title("title_randomazzo");
     fill(img, box, 100, 100, 100);
     for (int i = 0; i < 121; ++i) set_px(img, box.x0 + i % 90, box.y0 + i / 90, 181, 181, 181);

@@ -18,23 +18,11 @@ namespace {
 
 // Every yes-or-no screen test by the name brakken-inspect prints.
 std::set<std::string> verdicts(const RgbFrame& img) {
-    const std::vector<std::pair<std::string, bool>> all{
-        {"levelup", is_levelup_popup(img)},
-        {"treasure", is_treasure_popup(img)},
-        {"title", is_title_screen(img)},
-        {"character_select", is_character_select(img)},
-        {"stage_select", is_stage_select(img)},
-        {"start_arcana", is_start_arcana(img)},
-        {"arcana", is_arcana_screen(img)},
-        {"result", is_result_screen(img)},
-        {"stage_cleared", is_stage_cleared(img)},
-        {"revive", is_revive_screen(img)},
-        {"game_over_exit", is_game_over_exit(img)},
-        {"menu", is_menu_screen(img)},
-    };
     std::set<std::string> yes;
-    for (const auto& [name, v] : all)
-        if (v) yes.insert(name);
+    for (const ScreenTest& t : POPUP_TESTS)
+        if (t.test(img)) yes.insert(std::string(t.name));
+    for (const ScreenTest& t : SCREEN_TESTS)
+        if (t.test(img)) yes.insert(std::string(t.name));
     return yes;
 }
 
@@ -91,7 +79,7 @@ TEST(SimScreens, TitlesRuledOutOnlyWhereTheyScoreBelowTheFloor) {
                 sim::State s = sim::sample_state(screen, seed);
                 s.noise.enabled = noisy;
                 const RgbFrame img = rgb_of(s);
-                for (const MenuSpot& spot : _MENU_SPOTS) {
+                for (const MenuSpot& spot : detail::MENU_SPOTS) {
                     SCOPED_TRACE(::testing::Message() << sim::screen_name(screen) << (noisy ? " with noise, " : ", ")
                                                       << "seed " << seed << ", " << spot.name);
                     const double floor = spot.name == "title_stage_cleared" ? 0.45 : MENU_MATCH_THRESHOLD;

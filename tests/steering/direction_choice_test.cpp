@@ -53,7 +53,7 @@ TEST(DesiredVector, CrowdPushesAwayAndTheOrbitTermTurnsItAside) {
     EXPECT_NEAR(info.w_gem, 0.9 * (1.0 - 0.7 * danger), 1e-6);
     // No gems: the quarter turn (-ru.y, ru.x) stays, i.e. downwards.
     EXPECT_NEAR(v.x, info.w_threat, 1e-6);
-    EXPECT_NEAR(v.y, W_ORBIT * danger, 1e-6);
+    EXPECT_NEAR(v.y, 0.7 * danger, 1e-6);  // the sideways weight times the danger
     EXPECT_EQ(quantize(v.x, v.y), "right");
 
     // Gems above: the sideways term leans towards them instead.
@@ -61,7 +61,25 @@ TEST(DesiredVector, CrowdPushesAwayAndTheOrbitTermTurnsItAside) {
     gems[2][16] = gems[2][15] = 1.0f;
     const auto [v2, info2] = desired_vector(threat, gems);
     EXPECT_LT(info2.attract.y, 0.0);
-    EXPECT_NEAR(v2.y, info2.w_gem * info2.attract.y - W_ORBIT * danger, 1e-6);
+    EXPECT_NEAR(v2.y, info2.w_gem * info2.attract.y - 0.7 * danger, 1e-6);
+}
+
+TEST(DesiredVector, ThreatFallsOffWithTheSquareOfTheDistance) {
+    // A near cell up and to the right, a far one in the lower-left corner: the direction of the
+    // push away from both depends on how fast threat falls off with distance.
+    CellMap threat{};
+    threat[7][19] = 1.0f;
+    threat[17][0] = 1.0f;
+    Vec2 push;
+    for (const auto& [r, c] : {std::pair{7, 19}, std::pair{17, 0}}) {
+        const double ox = (c + 0.5) / 32 - 0.5, oy = (r + 0.5) / 18 - 0.5;
+        const double dist = std::hypot(ox, oy) + 0.001;
+        push.x -= ox / (dist * dist) / dist;
+        push.y -= oy / (dist * dist) / dist;
+    }
+    const auto [v, info] = desired_vector(threat, zeros());
+    EXPECT_NEAR(info.repel.x, push.x / std::hypot(push.x, push.y), 1e-6);
+    EXPECT_NEAR(info.repel.y, push.y / std::hypot(push.x, push.y), 1e-6);
 }
 
 TEST(DesiredVector, HealthShiftsTheWeights) {
@@ -93,7 +111,7 @@ TEST(DesiredVector, TargetsAndTheirWeights) {
     // A target given as (0, 0) adds nothing; the map target's weight ignores danger and fear.
     EXPECT_EQ(desired_vector(zeros(), zeros(), Vec2{0, 0}).first, (Vec2{0, 0}));
     const auto [v3, info3] = desired_vector(crowd_left(5), zeros(), std::nullopt, std::nullopt, Vec2{0, -1}, 0.1);
-    EXPECT_NEAR(v3.y, W_ORBIT * info3.danger - W_MAPITEM, 1e-6);
+    EXPECT_NEAR(v3.y, 0.7 * info3.danger - 2.6, 1e-6);
 }
 
 TEST(Quantize, SectorsAndTies) {
@@ -125,7 +143,7 @@ TEST(DirectionThreat, CountsOnlyTheHalfAhead) {
     EXPECT_GT(ahead, 0.99);
     EXPECT_LE(ahead, 1.0);
     EXPECT_EQ(direction_threat(threat, "left"), 0.0);
-    EXPECT_NEAR(direction_threat(threat, "up"), -_OY[8][31] / _DIST[8][31], 1e-6);
+    EXPECT_NEAR(direction_threat(threat, "up"), -detail::OY[8][31] / detail::DIST[8][31], 1e-6);
     EXPECT_THROW(direction_threat(threat, "nowhere"), std::invalid_argument);
 }
 
@@ -133,9 +151,24 @@ TEST(SafestDirection, ScoresExclusionsAndBias) {
     EXPECT_EQ(safest_direction(zeros()), "right");
     EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}), "up");
     const std::set<std::string> all = {"right", "downright", "down", "downleft", "left", "upleft", "up", "upright"};
-    EXPECT_EQ(safest_direction(zeros(), std::nullopt, SAFE_DIR_BIAS_WEIGHT, all), "right");
+    EXPECT_EQ(safest_direction(zeros(), std::nullopt, 25.0, all), "right");
     // The pursued direction blocked: the nearest unblocked one, earlier name on a tie.
-    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}, SAFE_DIR_BIAS_WEIGHT, {"up"}), "upleft");
+    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}, 25.0, {"up"}), "upleft");
+    // Pursuing "up" against threat ahead of it: the pull of the pursued direction weighs 25
+    // against the threat, so the answer turns just where the threat ahead outweighs it.
+    CellMap ahead{};
+    ahead[0][15] = ahead[0][16] = 1.0f;
+    const auto scaled = [&](double k) {
+        CellMap m = ahead;
+        for (auto& row : m)
+            for (float& v : row) v *= static_cast<float>(k);
+        return m;
+    };
+    // "up" stops winning where its pull over the diagonals', 25 x (1 - cos 45), no longer
+    // outweighs the extra threat it sees ahead; just past that, "upleft" (the first diagonal) wins.
+    const double turn = 25.0 * (1.0 - std::sqrt(0.5)) / (direction_threat(ahead, "up") - direction_threat(ahead, "upleft"));
+    EXPECT_EQ(safest_direction(scaled(0.99 * turn), Vec2{0, -1}), "up");
+    EXPECT_EQ(safest_direction(scaled(1.01 * turn), Vec2{0, -1}), "upleft");
     // A crowd on the left: the right half is safest, "right" first of the equals.
     EXPECT_EQ(safest_direction(crowd_left(5)), "right");
 }

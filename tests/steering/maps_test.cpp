@@ -226,18 +226,18 @@ TEST(DangerLevel, MapsTheThreatSumOntoZeroToOne) {
 }
 
 TEST(CellOffsets, FractionsOfTheScreenFromTheCentre) {
-    EXPECT_FLOAT_EQ(_OX[0][0], -0.484375f);
-    EXPECT_FLOAT_EQ(_OX[5][31], 0.484375f);
-    EXPECT_NEAR(_OY[0][3], -0.4722f, 1e-4);
-    EXPECT_NEAR(_OY[17][3], 0.4722f, 1e-4);
-    EXPECT_EQ(_OX[0][7], _OX[17][7]);
+    EXPECT_FLOAT_EQ(detail::OX[0][0], -0.484375f);
+    EXPECT_FLOAT_EQ(detail::OX[5][31], 0.484375f);
+    EXPECT_NEAR(detail::OY[0][3], -0.4722f, 1e-4);
+    EXPECT_NEAR(detail::OY[17][3], 0.4722f, 1e-4);
+    EXPECT_EQ(detail::OX[0][7], detail::OX[17][7]);
     float lo = 1, hi = 0;
-    for (const auto& row : _DIST)
+    for (const auto& row : detail::DIST)
         for (float d : row) {
             lo = std::min(lo, d);
             hi = std::max(hi, d);
         }
     EXPECT_NEAR(lo, 0.0329f, 1e-4);
     EXPECT_NEAR(hi, 0.6775f, 1e-4);
-    EXPECT_FLOAT_EQ(_DIST[8][15], _DIST[9][16]);
+    EXPECT_FLOAT_EQ(detail::DIST[8][15], detail::DIST[9][16]);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
 #include "support/desktop_fixture.hpp"
 #include "support/test_pattern.hpp"
 
@@ -46,10 +50,33 @@ TEST_F(Grabber, APartOfTheScreenComesFromItsOwnOffset) {
     EXPECT_EQ(mismatches(grabber->grab(region), 0, 0), 0);
 }
 
-TEST_F(Grabber, AnEmptyRegionIsAnError) {
+// Pixels of columns [x0, x1) of `view` that are not black.
+long lit_pixels(const platform::ImageView& view, int x0, int x1) {
+    long lit = 0;
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint8_t* row = view.data + static_cast<std::size_t>(y) * view.stride;
+        for (int x = x0; x < x1; ++x) lit += (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) != 0;
+    }
+    return lit;
+}
+
+TEST_F(Grabber, GivesBlackOffTheDesktopAndNothingForAnEmptyRegion) {
     auto grabber = desktop->open_grabber();
-    EXPECT_THROW(grabber->grab(platform::Region{region.left, region.top, 0, 900}), platform::PlatformError);
-    EXPECT_THROW(grabber->grab(platform::Region{0, 0, 1600, -1}), platform::PlatformError);
+    // The game window's rows, running 100 columns past the desktop's right edge: the part off
+    // the desktop is black, the window's part is still exact.
+    const int right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const auto hanging = grabber->grab(platform::Region{right - 100, region.top, 200, 50});
+    ASSERT_EQ(hanging.width, 200);
+    ASSERT_EQ(hanging.height, 50);
+    EXPECT_EQ(lit_pixels(hanging, 100, 200), 0);
+    const platform::Region inside{region.left + 37, region.top + 5, 64, 32};
+    EXPECT_EQ(mismatches(grabber->grab(inside), 37, 5), 0);
+
+    for (const platform::Region& empty : {platform::Region{region.left, region.top, 0, 900}, platform::Region{0, 0, 1600, -1}}) {
+        const auto view = grabber->grab(empty);
+        EXPECT_EQ(view.width * view.height, 0);
+    }
+    EXPECT_EQ(mismatches(grabber->grab(region), 0, 0), 0);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST(DescribeWindow, LinesWarningAndMinimised) {
     EXPECT_EQ(lines[1], "  창 전체    : 1616 x 939  (제목표시줄·테두리 포함)");
     EXPECT_EQ(lines[2], "  캡처 영역  : 1600 x 899  @ x=-5, y=20");
     EXPECT_EQ(lines[3], "  [주의] 해상도가 1600x900이 아닙니다. 템플릿은 해상도에 종속되므로");
+    EXPECT_EQ(lines[4], "         한 번 정한 해상도를 이후로 바꾸지 마세요.");
 
     lines.clear();
     EXPECT_FALSE(vs_agent::describe_window(win, Region{0, 0, 0, 0}, print));

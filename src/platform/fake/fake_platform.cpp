@@ -24,9 +24,8 @@ public:
     ~FakeGrabber() override { --owner_.grabbers_open; }
 
     ImageView grab(const Region& region) override {
-        if (region.width <= 0 || region.height <= 0)
-            throw PlatformError(fmt::format("cannot capture an empty region {}x{}", region.width, region.height));
         ++owner_.grabs;
+        if (region.width <= 0 || region.height <= 0) return ImageView{};
         cv::Mat src = owner_.frame_source ? owner_.frame_source(region) : cv::Mat();
         if (src.empty()) {
             buffer_.create(region.height, region.width, CV_8UC3);

@@ -6,7 +6,9 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,25 @@ public:
     GdiGrabber(const GdiGrabber&) = delete;
     GdiGrabber& operator=(const GdiGrabber&) = delete;
 
+    // A region with no area (a minimised window) gives an empty view; the part of a region that
+    // lies off the virtual desktop is black. The callers' recognisers answer false on either, so
+    // a loop that looks for a screen keeps its own time-out instead of ending on an error.
     ImageView grab(const Region& region) override {
-        if (region.width <= 0 || region.height <= 0)
-            throw PlatformError("screen capture: empty region " + region_text(region));
+        if (region.width <= 0 || region.height <= 0) return ImageView{};
         make_dib(region.width, region.height);
+        const int desk_x = GetSystemMetrics(SM_XVIRTUALSCREEN), desk_y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        const int x0 = std::max(region.left, desk_x), y0 = std::max(region.top, desk_y);
+        const int x1 = std::min(region.left + region.width, desk_x + GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        const int y1 = std::min(region.top + region.height, desk_y + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        const bool whole = x0 == region.left && y0 == region.top && x1 == region.left + region.width &&
+                           y1 == region.top + region.height;
+        if (!whole) {
+            GdiFlush();
+            std::memset(bits_, 0, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        }
         // CAPTUREBLT takes layered windows too, as they show on screen.
-        if (!BitBlt(memory_dc_, 0, 0, region.width, region.height, screen_dc_, region.left, region.top,
+        if (x1 > x0 && y1 > y0 &&
+            !BitBlt(memory_dc_, x0 - region.left, y0 - region.top, x1 - x0, y1 - y0, screen_dc_, x0, y0,
                     SRCCOPY | CAPTUREBLT))
             throw PlatformError("screen capture failed for " + region_text(region) + " (error " +
                                 std::to_string(GetLastError()) + ")");

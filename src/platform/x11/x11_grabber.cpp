@@ -7,6 +7,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,9 +39,8 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(value * 255 / top);
 }
 
-// Packs `img` as blue, green, red into `out` (width * 3 bytes per row).
-void to_bgr(XImage& img, std::uint8_t* out) {
-    const std::size_t row_out = static_cast<std::size_t>(img.width) * 3;
+// Packs `img` as blue, green, red into `out`, whose rows are `row_out` bytes apart.
+void to_bgr(XImage& img, std::uint8_t* out, std::size_t row_out) {
     const bool common_layout = img.bits_per_pixel == 32 && img.byte_order == LSBFirst && img.red_mask == 0xFF0000 &&
                                img.green_mask == 0x00FF00 && img.blue_mask == 0x0000FF;
     if (common_layout) {
@@ -83,33 +83,48 @@ public:
     X11Grabber(const X11Grabber&) = delete;
     X11Grabber& operator=(const X11Grabber&) = delete;
 
+    // A region with no area (a minimised window) gives an empty view; the part of a region that
+    // lies off the screen is black. The callers' recognisers answer false on either, so a loop
+    // that looks for a screen keeps its own time-out instead of ending on an error.
     ImageView grab(const Region& r) override {
-        if (r.width <= 0 || r.height <= 0) throw PlatformError("cannot capture an empty region " + describe(r));
+        if (r.width <= 0 || r.height <= 0) return ImageView{};
         std::lock_guard lock(c_->mutex);
         Display* d = c_->display();
         const int screen_w = DisplayWidth(d, c_->screen()), screen_h = DisplayHeight(d, c_->screen());
-        if (r.left < 0 || r.top < 0 || r.left + r.width > screen_w || r.top + r.height > screen_h)
-            throw PlatformError("capture region " + describe(r) + " is not inside the screen (" +
-                                std::to_string(screen_w) + "x" + std::to_string(screen_h) + ")");
+        const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
+        const int x1 = std::min(r.left + r.width, screen_w), y1 = std::min(r.top + r.height, screen_h);
 
-        bgr_.resize(static_cast<std::size_t>(r.width) * r.height * 3);
-        if (use_shm_ && make_shm_image(r.width, r.height)) {
+        const std::size_t row_out = static_cast<std::size_t>(r.width) * 3;
+        const bool whole = x0 == r.left && y0 == r.top && x1 == r.left + r.width && y1 == r.top + r.height;
+        if (whole)
+            bgr_.resize(row_out * static_cast<std::size_t>(r.height));
+        else
+            bgr_.assign(row_out * static_cast<std::size_t>(r.height), 0);
+        const ImageView view{r.width, r.height, row_out, bgr_.data()};
+        if (x1 <= x0 || y1 <= y0) return view;
+
+        const int w = x1 - x0, h = y1 - y0;
+        std::uint8_t* out = bgr_.data() + static_cast<std::size_t>(y0 - r.top) * row_out +
+                            static_cast<std::size_t>(x0 - r.left) * 3;
+        const Region readable{x0, y0, w, h};
+        if (use_shm_ && make_shm_image(w, h)) {
             ErrorTrap trap(d);
-            const bool ok = XShmGetImage(d, c_->root(), shm_image_, r.left, r.top, AllPlanes);
-            if (!ok || trap.sync() != 0) throw PlatformError("capture of " + describe(r) + " failed: " + trap.describe());
-            to_bgr(*shm_image_, bgr_.data());
+            const bool ok = XShmGetImage(d, c_->root(), shm_image_, x0, y0, AllPlanes);
+            if (!ok || trap.sync() != 0)
+                throw PlatformError("capture of " + describe(readable) + " failed: " + trap.describe());
+            to_bgr(*shm_image_, out, row_out);
         } else {
             ErrorTrap trap(d);
-            XImage* img = XGetImage(d, c_->root(), r.left, r.top, static_cast<unsigned>(r.width),
-                                    static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+            XImage* img = XGetImage(d, c_->root(), x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                    AllPlanes, ZPixmap);
             if (!img || trap.sync() != 0) {
                 if (img) XDestroyImage(img);
-                throw PlatformError("capture of " + describe(r) + " failed: " + trap.describe());
+                throw PlatformError("capture of " + describe(readable) + " failed: " + trap.describe());
             }
-            to_bgr(*img, bgr_.data());
+            to_bgr(*img, out, row_out);
             XDestroyImage(img);
         }
-        return ImageView{r.width, r.height, static_cast<std::size_t>(r.width) * 3, bgr_.data()};
+        return view;
     }
 
 private:
