@@ -1,0 +1,110 @@
+#pragma once
+// The launcher window: pick a character and a stage, start, pause and stop run after run, and
+// watch the log. Widgets live on the interface thread; the game is played by one worker thread
+// that shares only RunShared with it.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include "launcher/run_controller.hpp"
+#include "platform/platform.hpp"
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace brakken::launcher {
+
+struct Cell {
+    QFrame* frame = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* text = nullptr;
+};
+
+// What Start runs on the worker thread.
+using WorkerBody = std::function<void(RunShared&)>;
+
+// The real worker: `_run` on this desktop.
+WorkerBody game_worker(platform::Platform& pdi);
+
+inline constexpr int POLL_MS = 120;
+
+class Launcher : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and registers F9 and F10 with the desktop's keyboard hook.
+    Launcher(platform::Platform& pdi, WorkerBody body);
+    // A worker still running has the stop request; it is waited for, so that it lets go of
+    // every key before the process ends.
+    ~Launcher() override;
+
+    // --- the window ------------------------------------------------------------------------
+    std::string character = "포";
+    std::string stage = "화려한 도서관";
+    std::map<std::string, std::optional<QPixmap>> icons;
+    std::map<std::string, Cell> cells;
+    QPushButton* start_btn = nullptr;
+    QPushButton* pause_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
+    QButtonGroup* stage_var = nullptr;  // each button's "value" property is the Korean name
+    QPlainTextEdit* log = nullptr;
+    QLabel* status = nullptr;
+
+    void _build_ui();
+    void _apply_theme();
+    void _build_menu();
+    void _show_about();
+    Cell _make_cell(QWidget* parent, const std::string& name, int row, int col);
+    std::optional<QPixmap> _icon(const std::string& name, int w = 100);
+    void _select(const std::string& name);
+    // The Korean name of the checked stage button.
+    std::string stage_value() const;
+
+    // --- the run controller -----------------------------------------------------------------
+    RunShared& shared() { return *shared_; }
+    bool worker_exists() const { return worker_.has_value(); }
+
+    void say(std::string_view line) { shared_->say(line); }
+    void poll();
+    void on_start();
+    void on_pause();
+    void on_stop();
+    void _bind_hotkeys();
+    void _hotkey_f9();
+    void _on_close();
+    // Schedules the first poll; the caller then runs the event loop.
+    void run();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct WorkerThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> alive;
+    };
+    void set_status(const char* text);
+
+    platform::Platform& pdi_;
+    WorkerBody body_;
+    // Shared with the worker, which may outlive a poll; never with the window's lifetime alone.
+    std::shared_ptr<RunShared> shared_ = std::make_shared<RunShared>();
+    std::optional<WorkerThread> worker_;
+    std::unique_ptr<platform::KeyboardHook> hook_;
+    bool closed_ = false;
+};
+
+}  // namespace brakken::launcher

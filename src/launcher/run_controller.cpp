@@ -1,0 +1,135 @@
+#include "launcher/run_controller.hpp"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "agent/agent.hpp"
+#include "core/error_kind.hpp"
+#include "core/interrupt.hpp"
+#include "core/tee.hpp"
+#include "menus/menu_flow.hpp"
+
+namespace brakken::launcher {
+
+namespace {
+
+constexpr std::string_view NO_WINDOW_LINE = "[Error] Could not find the game window. Make sure it's running windowed.";
+constexpr std::string_view TOO_MANY_FAILURES_LINE = "[Abort] Too many failures - stopping. Please check the screen.";
+constexpr std::string_view TOO_MANY_ERRORS_LINE = "[Abort] Too many errors - stopping.";
+
+// Menu failures, return failures and errors share one count; only a complete cycle resets it.
+class FailureCount {
+public:
+    explicit FailureCount(RunShared& shared) : shared_(shared) {}
+
+    // Counts one failure with its line; true when the limit is reached (after the abort line).
+    bool retry(std::string_view what) {
+        ++fails_;
+        shared_.say(fmt::format("[Retry {}/{}] {} - retrying", fails_, MAX_CONSECUTIVE_FAILURES, what));
+        return at_limit(TOO_MANY_FAILURES_LINE);
+    }
+    bool error(std::string_view kind, std::string_view message) {
+        ++fails_;
+        shared_.say(fmt::format("[Error {}/{}] {}: {}", fails_, MAX_CONSECUTIVE_FAILURES, kind, message));
+        return at_limit(TOO_MANY_ERRORS_LINE);
+    }
+    void reset() { fails_ = 0; }
+
+private:
+    bool at_limit(std::string_view abort_line) {
+        if (fails_ < MAX_CONSECUTIVE_FAILURES) return false;
+        shared_.say(abort_line);
+        return true;
+    }
+    RunShared& shared_;
+    int fails_ = 0;
+};
+
+enum class PassEnd { Next, EndWorker };
+
+PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared,
+                      const RunSteps& steps, int run_no, FailureCount& fails) {
+    core::Event& stop = shared.stop_event;
+    core::Event& pause = shared.pause_event;
+    const menu_flow::LogFn log = [&shared](std::string_view line) { shared.say(line); };
+
+    // A change of character made during a run counts from the next pass on.
+    const std::string character = shared.character.get();
+    const std::string stage = shared.stage.get();
+    shared.say(fmt::format("\n=== Run {} start - Character={} / Map={} ===", run_no, menu_flow::char_label(character),
+                           menu_flow::map_label(stage)));
+
+    if (!menu_flow::start_run(pdi, win, character, stage, log, menu_flow::START_TIMEOUT, &stop, &pause)) {
+        if (stop.is_set()) return PassEnd::EndWorker;
+        return fails.retry("Menu navigation failed") ? PassEnd::EndWorker : PassEnd::Next;
+    }
+
+    steps.new_run_log();
+    shared.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
+    const RunResult result = steps.play(pdi, win, stop, pause);
+    shared.say(fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
+    if (result.ended_reason == "stopped" || stop.is_set()) return PassEnd::EndWorker;
+
+    if (!menu_flow::return_to_title(pdi, win, log, menu_flow::RETURN_TIMEOUT, &stop, &pause)) {
+        if (stop.is_set()) return PassEnd::EndWorker;
+        // The next run start also leaves a leftover game-over or results screen.
+        return fails.retry("Failed to return to title") ? PassEnd::EndWorker : PassEnd::Next;
+    }
+    fails.reset();
+    return PassEnd::Next;
+}
+
+}  // namespace
+
+RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
+                         core::Event& pause_event) {
+    run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
+    try {
+        agent.run();
+    } catch (...) {
+        agent.hands->release();
+        throw;
+    }
+    agent.hands->release();
+    return {agent.ended_reason, agent.popups, agent.deaths};
+}
+
+RunSteps real_steps() {
+    RunSteps steps;
+    steps.new_run_log = [] { core::_setup_logging(); };
+    steps.play = play_agent_run;
+    return steps;
+}
+
+void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
+    std::optional<vs_agent::GameWindow> win;
+    try {
+        win = vs_agent::find_game_window(pdi.windows());
+    } catch (const std::exception& e) {
+        // Without a line the window would only say "Finished", as if the runs had been played.
+        shared.say(fmt::format("[Error] {}: {}", core::error_kind(e), e.what()));
+        return;
+    }
+    if (!win) {
+        shared.say(NO_WINDOW_LINE);
+        return;
+    }
+
+    int run_no = 0;
+    FailureCount fails(shared);
+    while (!shared.stop_event.is_set()) {
+        ++run_no;
+        try {
+            if (play_one_pass(pdi, *win, shared, steps, run_no, fails) == PassEnd::EndWorker) return;
+        } catch (const core::Interrupted&) {
+            return;  // Ctrl+C in the console that started the launcher: the window closes too
+        } catch (const std::exception& e) {
+            if (fails.error(core::error_kind(e), e.what())) return;
+        } catch (...) {
+            if (fails.error("unknown error", "no message")) return;
+        }
+    }
+}
+
+}  // namespace brakken::launcher

@@ -1,0 +1,214 @@
+// The launcher's worker on the fake desktop and the test clock: the real window search, run start
+// and return to the title against the menu game model; the agent run itself is the real one
+// where the test is about it, a scripted one where the test is about counting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "core/clock.hpp"
+#include "launcher/run_controller.hpp"
+#include "menus/menu_game_model.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "sim/sim.hpp"
+#include "support/capture_stdout.hpp"
+
+using namespace brakken;
+using launcher::RunResult;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Worker : ::testing::Test {
+    core::TestClock clock{1000.0};
+    core::ScopedClock scope{clock};
+    platform::fake::FakePlatform fake;
+    launcher::RunShared shared;
+    launcher::RunSteps steps;
+    int logs_opened = 0;
+    int plays = 0;
+    Lines lines;  // what the worker said, in order
+    test_support::CaptureStdout console;  // the agent's own lines
+
+    // A scripted agent run: `script(pass)` may change the game and returns how the run ended.
+    std::function<RunResult(int)> script = [](int) { return RunResult{"menu", 0, 0}; };
+
+    Worker() {
+        steps.new_run_log = [this] { ++logs_opened; };
+        steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&) {
+            return script(++plays);
+        };
+    }
+
+    platform::WindowHandle open_game(platform::Region region = {200, 100, 1600, 900}) {
+        const auto h = fake.add_window("Vampire Survivors", region);
+        fake.foreground_window = h;
+        return h;
+    }
+    void drain() {
+        for (auto& l : shared.q.drain()) lines.push_back(std::move(l));
+    }
+    void run_worker() {
+        launcher::_run(fake, shared, steps);
+        drain();
+    }
+    int count_of(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+    Lines starting_with(const std::string& prefix) const {
+        Lines out;
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(Worker, WithoutAGameWindowSaysSoAndEnds) {
+    fake.add_window("Brakken - Vampire Survivors", {0, 0, 700, 800}, 720, 840, fake.pid);  // our own window
+    run_worker();
+    EXPECT_EQ(lines, Lines{"[Error] Could not find the game window. Make sure it's running windowed."});
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_EQ(plays, 0);
+}
+
+TEST_F(Worker, FiveFailedRunStartsEndWithTheAbortLine) {
+    open_game({200, 100, 1600, 899});  // a client area one row short: every run start refuses
+    run_worker();
+    Lines expected;
+    for (int i = 1; i <= 5; ++i) {
+        expected.push_back("\n=== Run " + std::to_string(i) + " start - Character=Poe / Map=Grand Library ===");
+        expected.push_back("[Abort] Game window is 1600x899. Please set it to 1600x900.");
+        expected.push_back("[Retry " + std::to_string(i) + "/5] Menu navigation failed - retrying");
+    }
+    expected.push_back("[Abort] Too many failures - stopping. Please check the screen.");
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_EQ(plays, 0);
+}
+
+// Errors and failed returns share the count; the complete cycle of pass 5 resets it, and the
+// character chosen during that run is the one the menus pick in the next.
+TEST_F(Worker, OnlyACompleteCycleResetsTheSharedFailureCount) {
+    const auto h = open_game();
+    menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
+    // After a failed run the game shows a black picture that no menu loop knows: the return
+    // to the title runs out of time, the next run start takes it for a running game.
+    bool blank = false;
+    const cv::Mat black(900, 1600, CV_8UC3, cv::Scalar::all(0));
+    const auto model_picture = fake.frame_source;
+    fake.frame_source = [&](const platform::Region& r) { return blank ? black : model_picture(r); };
+    script = [&](int pass) -> RunResult {
+        if (pass == 5) {
+            blank = false;
+            shared.character.set("안토니오");
+            game.go_to(sim::Screen::GameOver);  // the run ended on the final game-over screen
+            return {"menu", 7, 1};
+        }
+        if (pass == 10) {
+            shared.stop_event.set();
+            return {"stopped", 0, 0};
+        }
+        if (pass == 1 || pass == 2 || pass == 7) throw std::runtime_error("boom " + std::to_string(pass));
+        blank = true;
+        return {"no_revive_or_menu", 1, 0};
+    };
+    run_worker();
+
+    EXPECT_EQ(plays, 10);
+    EXPECT_EQ(logs_opened, 10);
+    EXPECT_EQ(starting_with("[Error"), (Lines{"[Error 1/5] runtime_error: boom 1", "[Error 2/5] runtime_error: boom 2",
+                                               "[Error 2/5] runtime_error: boom 7"}));
+    EXPECT_EQ(starting_with("[Retry"), (Lines{"[Retry 3/5] Failed to return to title - retrying",
+                                               "[Retry 4/5] Failed to return to title - retrying",
+                                               "[Retry 1/5] Failed to return to title - retrying",
+                                               "[Retry 3/5] Failed to return to title - retrying",
+                                               "[Retry 4/5] Failed to return to title - retrying"}));
+    EXPECT_TRUE(starting_with("[Abort] Too many").empty());
+    EXPECT_EQ(count_of("Run 5 ended: 7 level-ups, 1 death(s)/revive(s)"), 1);
+    EXPECT_EQ(count_of("\n=== Run 5 start - Character=Poe / Map=Grand Library ==="), 1);
+    EXPECT_EQ(count_of("\n=== Run 6 start - Character=Antonio / Map=Grand Library ==="), 1);
+    EXPECT_EQ(count_of("  [Abort] Could not return to title from the results screen."), 5);
+    // Back at the title after pass 5, pass 6 worked the menus with the new character.
+    EXPECT_NE(std::find(game.taken.begin(), game.taken.end(), "char:pick 안토니오"), game.taken.end());
+    EXPECT_EQ(lines.back(), "Run 10 ended: 0 level-ups, 0 death(s)/revive(s)");
+}
+
+TEST_F(Worker, ErrorsAreReportedByTypeAndMessageUntilTheFifth) {
+    open_game();
+    shared.character.set("모름");  // a name the menus do not know
+    run_worker();
+    Lines expected;
+    for (int i = 1; i <= 5; ++i) {
+        expected.push_back("\n=== Run " + std::to_string(i) + " start - Character=모름 / Map=Grand Library ===");
+        expected.push_back("[Error " + std::to_string(i) + "/5] invalid_argument: 모르는 캐릭터: 모름");
+    }
+    expected.push_back("[Abort] Too many errors - stopping.");
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(fake.events.empty());  // the lookup comes before any input
+}
+
+TEST_F(Worker, StopDuringTheMenusEndsWithoutARetryLine) {
+    const auto h = open_game();
+    menu_test::MenuGameModel game(fake, h, sim::Screen::Title);
+    clock.on_sleep = [&](double) { shared.stop_event.set(); };  // during the title click's wait
+    run_worker();
+    EXPECT_EQ(lines, (Lines{"\n=== Run 1 start - Character=Poe / Map=Grand Library ===", "  [Menu] Title - Start",
+                            "  [Stop] Stopping at user's request"}));
+    EXPECT_EQ(plays, 0);
+}
+
+// The real agent: stopped during its run, it ends "stopped", the run-ended line is still said,
+// no way back to the title is tried, and no key stays down.
+TEST_F(Worker, StopDuringARunSkipsTheReturnToTheTitle) {
+    const auto h = open_game();
+    menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
+    steps.play = launcher::play_agent_run;
+    double agent_start = -1;
+    clock.on_sleep = [&](double now) {
+        drain();
+        if (agent_start < 0 && count_of("Starting auto-play. Detailed logs are written to the logs/ folder.") == 1)
+            agent_start = now;
+        if (agent_start >= 0 && now - agent_start > 1.0) shared.stop_event.set();
+    };
+    run_worker();
+    ASSERT_GE(agent_start, 0);
+    EXPECT_EQ(lines.back(), "Run 1 ended: 0 level-ups, 0 death(s)/revive(s)");
+    EXPECT_EQ(count_of("  [Menu] Game start confirmed"), 1);
+    EXPECT_TRUE(starting_with("  [Menu] Results").empty());
+    EXPECT_TRUE(game.taken.empty());
+    EXPECT_TRUE(fake.keys_down.empty());
+    EXPECT_EQ(logs_opened, 1);
+    EXPECT_NE(console.out().find("  [중지] 사용자 요청으로 중단합니다"), std::string::npos);
+}
+
+// The real agent run fails in the middle of steering: the error reaches the worker with its
+// type and message, and every key the run held is up again.
+TEST_F(Worker, AnErrorInsideTheAgentRunLeavesNoKeyHeld) {
+    open_game();
+    sim::State crowded = sim::sample_state(sim::Screen::Running, 5);
+    const cv::Mat picture = sim::render(crowded);
+    int grabs = 0;
+    int keys_pressed = 0;
+    fake.frame_source = [&](const platform::Region&) -> cv::Mat {
+        if (++grabs > 12) throw platform::PlatformError("the game window went away");
+        return picture;
+    };
+    fake.on_input = [&](const platform::fake::InputEvent& e) {
+        if (e.kind == "key_down") ++keys_pressed;
+    };
+    // The run start's two looks see the running game; the agent's tenth capture fails, and so
+    // does every later one.
+    steps.play = launcher::play_agent_run;
+    run_worker();
+    EXPECT_EQ(count_of("[Error 1/5] PlatformError: the game window went away"), 1);
+    EXPECT_EQ(lines.back(), "[Abort] Too many errors - stopping.");
+    EXPECT_GT(keys_pressed, 0) << "the crowd should have made the agent steer";
+    EXPECT_TRUE(fake.keys_down.empty());
+}
+
+}  // namespace
