@@ -14,7 +14,9 @@
 
 #include "core/event.hpp"
 #include "core/frame.hpp"
+#include "decision/decide.hpp"
 #include "items/inventory_item.hpp"
+#include "mapsearch/mapnav.hpp"
 #include "platform/platform.hpp"
 #include "steering/direction_choice.hpp"
 #include "steering/directions.hpp"
@@ -94,6 +96,22 @@ public:
     // An annotated copy of the frame in this run's live-shot folder (only with the switch on).
     void _save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
                          const std::optional<pilot::SteeringDiagnostics>& info);
+
+    // --- Pause-map targets (map_targets.cpp) ---
+    // Run on the frame of every pause-screen read, read or not: the map zoomed once per run
+    // (only after a read that found entries), the chest goal and a floor pickup taken from the
+    // map, then the item targets.
+    void _pause_map_steps(const BgrFrame& frame, bool entries_read);
+    // `map_item` (every item is worth collecting; the level-up score only orders items at about
+    // the same distance) and `detour` (an item close by on the way to the chest goal).
+    void _refresh_map_item(const BgrFrame& frame);
+    // The nearest item within DETOUR_MAX_DISTANCE of the character and 60 degrees of `heading`.
+    std::optional<mapnav::MapHit> _on_the_way(const std::vector<mapnav::MapHit>& items,
+                                              std::optional<Vec2> heading) const;
+    // The knowledge the map targets are scored with, read when the agent is made.
+    decide::RecipeDb db;
+    decide::KnownItems known;
+    // --- end of pause-map targets ---
 
     platform::Platform& plat;
     AgentSwitches switches;

@@ -45,7 +45,7 @@ TEST_F(InspectFrame, PrintsEveryKeyInOrder) {
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"width", "height", "popup", "screens", "owned_arcana_icons", "hp", "maps",
-                                                "steer", "chest", "pickup", "options", "inventory"}));
+                                                "steer", "chest", "pickup", "options", "inventory", "pause_map"}));
     EXPECT_EQ(j["width"], 1600);
     EXPECT_EQ(j["height"], 900);
     EXPECT_DOUBLE_EQ(j["hp"].get<double>(), 0.5);

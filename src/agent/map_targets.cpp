@@ -1,0 +1,164 @@
+// Targets taken from the pause screen's map on every inventory refresh: the chest goal, a floor
+// pickup, the item to walk to and an item to collect on the way to the chest. They change only
+// here; between refreshes they keep the direction measured at the last scan.
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include <fmt/format.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include "agent/agent.hpp"
+#include "core/clock.hpp"
+#include "core/image_io.hpp"
+#include "core/paths.hpp"
+#include "core/tee.hpp"
+#include "mapsearch/gamemap.hpp"
+#include "menus/menu_input.hpp"
+
+namespace brakken::run_agent {
+
+using core::say;
+
+namespace {
+
+// A colour pickup this close to a named item is that item seen a second time.
+constexpr double DUPLICATE_RADIUS_SQ = 900.0;
+// Items whose distances round to the same multiple of this are "about as near"; the level-up
+// score orders them.
+constexpr double DISTANCE_BAND = 60.0;
+
+std::string direction_name(Vec2 v) { return pilot::quantize(v.x, v.y).value_or("?"); }
+
+Vec2 unit_offset(const mapnav::MapHit& h) { return {h.offset.x / h.distance, h.offset.y / h.distance}; }
+
+std::string hit_info(const mapnav::MapHit& h) { return fmt::format("{} 거리{:.0f}", h.name, h.distance); }
+
+// Halves go to the even neighbour: 90 and 150 pixels are both band 2.
+double distance_band(double distance) { return std::nearbyint(distance / DISTANCE_BAND); }
+
+}  // namespace
+
+void Agent::_pause_map_steps(const BgrFrame& frame, bool entries_read) {
+    // The game keeps the zoom for the rest of the run. The frame below was taken before it, so
+    // this read still sees the map at its old scale.
+    if (entries_read && !_map_zoomed) {
+        say("  [지도] 최고 배율로 확대");
+        menu_flow::zoom_map_to_max(plat, win);
+        _map_zoomed = true;
+    }
+
+    if (const auto chest = mapnav::chest_direction(frame)) {
+        if (!goal) {
+            ++chests_seen;
+            say(fmt::format("  [상자] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
+                            direction_name(chest->direction), chest->distance, chest->score));
+        }
+        goal = chest->direction;
+        goal_info = fmt::format("거리{:.0f}", chest->distance);
+        goal_since = core::now();
+    } else if (goal) {
+        // The map shows every chest near enough to matter; the live search takes it up again
+        // once it comes into view.
+        say(fmt::format("  [상자] {} 일시정지 확인 중 더 이상 안 보임 - 목표 해제", goal_info));
+        goal.reset();
+        goal_info.clear();
+    }
+
+    if (const auto food = gamemap::pickup_direction(frame)) {
+        say(fmt::format("  [소모품] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px", direction_name(food->direction),
+                        food->distance));
+        pickup = food->direction;
+    }
+
+    _refresh_map_item(frame);
+}
+
+void Agent::_refresh_map_item(const BgrFrame& frame) {
+    if (switches.save_debug_screenshots) {
+        // Looked at in order, these show whether the target moves in from the border and then
+        // vanishes.
+        const std::filesystem::path dir = core::utf8_path(MAP_TRACK_DIR);
+        std::filesystem::create_directories(dir);
+        const std::string time_of_day = core::local_stamp().substr(9);  // "%Y%m%d_" dropped
+        const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, map_track_seq);
+        if (!core::write_png(path, mapnav::annotate(frame)))
+            throw std::runtime_error("cannot write map-track picture " + core::path_utf8(path));
+        ++map_track_seq;
+    }
+
+    std::vector<mapnav::MapHit> hits = mapnav::find_map_items(frame);
+    const std::size_t named = hits.size();
+    for (mapnav::MapHit& p : mapnav::find_map_pickups(frame)) {
+        const bool apart = std::all_of(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(named),
+                                       [&](const mapnav::MapHit& item) {
+                                           const double dx = p.pos.x - item.pos.x, dy = p.pos.y - item.pos.y;
+                                           return dx * dx + dy * dy > DUPLICATE_RADIUS_SQ;
+                                       });
+        if (apart) hits.push_back(std::move(p));
+    }
+
+    if (hits.empty()) {
+        if (map_item) say(fmt::format("  [지도] {} 더 이상 안 보임(먹었을 수 있음) - 목표 해제", map_item_info));
+        map_item.reset();
+        map_item_info.clear();
+        detour.reset();
+        detour_info.clear();
+        return;
+    }
+
+    if (const auto on_way = _on_the_way(hits, goal)) {
+        if (!detour)
+            say(fmt::format("  [지도] {} 상자 가는 길목({:.0f}px) - 들러서 먹음", on_way->name, on_way->distance));
+        detour = unit_offset(*on_way);
+        detour_info = hit_info(*on_way);
+    } else {
+        detour.reset();
+        detour_info.clear();
+    }
+
+    // Every item is worth collecting: the level-up score only orders items at about the same
+    // distance.
+    const decide::InventorySummary summary = decide::summarize_inventory(inventory, db);
+    const std::vector<decide::Candidate> candidates = decide::evolution_candidates(summary, db, known);
+    struct Ranked {
+        const mapnav::MapHit* hit;
+        double band;
+        double score;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(hits.size());
+    for (const mapnav::MapHit& h : hits)
+        ranked.push_back({&h, distance_band(h.distance), decide::evaluate_option(h.name, summary, db, candidates).first});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.band != b.band) return a.band < b.band;
+        return a.score > b.score;
+    });
+    const Ranked& target = ranked.front();
+    const mapnav::MapHit& t = *target.hit;
+
+    if (!map_item_info.starts_with(t.name))
+        say(fmt::format("  [지도] {} 발견(점수 {:.0f}) - 방향 {}, 거리 {:.0f}px, 매칭 {:.2f}", t.name, target.score,
+                        direction_name(t.offset), t.distance, t.score));
+    map_item = unit_offset(t);
+    map_item_info = hit_info(t);
+    map_item_since = core::now();
+}
+
+std::optional<mapnav::MapHit> Agent::_on_the_way(const std::vector<mapnav::MapHit>& items,
+                                                 std::optional<Vec2> heading) const {
+    if (!heading) return std::nullopt;
+    const mapnav::MapHit* best = nullptr;
+    for (const mapnav::MapHit& h : items) {
+        if (h.distance > DETOUR_MAX_DISTANCE || h.distance < 0.001) continue;
+        const double cos_off = (h.offset.x * heading->x + h.offset.y * heading->y) / h.distance;
+        if (cos_off < DETOUR_ANGLE_COS) continue;
+        if (!best || h.distance < best->distance) best = &h;
+    }
+    if (!best) return std::nullopt;
+    return *best;
+}
+
+}  // namespace brakken::run_agent

@@ -1,0 +1,117 @@
+// Template search in the widened square of the pause map, and the bearings built on it.
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <opencv2/core.hpp>
+
+#include "core/paths.hpp"
+#include "mapsearch/mapnav.hpp"
+#include "mapsearch/shared_match.hpp"
+
+namespace brakken::mapnav {
+
+namespace {
+
+std::mutex cache_mutex;
+gamemap::TemplateSet item_cache;
+gamemap::TemplateSet chest_cache;
+
+const gamemap::TemplateSet& cached(gamemap::TemplateSet& cache, std::string_view dir) {
+    std::lock_guard lock(cache_mutex);
+    if (cache.empty()) cache = gamemap::_load_template_folder(core::data_path(dir));
+    return cache;
+}
+
+// The item and chest searches of one refresh look at the same crop: it is transformed once and
+// serves every template, and the buffers stay for the next refresh.
+gamemap::SharedMatch& matcher() {
+    thread_local gamemap::SharedMatch m;
+    return m;
+}
+
+}  // namespace
+
+MapHit _map_hit(std::string name, cv::Point2d pos, double score) {
+    const Vec2 offset{pos.x - PAUSE_MAP_CENTER.x, pos.y - PAUSE_MAP_CENTER.y};
+    return {std::move(name), pos, offset, std::hypot(offset.x, offset.y), score, std::nullopt};
+}
+
+void _nearest_first(std::vector<MapHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(), [](const MapHit& a, const MapHit& b) { return a.distance < b.distance; });
+}
+
+const gamemap::TemplateSet& load_templates() { return cached(item_cache, ITEM_TEMPLATE_DIR); }
+
+const gamemap::TemplateSet& load_chest_templates() { return cached(chest_cache, CHEST_TEMPLATE_DIR); }
+
+void _templates_cache_clear() {
+    std::lock_guard lock(cache_mutex);
+    item_cache.clear();
+    chest_cache.clear();
+}
+
+std::pair<cv::Mat, cv::Point> _map_crop(const BgrFrame& frame) {
+    const cv::Rect widened(PAUSE_MAP_BOX.x0 - PAD, PAUSE_MAP_BOX.y0 - PAD, PAUSE_MAP_BOX.width() + 2 * PAD,
+                           PAUSE_MAP_BOX.height() + 2 * PAD);
+    const cv::Rect inside = widened & cv::Rect(0, 0, frame.mat.cols, frame.mat.rows);
+    if (inside.empty()) return {cv::Mat(), widened.tl()};
+    return {frame.mat(inside), inside.tl()};
+}
+
+std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet& templates, double threshold,
+                               int max_hits_each) {
+    std::vector<MapHit> hits;
+    if (templates.empty() || frame.mat.type() != CV_8UC3) return hits;
+    const auto [crop, corner] = _map_crop(frame);
+    if (crop.empty()) return hits;
+    gamemap::SharedMatch& m = matcher();
+    m.prepare(crop);
+    cv::Mat scores;
+    for (const auto& [name, tpl] : templates) {
+        if (tpl.type() != CV_8UC3 || tpl.rows > crop.rows || tpl.cols > crop.cols) continue;
+        const int tw = tpl.cols, th = tpl.rows;
+        m.scores(tpl, scores);
+        const cv::Rect whole(0, 0, scores.cols, scores.rows);
+        for (int i = 0; i < max_hits_each; ++i) {
+            double best = 0.0;
+            cv::Point at;
+            cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
+            if (best < threshold) break;
+            // Placements overlapping this one by about half a template cannot win again.
+            scores(cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole).setTo(-1.0f);
+            const cv::Point2d pos(corner.x + at.x + tw / 2.0, corner.y + at.y + th / 2.0);
+            MapHit hit = _map_hit(name, pos, best);
+            if (hit.distance * hit.distance < static_cast<double>(SELF_RADIUS) * SELF_RADIUS) continue;
+            hits.push_back(std::move(hit));
+        }
+    }
+    _nearest_first(hits);
+    return hits;
+}
+
+std::vector<MapHit> find_map_items(const BgrFrame& frame, double threshold, int max_hits_each) {
+    return _find_with(frame, load_templates(), threshold, max_hits_each);
+}
+
+std::vector<MapHit> find_map_chests(const BgrFrame& frame, double threshold, int max_hits) {
+    return _find_with(frame, load_chest_templates(), threshold, max_hits);
+}
+
+std::optional<MapChestBearing> chest_direction(const BgrFrame& frame, double threshold) {
+    const auto hits = find_map_chests(frame, threshold);
+    if (hits.empty()) return std::nullopt;
+    const MapHit& h = hits.front();
+    return MapChestBearing{{h.offset.x / h.distance, h.offset.y / h.distance}, h.pos, h.distance, h.name, h.score};
+}
+
+std::optional<ItemBearing> item_direction(const BgrFrame& frame, const std::optional<std::string>& name,
+                                          double threshold) {
+    for (const MapHit& h : find_map_items(frame, threshold))
+        if (!name || h.name == *name)
+            return ItemBearing{{h.offset.x / h.distance, h.offset.y / h.distance}, h.name, h.pos, h.distance, h.score};
+    return std::nullopt;
+}
+
+}  // namespace brakken::mapnav
