@@ -105,7 +105,7 @@ void Game::Impl::build_view() const {
     State& v = view;
     v.screen = screen;
     v.seed = options.seed;
-    v.time = time;
+    v.time = sim_time();
     v.fade = in_transition() ? 1.0 : 0.0;
     v.noise = Noise{};
     v.noise.enabled = options.noise > 0.0;
@@ -262,12 +262,16 @@ void Game::step(double seconds) {
     Impl& g = *impl_;
     if (!(seconds > 0)) return;
     const bool black_before = g.in_transition();
-    g.time += seconds;
+    const double target = g.time + seconds;
     g.pending += seconds;
     while (g.pending >= detail::SUBSTEP - 1e-9) {
         g.pending -= detail::SUBSTEP;
+        ++g.substeps;
+        // What happens in a sub-step happens at its end, however the time was sliced.
+        g.time = target - g.pending;
         g.tick(detail::SUBSTEP);
     }
+    g.time = target;
     if (g.in_transition() != black_before) ++g.version;
 }
 

@@ -28,12 +28,12 @@ struct Breed {
 
 Breed breed(EnemyKind k) {
     switch (k) {
-        case EnemyKind::Bat: return {6, 110, 6, 14};
-        case EnemyKind::Skeleton: return {14, 95, 9, 16};
-        case EnemyKind::Zombie: return {12, 70, 8, 16};
-        case EnemyKind::Mummy: return {35, 85, 12, 18};
-        case EnemyKind::Imp: return {10, 125, 7, 14};
-        case EnemyKind::Flower: return {25, 60, 10, 18};
+        case EnemyKind::Bat: return {6, 110, 3, 14};
+        case EnemyKind::Skeleton: return {14, 95, 4.5, 16};
+        case EnemyKind::Zombie: return {12, 70, 4, 16};
+        case EnemyKind::Mummy: return {35, 85, 6, 18};
+        case EnemyKind::Imp: return {10, 125, 3.5, 14};
+        case EnemyKind::Flower: return {25, 60, 5, 18};
     }
     return {6, 100, 6, 14};
 }
@@ -125,7 +125,7 @@ void Game::Impl::spawn(double dt) {
         Foe f;
         f.pos = at;
         f.kind = kind;
-        f.hp = b.hp * (1 + 0.35 * minute) * curse * (elite ? 12.0 : 1.0);
+        f.hp = b.hp * (1 + 0.35 * minute) * curse * (elite ? 6.0 : 1.0);
         f.speed = std::min(140.0, b.speed * (1 + 0.02 * minute)) * (elite ? 0.85 : 1.0);
         f.dps = b.dps * (1 + 0.08 * minute) * (elite ? 2.0 : 1.0);
         f.radius = b.radius * (elite ? 1.6 : 1.0);
@@ -166,7 +166,7 @@ void Game::Impl::move_foes(double dt) {
         to /= d;
         if (f.kind == EnemyKind::Bat) {
             // Bats flutter across their line of flight.
-            const double wobble = 0.6 * std::sin(time * 5.0 + static_cast<double>(i));
+            const double wobble = 0.6 * std::sin(sim_time() * 5.0 + static_cast<double>(i));
             to += cv::Point2d(-to.y, to.x) * wobble;
             to /= norm(to);
         }
@@ -209,6 +209,7 @@ void Game::Impl::move_foes(double dt) {
 
 void Game::Impl::hurt(double dt) {
     detail::Run& r = *run;
+    if (r.hp <= 0) return die();
     r.hp = std::min(r.max_hp, r.hp + 0.2 * detail::passive_level(r, "붉은심장") * dt);
     if (r.invulnerable > 0) {
         r.invulnerable -= dt;
@@ -217,7 +218,7 @@ void Game::Impl::hurt(double dt) {
     const double armor = detail::passive_level(r, "방어력");
     double damage = 0;
     for (const Foe& f : r.foes) {
-        if (norm(f.pos - r.pos) < f.radius + CHARACTER_RADIUS) damage += std::max(1.0, f.dps - 1.5 * armor);
+        if (norm(f.pos - r.pos) < f.radius + CHARACTER_RADIUS) damage += std::max(0.5, f.dps - 0.75 * armor);
     }
     r.hp -= damage * dt;
     if (r.hp <= 0) die();

@@ -144,10 +144,17 @@ void Game::Impl::open_chest(bool slow) {
     const double luck = 0.1 * detail::passive_level(r, "클로버");
     const int roll = r.rng.below(100);
     const int count = roll < 4 + 10 * luck ? 5 : roll < 20 + 20 * luck ? 3 : 1;
+    // What may evolve is settled by the inventory as the chest is opened, before its level-ups.
+    std::vector<const detail::Evolution*> due;
+    for (const detail::Evolution& e : detail::evolutions()) {
+        if (detail::ready(r, e)) due.push_back(&e);
+    }
     for (int k = 0; k < count; ++k) {
         bool evolved = false;
-        for (const detail::Evolution& e : detail::evolutions()) {
-            if (!detail::ready(r, e)) continue;
+        while (!due.empty()) {
+            const detail::Evolution& e = *due.front();
+            due.erase(due.begin());
+            if (!detail::ready(r, e)) continue;  // a union partner already used up
             detail::Held* w = detail::find_held(r, e.weapon);
             w->name = std::string(e.result);
             w->level = 1;

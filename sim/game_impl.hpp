@@ -141,6 +141,8 @@ struct Game::Impl {
     GameOptions options;
     double time = 0.0;
     double pending = 0.0;  // seconds given to step() not yet simulated
+    std::int64_t substeps = 0;  // simulated so far; their count, not a sum, so slicing cannot shift it
+    double sim_time() const { return static_cast<double>(substeps) * detail::SUBSTEP; }
     bool focused = false;
     std::set<std::string> keys;  // held keys the game took
     detail::Pointer pointer;
