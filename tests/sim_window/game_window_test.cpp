@@ -8,6 +8,12 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +35,18 @@ protected:
     }
 
     void SetUp() override {
+        events_ = std::filesystem::temp_directory_path() /
+                  ("brakken-window-events-" + std::to_string(::getpid()) + ".jsonl");
         PlayOptions options;
         options.start_running = true;
+        options.events = events_;
         driver_ = std::make_unique<PlayDriver>(options);
         window_ = std::make_unique<GameWindow>(*driver_);
+    }
+    void TearDown() override {
+        window_.reset();
+        driver_.reset();
+        std::filesystem::remove(events_);
     }
 
     void activate() {
@@ -43,11 +57,17 @@ protected:
         ASSERT_TRUE(window_->isActiveWindow());
     }
 
-    // What the game received so far, as "key_down right taken yes".
-    std::vector<std::string> inputs() {
+    // What the game received so far by the events file: "key_down right taken", or the reason it
+    // was not taken ("wheel +1 no focus").
+    std::vector<std::string> inputs() const {
         std::vector<std::string> out;
-        for (const GameEvent& e : driver_->game().events())
-            if (e.kind == "input") out.push_back(e.field("input") + " taken " + e.field("taken"));
+        std::ifstream in(events_);
+        for (std::string line; std::getline(in, line);) {
+            const auto e = nlohmann::json::parse(line);
+            if (e["kind"] == "input")
+                out.push_back(e["input"].get<std::string>() + " " +
+                              (e["taken"] == "yes" ? std::string("taken") : e["reason"].get<std::string>()));
+        }
         return out;
     }
 
@@ -66,6 +86,7 @@ protected:
         QApplication::sendEvent(window_.get(), &event);
     }
 
+    std::filesystem::path events_;
     std::unique_ptr<PlayDriver> driver_;
     std::unique_ptr<GameWindow> window_;
 };
@@ -86,7 +107,7 @@ TEST_F(GameWindowInput, ArrowHeldIsOnePressAndOneReleaseOtherKeysIgnored) {
     key(QEvent::KeyPress, Qt::Key_A);
     key(QEvent::KeyRelease, Qt::Key_A);
     key(QEvent::KeyRelease, Qt::Key_Right);
-    EXPECT_EQ(inputs(), (std::vector<std::string>{"key_down right taken yes", "key_up right taken yes"}));
+    EXPECT_EQ(inputs(), (std::vector<std::string>{"key_down right taken", "key_up right taken"}));
 }
 
 TEST_F(GameWindowInput, KeypadEnterAndReturnAreBothEnter) {
@@ -96,9 +117,9 @@ TEST_F(GameWindowInput, KeypadEnterAndReturnAreBothEnter) {
     key(QEvent::KeyPress, Qt::Key_Return);
     key(QEvent::KeyRelease, Qt::Key_Return);
     const auto got = inputs();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].rfind("key_down enter", 0), 0u);
-    EXPECT_EQ(got[2].rfind("key_down enter", 0), 0u);
+    ASSERT_EQ(got.size(), 2u);  // the game notes a release only for the arrows it walks by
+    EXPECT_EQ(got[0].rfind("key_down enter ", 0), 0u);
+    EXPECT_EQ(got[1].rfind("key_down enter ", 0), 0u);
 }
 
 TEST_F(GameWindowInput, WheelCountsWholeNotchesOnly) {
@@ -107,15 +128,29 @@ TEST_F(GameWindowInput, WheelCountsWholeNotchesOnly) {
     EXPECT_TRUE(inputs().empty());
     wheel(60, {800, 450});   // now one
     wheel(-240, {800, 450});  // two down
-    EXPECT_EQ(inputs(), (std::vector<std::string>{"wheel +1 taken yes", "wheel -2 taken yes"}));
+    // Over the battle no list scrolls, but the game heard both turns.
+    EXPECT_EQ(inputs(), (std::vector<std::string>{"wheel +1 no list under the cursor", "wheel -2 no list under the cursor"}));
 }
 
-TEST_F(GameWindowInput, MouseWithoutTheFocusIsNotTaken) {
-    window_->show();
+// Qt hands a window the mouse whatever has the focus: the game must hear of it and refuse.
+TEST_F(GameWindowInput, NothingIsTakenWhileAnotherWindowIsActive) {
+    activate();
+    key(QEvent::KeyPress, Qt::Key_Up);
+    QWidget other;
+    other.show();
+    other.activateWindow();
     QApplication::processEvents();
-    if (window_->isActiveWindow()) GTEST_SKIP() << "the offscreen platform activated the window by itself";
+    ASSERT_FALSE(window_->isActiveWindow());
+    button(QEvent::MouseButtonPress, {797, 585});
+    button(QEvent::MouseButtonRelease, {797, 585});
     wheel(120, {800, 450});
-    for (const std::string& got : inputs()) EXPECT_NE(got.find("taken no"), std::string::npos) << got;
+    key(QEvent::KeyPress, Qt::Key_Space);
+    const auto got = inputs();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "key_down up taken");
+    EXPECT_EQ(got[1], "click 797,585 hold 0.000 no focus");
+    EXPECT_EQ(got[2], "wheel +1 no focus");
+    EXPECT_EQ(got[3], "key_down space no focus");
 }
 
 }  // namespace

@@ -48,6 +48,17 @@ bool has_event(const std::vector<json>& events, const json& wanted) {
     return false;
 }
 
+// How far the picture moved from `before` to `after`, by phase correlation of the whole frame:
+// when the character walks, the floor and the furniture (most of the picture) move together.
+cv::Point2d picture_shift(const RgbFrame& before, const RgbFrame& after) {
+    cv::Mat a, b;
+    cv::cvtColor(before.mat, a, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(after.mat, b, cv::COLOR_RGB2GRAY);
+    a.convertTo(a, CV_64F);
+    b.convertTo(b, CV_64F);
+    return cv::phaseCorrelate(a, b);
+}
+
 // One X server with openbox for the whole suite; each test starts its own game.
 class SimWindow : public ::testing::Test {
 protected:
@@ -139,6 +150,49 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
     menu_flow::click(*plat_, win_, 797, 585, 0.15, 0.0);
     EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
     EXPECT_TRUE(wait_for_event({{"kind", "screen"}, {"from", "title"}, {"to", "character_select"}}));
+}
+
+TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
+    start_game({"--seed", "1", "--start", "running"});
+    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
+    ASSERT_TRUE(wait_for_event({{"kind", "run_start"}}));
+    RgbFrame before;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        before = grab();
+        return cv::countNonZero(before.mat.reshape(1)) > 0;  // painted, not black
+    }, 5.0));
+    EXPECT_FALSE(perceive::is_menu_screen(before));
+    EXPECT_FALSE(perceive::is_levelup_popup(before));
+
+    // Standing still, the world stays where it is (enemies alone move).
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const RgbFrame still = grab();
+    const cv::Point2d rest = picture_shift(before, still);
+    EXPECT_LT(std::abs(rest.x), 3.0) << rest;
+    EXPECT_LT(std::abs(rest.y), 3.0) << rest;
+
+    // Walking right moves the world left by the character's 150 pixels a second for as long as
+    // the game saw the key held (by its own clock, so a slow machine does not matter).
+    auto& input = plat_->input();
+    input.key_down("right");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    input.key_up("right");
+    const json down = {{"kind", "input"}, {"input", "key_down right"}, {"taken", "yes"}};
+    const json up = {{"kind", "input"}, {"input", "key_up right"}, {"taken", "yes"}};
+    ASSERT_TRUE(wait_for_event(up));
+    ASSERT_TRUE(has_event(events(), down));
+    double held = 0;
+    for (const json& e : events()) {
+        if (e["kind"] != "input") continue;
+        if (e["input"] == "key_down right") held -= e["time"].get<double>();
+        if (e["input"] == "key_up right") held += e["time"].get<double>();
+    }
+    EXPECT_GT(held, 0.4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const cv::Point2d walked = picture_shift(still, grab());
+    EXPECT_NEAR(walked.x, -150.0 * held, 12.0) << walked << " after " << held << " s";
+    EXPECT_LT(std::abs(walked.y), 3.0) << walked;
+    EXPECT_FALSE(testkit::TestDisplay(server_->display()).key_down("Right"));
 }
 
 }  // namespace
