@@ -48,6 +48,7 @@ QPushButton* toolbar_button(const char* name, const char* text) {
     b->setFont(ui_font(11, true));
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);  // a flat coloured button shows no focus frame
     // Ten characters of the button's font, plus the inner space on both sides.
     b->setFixedWidth(QFontMetrics(b->font()).horizontalAdvance(QLatin1Char('0')) * 10 + 2 * 6);
     return b;
@@ -242,6 +243,8 @@ void Launcher::_build_ui() {
     outer->addWidget(status_bar);
 
     setCentralWidget(central);
+    // The first stage button would otherwise open with a focus frame around it.
+    log->setFocus();
     _select(character);
 
     // Size and place

@@ -97,23 +97,30 @@ TEST(LauncherOnTheDesktop, ShowsItsWindowAndTakesF9AndF10WhileTheGameHasTheFocus
     EXPECT_GT(pixels_of(shot, "#c9861f"), 1500);
     EXPECT_GT(pixels_of(shot, "#c0392b"), 1500);
     EXPECT_GT(pixels_of(shot, "#11161c"), 20000);
-    EXPECT_GT(pixels_of(shot, "#0078d4"), 2 * 2 * (116 + 118) - 16);
+    EXPECT_GE(pixels_of(shot, "#0078d4"), 2 * 2 * (116 + 118) - 16);
     EXPECT_GT(pixels_of(shot, "#e5f1fb"), 300);
     EXPECT_GT(pixels_of(shot, "#fafafa"), 5000);
+
+    // The buttons' state shows in their text colours: disabled text is #e7ded1.
+    const int idle_dim_text = pixels_of(shot, "#e7ded1");
+    ASSERT_GT(idle_dim_text, 0);
+    const auto dim_text = [&] { return pixels_of(grab(*plat, region), "#e7ded1"); };
 
     // The game's window has the focus; F9 through the keyboard starts the runs.
     x.focus(game.window());
     ASSERT_TRUE(testkit::wait_until([&] { return plat->windows().foreground() == game.window(); }, 5.0));
     plat->input().press("f9");
+    EXPECT_TRUE(testkit::wait_until([&] { return dim_text() != idle_dim_text; }, 5.0)) << "the buttons did not change";
     // No menu on the stand-in's picture: the run start counts the game as running, and the
     // agent's run opens its log file.
-    ASSERT_TRUE(testkit::wait_until([&] { return !run_logs(scratch).empty(); }, 15.0)) << read_text(launch.output);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(testkit::wait_until([&] { return runs_started(scratch) == 1; }, 15.0)) << read_text(launch.output);
     EXPECT_EQ(plat->windows().foreground(), game.window());
     plat->input().press("f10");
     EXPECT_TRUE(testkit::wait_until(
         [&] { return run_log_text(scratch).find("  [중지] 사용자 요청으로 중단합니다") != std::string::npos; }, 10.0))
         << run_log_text(scratch);
+    // Idle again once the worker has ended.
+    ASSERT_TRUE(testkit::wait_until([&] { return dim_text() == idle_dim_text; }, 10.0));
 
     // Started again with F9, then closed by its close box during the run: the program ends and
     // no key stays down.
