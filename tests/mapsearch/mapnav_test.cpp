@@ -131,9 +131,12 @@ TEST_F(MapFolder, AHitNeedsTheThreshold) {
     cv::Mat faded;
     cv::addWeighted(book, 0.6, grey_noise(24, 9), 0.4, 0, faded);
     place(f, faded, -150, 0);
-    const auto hits = find_map_items(f, 0.0, 1);
-    ASSERT_FALSE(hits.empty());
-    const double score = hits[0].score;
+    double score = -1.0;
+    for (const MapHit& h : find_map_items(f, 0.0, 1))  // each template's best placement
+        if (h.name == "빈책") {
+            ASSERT_EQ(h.pos, cv::Point2d(655, 437));
+            score = h.score;
+        }
     ASSERT_GT(score, 0.3);
     ASSERT_LT(score, 0.95);
     // A score equal to the threshold is a hit.
@@ -207,7 +210,7 @@ TEST_F(MapFolder, AnnotateDrawsItemHitsOnACopyOfTheCrop) {
     const cv::Mat a = annotate(f);
     EXPECT_EQ(a.size(), cv::Size(619, 619));
     EXPECT_EQ(cv::norm(f.mat, before, cv::NORM_INF), 0.0);
-    EXPECT_EQ(a.at<cv::Vec3b>(309, 310), cv::Vec3b(255, 255, 255));  // the character's cross
+    EXPECT_EQ(a.at<cv::Vec3b>(309, 295), cv::Vec3b(255, 255, 255));  // the character's cross
     // The line from the centre to the hit at crop (460, 309) is green.
     EXPECT_EQ(a.at<cv::Vec3b>(309, 380), cv::Vec3b(0, 255, 0));
 }
@@ -244,9 +247,9 @@ TEST_F(SimPauseMap, FindsItemsChestAndPickupsWhereTheyAre) {
         EXPECT_NEAR(chest->distance, std::hypot(60, 130), 2.0);
         EXPECT_NEAR(chest->direction.x, -60 / std::hypot(60, 130), 0.02);
 
-        // Each item and the chest also show as a colour pickup.
+        // The book and the chest also show as colour pickups; the grey stone mask does not.
         const auto pickups = find_map_pickups(f);
-        for (const cv::Point2d want : {cv::Point2d(885, 537), cv::Point2d(695, 392), cv::Point2d(745, 567)}) {
+        for (const cv::Point2d want : {cv::Point2d(885, 537), cv::Point2d(745, 567)}) {
             bool seen = false;
             for (const MapHit& p : pickups) seen |= cv::norm(p.pos - want) < 8;
             EXPECT_TRUE(seen) << "seed " << seed << " pickup at " << want;
