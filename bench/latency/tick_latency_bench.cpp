@@ -97,7 +97,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
     for (auto _ : state) {
         testkit::ChildProcess game({BRAKKEN_SIM_EXE, "play", "--start", "running", "--seed", "3", "--stage-seconds",
                                     std::to_string(stage)},
-                                   {.output = scratch / "sim.out"});
+                                   testkit::LaunchOptions{scratch, {}, scratch / "sim.out"});
         auto plat = platform::open_native_platform();
         std::optional<vs_agent::GameWindow> win;
         testkit::wait_until([&] { return (win = vs_agent::find_game_window(plat->windows())).has_value(); }, 20.0);

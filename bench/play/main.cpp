@@ -1,6 +1,6 @@
 // brakken-play: whole runs of the simulated game in this process, at full speed on the test clock.
 //
-//   brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S]
+//   brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] [--players Brakken,random,still]
 //       Brakken and the two baselines on the same seeds; OUT/play_table.md and OUT/play_chart.png.
 //   brakken-play demo OUT [--seed N] [--stage-seconds S]
 //       one run by Brakken with a progress line; a new folder in OUT with the run log, the
@@ -32,6 +32,7 @@ struct Args {
     int seeds = 10;
     std::uint64_t first_seed = 1;
     double stage_seconds = 300.0;
+    std::vector<play::Player> players{play::Player::Brakken, play::Player::Random, play::Player::Still};
     std::optional<std::string> error;
 };
 
@@ -51,7 +52,8 @@ bool positive_number(const std::string& s, double& out) {
 Args parse(const std::vector<std::string>& a) {
     Args args;
     if (a.size() < 2 || (a[0] != "table" && a[0] != "demo")) {
-        args.error = "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S]\n"
+        args.error = "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] "
+                     "[--players Brakken,random,still]\n"
                      "       brakken-play demo OUT [--seed N] [--stage-seconds S]";
         return args;
     }
@@ -62,7 +64,16 @@ Args parse(const std::vector<std::string>& a) {
         double v = 0.0;
         const bool number = i + 1 < a.size() && positive_number(a[i + 1], v);
         const bool whole = number && v == static_cast<double>(static_cast<long long>(v));
-        if (flag == "--stage-seconds" && number) {
+        if (flag == "--players" && i + 1 < a.size() && args.command == "table") {
+            args.players.clear();
+            for (play::Player p : {play::Player::Brakken, play::Player::Random, play::Player::Still})
+                if (("," + a[i + 1] + ",").find("," + std::string(play::player_name(p)) + ",") != std::string::npos)
+                    args.players.push_back(p);
+            if (args.players.empty()) {
+                args.error = "--players takes a list of Brakken, random and still";
+                return args;
+            }
+        } else if (flag == "--stage-seconds" && number) {
             args.stage_seconds = v;
         } else if (flag == "--seeds" && whole && args.command == "table") {
             args.seeds = static_cast<int>(v);
@@ -104,7 +115,7 @@ int table(const Args& args) {
     std::vector<play::PlayRecord> records;
     for (int i = 0; i < args.seeds; ++i) {
         const std::uint64_t seed = args.first_seed + static_cast<std::uint64_t>(i);
-        for (play::Player p : {play::Player::Brakken, play::Player::Random, play::Player::Still}) {
+        for (play::Player p : args.players) {
             play::PlayRecord r = play::play_one({.seed = seed, .player = p, .stage_seconds = args.stage_seconds});
             std::fprintf(stderr, "seed %llu %-8s survival %6.1f s  level %2d  kills %5d  chests %d  evolutions %d  %s\n",
                          static_cast<unsigned long long>(seed), play::player_name(p), r.survival, r.level, r.kills,

@@ -133,10 +133,10 @@ cv::Mat play_chart(const std::vector<PlayRecord>& records, double stage_seconds)
     int top_level = 5;
     for (const PlayRecord& r : records) {
         if (std::find(seeds.begin(), seeds.end(), r.seed) == seeds.end()) seeds.push_back(r.seed);
-        top_level = std::max(top_level, r.level);
+        top_level = std::max(top_level, r.level + 1);
     }
     cv::Mat img(760, 1200, CV_8UC3, cv::Scalar(255, 255, 255));
-    text(img, "Play table: survival and level per seed (* = stage cleared)", {70, 30}, 0.7);
+    text(img, "Survival and level per seed (* = stage cleared)", {70, 30}, 0.65);
     const cv::Rect upper(80, 70, 1080, 330);
     const cv::Rect lower(80, 470, 1080, 220);
     const double top_survival = stage_seconds * 1.05;
@@ -148,11 +148,11 @@ cv::Mat play_chart(const std::vector<PlayRecord>& records, double stage_seconds)
     value_axis(img, lower, top_level, nice_step(top_level), "level reached");
     bars(img, lower, seeds, records, top_level, [](const PlayRecord& r) { return static_cast<double>(r.level); });
     text(img, "seed", {upper.x + upper.width / 2, lower.y + lower.height + 38}, 0.5);
-    int lx = 700;
+    int lx = 820;
     for (Player p : PLAYERS) {
         cv::rectangle(img, cv::Rect(lx, 18, 16, 16), player_colour(p), cv::FILLED);
         text(img, player_name(p), {lx + 22, 31}, 0.5);
-        lx += 120;
+        lx += 115;
     }
     return img;
 }

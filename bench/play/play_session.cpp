@@ -177,7 +177,8 @@ void press(sim::SimPlatform& desk, const char* key) {
 void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
     const auto win = vs_agent::find_game_window(desk.windows());
     if (!win) return;
-    if (!menu_flow::start_run(desk, *win, config.character, config.stage)) return;
+    // The menus' lines would only repeat the same start for every seed.
+    if (!menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {})) return;
     const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
     pilot::Hands hands(desk.input());
     std::mt19937_64 rng(config.seed * 7919 + 17);

@@ -83,8 +83,8 @@ TEST_P(WholeAgentSignal, EndsTheSessionInOrderWithNoKeyHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WholeAgentSignal, ::testing::Values(SIGTERM, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
                          });
 
 }  // namespace
