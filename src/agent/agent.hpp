@@ -15,6 +15,7 @@
 #include "core/event.hpp"
 #include "core/frame.hpp"
 #include "decision/decide.hpp"
+#include "items/templates.hpp"
 #include "items/inventory_item.hpp"
 #include "mapsearch/mapnav.hpp"
 #include "platform/platform.hpp"
@@ -77,6 +78,8 @@ public:
     // The closing lines of a run: tick and pop-up counts, directions steered, picks.
     void write_summary();
 
+    // The screen states of one tick, tested in a fixed order; Move when none takes the tick.
+    TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
     // The movement step of a tick that no screen state took: goals, HP, the wanted direction,
     // obstacles, a human at the keys, progress, then the held keys and the status line.
     void movement_step(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
@@ -108,10 +111,31 @@ public:
     // The nearest item within DETOUR_MAX_DISTANCE of the character and 60 degrees of `heading`.
     std::optional<mapnav::MapHit> _on_the_way(const std::vector<mapnav::MapHit>& items,
                                               std::optional<Vec2> heading) const;
-    // The knowledge the map targets are scored with, read when the agent is made.
-    decide::RecipeDb db;
-    decide::KnownItems known;
+    // The map targets are scored with the knowledge below (db, known).
     // --- end of pause-map targets ---
+
+    // --- Screen states, pop-ups and the inventory belief ---------------------------------
+    // The level-up pop-up: decide, click, record the pick; an unaccountable pick has the pause
+    // screen read at once.
+    void handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    // A plain click at the centre of option box `index` (0 to 3) of the stored region.
+    void click_option(int index);
+    // Opens the chest of a treasure pop-up and closes what it shows.
+    void handle_treasure(platform::ScreenGrabber& sct);
+    // Tries every in-run arcana card and takes the one that helps most of the held weapons.
+    void handle_arcana(platform::ScreenGrabber& sct);
+    // Reads the held items on the pause screen (opening it when needed) and closes it again.
+    void refresh_inventory(platform::ScreenGrabber& sct);
+    // The belief follows a pick until the next read: a held item gains a level, a new one is added.
+    void note_pick(const std::optional<std::string>& name);
+
+    // Knowledge read afresh for every run, before `hands` is made.
+    decide::RecipeDb db;
+    identify::TemplateMap pop_tpl;       // level-up option icons
+    identify::TemplateMap inv_tpl;       // pause-screen inventory icons
+    identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
+    decide::KnownItems known;            // item names the agent can recognise
+    // --- end of screen states, pop-ups and the inventory belief -----------------------------
 
     platform::Platform& plat;
     AgentSwitches switches;
@@ -187,7 +211,17 @@ public:
 private:
     // The ticks of run(), until the duration is over or a tick ends the run.
     void loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb);
-    TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    // The frozen-screen test of a tick that no screen took; EndLoop when the picture has stood
+    // still too long and a second look finds nothing the agent can handle.
+    TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    // Whether a human holds an arrow key (only asked with the manual override switched on).
+    bool _human_driving();
+    // Loads the recipe database and the icon templates; a database that cannot be read throws.
+    void _load_knowledge();
+    BgrFrame _grab_scratch;   // frames captured inside handlers
+    RgbFrame _rgb_scratch;
+    cv::Mat _small_scratch;   // the tick's shrunken picture before it becomes _prev_small
+    cv::Mat _grey_scratch;
     // Pieces of the movement step, in its order.
     void _update_live_goals(const BgrFrame& frame);
     void _note_hp_crossing(double hp);

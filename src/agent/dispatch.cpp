@@ -1,10 +1,128 @@
-// The screen-state dispatch of one tick. The recognisers and handlers of the game's screens
-// plug in here; until they exist, every tick goes on to the movement step.
+// The screen-state dispatch of one tick: the screens that interrupt the running game are tested
+// in a fixed order, the earlier test winning; only a tick that none takes, and that is not due
+// for a pause-screen refresh, goes on to the movement step.
+
+#include <fmt/format.h>
+#include <opencv2/imgproc.hpp>
 
 #include "agent/agent.hpp"
+#include "core/clock.hpp"
+#include "core/tee.hpp"
+#include "recognition/popups.hpp"
+#include "recognition/screens.hpp"
 
 namespace brakken::run_agent {
 
-TickOutcome Agent::dispatch(platform::ScreenGrabber&, const BgrFrame&, const RgbFrame&) { return TickOutcome::Move; }
+using core::say;
+
+TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
+    // A single frame that looks like the final game-over screen must not end the run.
+    if (perceive::is_game_over_exit(rgb)) {
+        if (++_gameover_exit_streak < GAMEOVER_EXIT_CONFIRM) {
+            // Nothing else happens while it is confirmed, but no arrow stays down on a menu
+            // screen, where it would move the selection off the preselected button.
+            hands->release();
+            core::sleep(TICK);
+            return TickOutcome::NextIteration;
+        }
+        hands->release();
+        if (!on_menu) {
+            say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
+            on_menu = true;
+        }
+        ended_reason = "menu";
+        return TickOutcome::EndLoop;
+    }
+    _gameover_exit_streak = 0;
+
+    if (perceive::is_menu_screen(rgb)) {
+        hands->release();
+        if (!on_menu) {
+            say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
+            on_menu = true;
+        }
+        ended_reason = "menu";
+        return TickOutcome::EndLoop;
+    }
+    if (perceive::is_levelup_popup(rgb)) {
+        handle_popup(sct, frame);
+        return TickOutcome::NextIteration;
+    }
+    if (perceive::is_treasure_popup(rgb)) {
+        handle_treasure(sct);
+        return TickOutcome::NextIteration;
+    }
+    if (perceive::is_arcana_screen(rgb)) {
+        handle_arcana(sct);
+        return TickOutcome::NextIteration;
+    }
+    if (perceive::is_stage_cleared(rgb)) {
+        hands->release();
+        say("  [클리어] 스테이지 완료 - Space로 나가기");
+        _save_live_shot(frame, "cleared", hp_last, std::nullopt);
+        plat.input().press("space");  // the exit button is already selected
+        core::sleep(1.0);
+        ended_reason = "cleared";
+        return TickOutcome::EndLoop;
+    }
+    if (perceive::is_revive_screen(rgb)) {
+        hands->release();
+        ++deaths;
+        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", deaths));
+        _save_live_shot(frame, "death", hp_last, std::nullopt);
+        plat.input().press("space");  // the revive button is already selected
+        core::sleep(1.0);
+        goal.reset();  // the chest may be anywhere after the revive; goal_info stays for the record
+        return TickOutcome::NextIteration;
+    }
+
+    if (const TickOutcome frozen = _frozen_screen_check(sct, frame); frozen != TickOutcome::Move) return frozen;
+
+    const bool human = switches.enable_manual_override && _human_driving();
+    if (core::now() - last_refresh > INVENTORY_REFRESH && !human) {
+        refresh_inventory(sct);
+        return TickOutcome::NextIteration;
+    }
+    return TickOutcome::Move;
+}
+
+TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
+    cv::resize(frame.mat, _small_scratch, cv::Size(160, 90));
+    cv::cvtColor(_small_scratch, _grey_scratch, cv::COLOR_BGR2GRAY);
+    if (_prev_small) {
+        // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
+        const double mean_diff = cv::norm(_grey_scratch, *_prev_small, cv::NORM_L1) / _grey_scratch.total();
+        if (mean_diff < 0.5)
+            ++static_streak;
+        else
+            static_streak = 0;
+        std::swap(*_prev_small, _grey_scratch);
+    } else {
+        _prev_small = _grey_scratch.clone();
+    }
+    if (static_streak <= 30) return TickOutcome::Move;
+
+    // Particles over a button can hide a screen the agent knows how to leave; one more look.
+    core::sleep(1.0);
+    grab_bgr(sct, region, _grab_scratch);
+    to_pil(_grab_scratch, _rgb_scratch);
+    if (perceive::is_revive_screen(_rgb_scratch) || perceive::is_levelup_popup(_rgb_scratch) ||
+        perceive::is_treasure_popup(_rgb_scratch)) {
+        say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
+        static_streak = 0;
+        return TickOutcome::NextIteration;
+    }
+    say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
+    ended_reason = "no_revive_or_menu";
+    return TickOutcome::EndLoop;
+}
+
+bool Agent::_human_driving() {
+    // The keyboard state shows the agent's own synthetic presses too; those are not a human's,
+    // or the refresh would wait for ever while the agent steers.
+    for (const char* key : {"up", "down", "left", "right"})
+        if (plat.is_key_down(key) && !hands->held.count(key)) return true;
+    return false;
+}
 
 }  // namespace brakken::run_agent

@@ -51,6 +51,7 @@ Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std
       duration(run_duration),
       stop_event(stop),
       pause_event(pause) {
+    _load_knowledge();
     hands.emplace(plat.input());
     live_dir = _new_live_dir(switches.save_debug_screenshots);
 }
@@ -61,14 +62,14 @@ void Agent::run() {
     dir_counts.clear();
     auto sct = plat.open_grabber();
 
-    if (duration)
-        say("\n" + core::py_float(*duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
-    else
-        say("\n게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)\n");
-
     BgrFrame frame;
     RgbFrame rgb;
     try {
+        refresh_inventory(*sct);  // the belief and the map targets the first ticks steer by
+        if (duration)
+            say("\n" + core::py_float(*duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
+        else
+            say("\n게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)\n");
         loop(*sct, frame, rgb);
     } catch (...) {
         // An error ends the run (a vanished window, a failed write); no arrow key may stay down.

@@ -18,7 +18,7 @@ namespace {
 // Runs in a working folder of its own, where "logs" is made.
 struct LiveShots : SimAgentTest {
     fs::path old_cwd, dir;
-    run_agent::AgentSwitches on;
+    run_agent::AgentSwitches on = steering_only;
     void SetUp() override {
         SimAgentTest::SetUp();
         on.save_debug_screenshots = true;
@@ -51,7 +51,7 @@ int yellow_pixels(const cv::Mat& picture, cv::Rect area) {
 }  // namespace
 
 TEST_F(LiveShots, OffByDefaultTouchesNothing) {
-    Agent agent(fake, win, 3.5);
+    Agent agent(fake, win, 3.5, nullptr, nullptr, steering_only);
     agent.run();
     EXPECT_FALSE(agent.live_dir.has_value());
     EXPECT_FALSE(fs::exists("logs"));

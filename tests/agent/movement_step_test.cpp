@@ -22,7 +22,7 @@ TEST_F(SimAgentTest, CrowdOnOneSideHoldsTheKeysOfTheOther) {
     for (const Case& c : {Case{-150, "right", "left"}, Case{150, "left", "right"}}) {
         world.state = test_support::empty_world();
         test_support::add_crowd(world.state, c.near);
-        Agent agent(fake, win, 1.0);
+        Agent agent(fake, win, 1.0, nullptr, nullptr, steering_only);
         agent.run();
         EXPECT_TRUE(fake.keys_down.empty());  // released at the end of the run
         ASSERT_FALSE(agent.dir_counts.empty());
@@ -39,7 +39,7 @@ TEST_F(SimAgentTest, GemsPullTheCharacter) {
         const cv::Point2d at = world.state.world.camera;
         for (int i = 0; i < 8; ++i)
             world.state.world.gems.push_back({at + cv::Point2d(side * (220 + 25 * i), -20 + 12 * (i % 3))});
-        Agent agent(fake, win, 0.3);
+        Agent agent(fake, win, 0.3, nullptr, nullptr, steering_only);
         agent.run();
         ASSERT_FALSE(agent.dir_counts.empty());
         EXPECT_EQ(agent.dir_counts.front().first, side > 0 ? "downright" : "downleft");
@@ -49,7 +49,7 @@ TEST_F(SimAgentTest, GemsPullTheCharacter) {
 TEST_F(SimAgentTest, ChestInSightBecomesTheGoalThroughACrowd) {
     test_support::add_crowd(world.state, 150);  // alone, this crowd sends the character left
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(330, 0)});
-    Agent agent(fake, win, 1.0);
+    Agent agent(fake, win, 1.0, nullptr, nullptr, steering_only);
     agent.run();
     const auto found = lines_matching(R"(^  \[상자\] 발견 - 방향 right, 거리 3[23]\dpx, 점수 0\.\d\d$)");
     EXPECT_EQ(found.size(), 1u) << output.out();
@@ -68,7 +68,7 @@ TEST_F(SimAgentTest, LowHpWarnsOnceAndRecoveryDistrustsASuddenFullBar) {
     std::vector<double> believed;
     world.script = [&](int n) { world.state.hud.hp = bar[std::min<std::size_t>(n, bar.size() - 1)]; };
     without_templates();
-    Agent agent(fake, win, 0.95);
+    Agent agent(fake, win, 0.95, nullptr, nullptr, steering_only);
     clock.on_sleep = [&, inner = clock.on_sleep](double now) {
         believed.push_back(agent.hp_last);
         inner(now);
@@ -85,7 +85,7 @@ TEST_F(SimAgentTest, StatusLineEveryThirtyTicks) {
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(-400, 150)});
     world.state.world.chickens.push_back({world.state.world.camera + cv::Point2d(0, 250)});
     world.speed = 20.0;  // both stay in sight
-    Agent agent(fake, win, 6.0);
+    Agent agent(fake, win, 6.0, nullptr, nullptr, steering_only);
     agent.run();
     const auto status = lines_matching(R"(^  \[ *\d+\.\ds\])");
     ASSERT_EQ(status.size(), 2u) << output.out();
@@ -104,14 +104,14 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
         if (n == 12) fake.human_keys = {"up"};
         if (n == 20) fake.human_keys.clear();
     };
-    Agent off(fake, win, 3.0);
+    Agent off(fake, win, 3.0, nullptr, nullptr, steering_only);
     off.run();
     EXPECT_TRUE(lines_matching("사람조작").empty());
     EXPECT_NEAR(off.ticks, 30, 1);
 
     world.sleeps = 0;
     fake.human_keys.clear();
-    run_agent::AgentSwitches switches;
+    run_agent::AgentSwitches switches = steering_only;
     switches.enable_manual_override = true;
     Agent on(fake, win, 3.0, nullptr, nullptr, switches);
     on.run();
@@ -130,7 +130,7 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
 
 TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
     without_templates();
-    Agent agent(fake, win, 36.0);
+    Agent agent(fake, win, 36.0, nullptr, nullptr, steering_only);
     // A target that flips sides every tick: steered all the time, getting nowhere. A detour
     // (not a chest) so that no pursuit shortens the escapes.
     world.script = [&](int n) { agent.detour = pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}; };

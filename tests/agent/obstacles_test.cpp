@@ -55,7 +55,7 @@ TEST(BgShift, AbsentWhenNoReliableMeasurement) {
 TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) {
     without_templates();
     world.free = [](cv::Point2d) { return false; };  // stuck in a corner: nothing ever moves
-    Agent agent(fake, win, 55.0);
+    Agent agent(fake, win, 55.0, nullptr, nullptr, steering_only);
     agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall, on the left
     agent.goal_info = "거리300";
     agent.goal_since = clock.now();
@@ -79,7 +79,7 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
 }
 
 TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
-    Agent agent(fake, win);
+    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
     double t = 200.0;
     cv::Point2d camera(0, 0);
     const auto measure = [&](std::set<std::string> dirs, cv::Point2d step) {
@@ -128,7 +128,7 @@ TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
 }
 
 TEST_F(SimAgentTest, SlideTakesTheLessThreatenedFreeSide) {
-    Agent agent(fake, win);
+    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
     const double now = clock.now();
     pilot::CellMap threat{};
     EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");  // equal: the first

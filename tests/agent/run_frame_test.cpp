@@ -29,6 +29,7 @@ struct AgentFixture : ::testing::Test {
     FakePlatform fake;
     test_support::CaptureStdout output;
     vs_agent::GameWindow win;
+    run_agent::AgentSwitches no_refresh{.use_pause_refresh = false};
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
@@ -48,19 +49,24 @@ TEST_F(AgentFixture, DurationRunCapturesEveryTickAndEndsWithoutSuffix) {
     EXPECT_FALSE(agent.ended_reason.has_value());
     EXPECT_EQ(fake.grabbers_opened, 1);
     EXPECT_EQ(fake.grabbers_open, 0);
-    EXPECT_NEAR(fake.grabs, 20, 1);  // one capture per 0.1 s tick
-    EXPECT_TRUE(has_line("2.0초 동안 주행합니다. (Ctrl+C로 중단)"));
-    // Black frames: every tick is a movement tick that finds no direction and sends nothing.
-    EXPECT_EQ(agent.ticks, fake.grabs);
+    // The first pause-screen read comes before the start message and takes 1.3 s of the run:
+    // no pause screen on a black frame, so Escape to open it, and one to close it again.
+    const auto lines = output.lines();
+    const auto read = std::find(lines.begin(), lines.end(), "  [보유] 일시정지 화면을 읽지 못함");
+    EXPECT_LT(read, std::find(lines.begin(), lines.end(), "2.0초 동안 주행합니다. (Ctrl+C로 중단)"));
+    EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
+    // Then one capture per 0.1 s tick; black frames: every tick is a movement tick that finds
+    // no direction and sends nothing.
+    EXPECT_NEAR(agent.ticks, 7, 1);
+    EXPECT_EQ(fake.grabs, 3 + agent.ticks);
     EXPECT_TRUE(has_line(fmt::format("주행 종료: {}틱, 레벨업 0회, 사망/부활 0회", agent.ticks)));
-    EXPECT_TRUE(fake.events.empty());
 }
 
 TEST_F(AgentFixture, StopIsTestedBeforePause) {
     core::Event stop, pause;
     stop.set();
     pause.set();
-    Agent agent(fake, win, std::nullopt, &stop, &pause);
+    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
     agent.run();
     EXPECT_EQ(agent.ended_reason, "stopped");
     EXPECT_EQ(fake.grabs, 0);
@@ -71,7 +77,7 @@ TEST_F(AgentFixture, StopIsTestedBeforePause) {
 
 TEST_F(AgentFixture, PauseReleasesHeldKeysAndSaysSoOnce) {
     core::Event stop, pause;
-    Agent agent(fake, win, std::nullopt, &stop, &pause);
+    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
     agent.hands->steer("upleft");
     pause.set();
     int sleeps = 0;
@@ -90,7 +96,7 @@ TEST_F(AgentFixture, PauseReleasesHeldKeysAndSaysSoOnce) {
 TEST_F(AgentFixture, PauseWithoutKeysWritesNothing) {
     core::Event stop, pause;
     pause.set();
-    Agent agent(fake, win, std::nullopt, &stop, &pause);
+    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
     clock.on_sleep = [&](double) { stop.set(); };
     agent.run();
     EXPECT_FALSE(has_line("  [일시정지] 대기 중"));
@@ -176,6 +182,9 @@ TEST_F(ConsoleFixture, NoWindowWrongSizeAndNoFocusEndBeforeInput) {
 }
 
 TEST_F(ConsoleFixture, SessionRunsUntilFiveSecondsRemain) {
+    // A picture that keeps changing, as a running game's does; a still one would end the run.
+    int shown = 0;
+    fake.frame_source = [&](const Region& r) { return cv::Mat(r.height, r.width, CV_8UC3, cv::Scalar::all(40.0 * (++shown % 2))); };
     EXPECT_EQ(run_agent::main(opener, {"8"}), 0);
     EXPECT_TRUE(has_line("게임 창: 1616x939"));
     EXPECT_TRUE(has_line("전체 세션 종료: 재시작 0회"));

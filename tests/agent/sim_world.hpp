@@ -100,6 +100,8 @@ struct SimAgentTest : ::testing::Test {
     vs_agent::GameWindow win;
     SimWorld world;
     std::filesystem::path no_templates;
+    // These tests are about steering: no pause-screen reads in between.
+    run_agent::AgentSwitches steering_only{.use_pause_refresh = false};
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
@@ -113,10 +115,14 @@ struct SimAgentTest : ::testing::Test {
             std::filesystem::remove_all(no_templates);
         }
     }
-    // A data folder without templates: the chest search finds nothing, at once.
+    // A data folder without templates (only the recipe database an Agent needs): the chest
+    // search finds nothing, at once.
     void without_templates() {
-        no_templates = std::filesystem::temp_directory_path() / ("brakken_notpl_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(no_templates);
+        namespace fs = std::filesystem;
+        no_templates = fs::temp_directory_path() / ("brakken_notpl_" + std::to_string(::getpid()));
+        fs::create_directories(no_templates);
+        fs::copy_file(core::data_path("recipe_db.yaml"), no_templates / "recipe_db.yaml",
+                      fs::copy_options::overwrite_existing);
         core::set_data_dir_override(no_templates);
         gamemap::_templates_cache_clear();
     }

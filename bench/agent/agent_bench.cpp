@@ -1,0 +1,72 @@
+// The screen-state dispatch of a running-game tick (seven screen tests and the frozen-screen
+// shrink, no state taking the tick), beside the movement step it comes before, on the same
+// two simulator frames.
+//
+//   build/bin/agent_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include "agent/agent.hpp"
+#include "core/clock.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "sim/sim.hpp"
+
+using namespace brakken;
+
+namespace {
+
+// Two running-game frames, the camera moved by (6, -4) between them: the picture is not still.
+const std::array<BgrFrame, 2>& frames() {
+    static const std::array<BgrFrame, 2> f = [] {
+        sim::State s = sim::sample_state(sim::Screen::Running, 3);
+        s.hud.hp = 0.7;
+        BgrFrame a = sim::render_frame(s);
+        s.world.camera += cv::Point2d(6, -4);
+        return std::array<BgrFrame, 2>{a, sim::render_frame(s)};
+    }();
+    return f;
+}
+
+struct Bench {
+    core::TestClock clock{100.0};
+    core::ScopedClock scope{clock};
+    platform::fake::FakePlatform fake;
+    std::optional<run_agent::Agent> agent;
+    std::unique_ptr<platform::ScreenGrabber> grabber;
+    RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
+
+    Bench() {
+        fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
+        agent.emplace(fake, *vs_agent::find_game_window(fake), 1.0);
+        grabber = fake.open_grabber();
+    }
+    ~Bench() { agent->hands->release(); }
+};
+
+void BM_DispatchRunningTick(benchmark::State& state) {
+    Bench b;
+    int i = 0;
+    for (auto _ : state) {
+        b.agent->last_refresh = b.clock.now();  // no pause-screen refresh due
+        const auto outcome = b.agent->dispatch(*b.grabber, frames()[i & 1], b.rgb[i & 1]);
+        if (outcome != run_agent::TickOutcome::Move) state.SkipWithError("a screen state took the running game");
+        ++i;
+    }
+}
+
+// The same tick's movement step, for the share the dispatch adds (chest search every third
+// tick as in a run).
+void BM_MovementStep(benchmark::State& state) {
+    Bench b;
+    int i = 0;
+    for (auto _ : state) {
+        b.clock.advance(0.1);
+        b.agent->movement_step(*b.grabber, frames()[i & 1], b.rgb[i & 1]);
+        ++i;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DispatchRunningTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementStep)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,111 @@
+// The handlers of the screens that wait for an answer, called on their own.
+
+#include <gtest/gtest.h>
+
+#include "agent/agent.hpp"
+#include "agent/scripted_game.hpp"
+#include "core/clock.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "support/capture_stdout.hpp"
+
+using namespace brakken;
+using platform::Region;
+using run_agent::Agent;
+using test_support::ScriptedGame;
+
+namespace {
+
+struct HandlerTest : ::testing::Test {
+    core::TestClock clock{100.0};
+    core::ScopedClock scope{clock};
+    platform::fake::FakePlatform fake;
+    test_support::CaptureStdout output;
+    vs_agent::GameWindow win;
+    std::optional<ScriptedGame> game;
+    std::unique_ptr<platform::ScreenGrabber> sct;
+
+    void SetUp() override {
+        fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
+        win = *vs_agent::find_game_window(fake);
+        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+        sct = fake.open_grabber();
+    }
+    int clicks() const {
+        return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
+                                              [](const auto& e) { return e.kind == "mouse_down"; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(HandlerTest, OptionClicksUseTheStoredRegionWithoutAHeldButton) {
+    Agent agent(fake, win);
+    fake.regions[win.handle] = Region{300, 200, 1600, 900};  // the window moved after the Agent was made
+    const std::vector<std::pair<int, int>> expected = {{839, 345}, {839, 476}, {839, 607}, {839, 737}};
+    for (int index = 0; index < 4; ++index) {
+        fake.events.clear();
+        const double t = clock.now();
+        agent.click_option(index);
+        const auto [x, y] = expected[static_cast<std::size_t>(index)];
+        EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{fmt::format("move:{},{}", x, y), "mouse_down", "mouse_up"}));
+        EXPECT_DOUBLE_EQ(fake.events[1].t - t, 0.05);
+        EXPECT_EQ(fake.events[2].t, fake.events[1].t);
+    }
+}
+
+TEST_F(HandlerTest, ArcanaCardWithMostHeldWeaponsWinsTheLeftmostOnTies) {
+    game->change(sim::Screen::InRunArcana);
+    game->state.arcana.selected.reset();
+    // Held: 채찍, 마법지팡이, 성경.
+    game->card_weapons = {{{"채찍", "도끼"}, {"채찍", "성경", "마법지팡이"}, {"마법지팡이", "성경", "채찍", "도끼"}, {"도끼"}}};
+    Agent agent(fake, win);
+    agent.handle_arcana(*sct);
+    EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나#1] 보유무기 적중수 [1, 3, 3, 0] -> 2번 카드 선택"});
+    EXPECT_EQ(game->taken, (std::vector<std::string>{"arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
+                                                     "arcana:card 2", "arcana:acquire 2"}));
+    EXPECT_EQ(agent.arcanas, 1);
+}
+
+TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
+    game->change(sim::Screen::InRunArcana);
+    game->after_sleep = [&](double) {
+        if (!game->taken.empty() && game->state.screen == sim::Screen::InRunArcana) game->change(sim::Screen::Running);
+    };
+    Agent agent(fake, win);
+    agent.handle_arcana(*sct);
+    EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나] 카드를 읽지 못함 - 건너뜀"});
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(agent.arcanas, 1);
+}
+
+TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
+    game->change(sim::Screen::Treasure);
+    Agent agent(fake, win);
+    agent.goal = pilot::Vec2{1, 0};
+    agent.goal_info = "거리200";
+    agent.hands->steer("right");
+    fake.events.clear();
+    const double t = clock.now();
+    agent.handle_treasure(*sct);
+    std::vector<std::string> keys;
+    for (const auto& e : fake.events)
+        keys.push_back(fmt::format("{:.1f} {}", e.t - t, platform::fake::describe(e)));
+    EXPECT_EQ(keys, (std::vector<std::string>{"0.0 up:right", "0.0 down:space", "0.0 up:space", "0.5 down:escape",
+                                              "0.5 up:escape", "1.0 down:escape", "1.0 up:escape", "1.5 down:escape",
+                                              "1.5 up:escape", "2.0 down:escape", "2.0 up:escape", "2.0 down:space",
+                                              "2.0 up:space"}));
+    EXPECT_EQ(game->taken, (std::vector<std::string>{"treasure:open", "treasure:close"}));
+    EXPECT_EQ(output.lines(), std::vector<std::string>{"  [상자개봉#1] 열기 -> 연출넘기기 -> 완료"});
+    EXPECT_FALSE(agent.goal.has_value());
+    EXPECT_EQ(agent.goal_info, "");
+    EXPECT_DOUBLE_EQ(clock.now() - t, 2.4);
+
+    // A pop-up that survives the sequence gets one more Space.
+    game->change(sim::Screen::Treasure);
+    game->frozen = true;
+    fake.events.clear();
+    agent.handle_treasure(*sct);
+    EXPECT_EQ(fake.event_texts().size(), 14u);
+    EXPECT_EQ(fake.event_texts().back(), "up:space");
+    EXPECT_EQ(agent.chests_opened, 2);
+}

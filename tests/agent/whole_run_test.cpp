@@ -1,0 +1,244 @@
+// Whole runs against a game that answers the agent's input: pop-ups, chests, arcana, revives,
+// pause-screen reads and the ways a run ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include <unistd.h>
+
+#include "agent/agent.hpp"
+#include "agent/scripted_game.hpp"
+#include "core/clock.hpp"
+#include "core/paths.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "support/capture_stdout.hpp"
+
+using namespace brakken;
+using platform::Region;
+using run_agent::Agent;
+using test_support::ScriptedGame;
+
+namespace {
+
+struct WholeRunTest : ::testing::Test {
+    core::TestClock clock{100.0};
+    core::ScopedClock scope{clock};
+    platform::fake::FakePlatform fake;
+    test_support::CaptureStdout output;
+    vs_agent::GameWindow win;
+    std::optional<ScriptedGame> game;
+
+    void SetUp() override {
+        fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
+        win = *vs_agent::find_game_window(fake);
+        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+    }
+    // The lines with a tag of the screen states, the pop-ups and the inventory.
+    // From the `from`-th line of standard output on.
+    std::vector<std::string> tagged(std::size_t from = 0) const {
+        static const std::regex tag(
+            R"(^  \[(메뉴|클리어|부활#\d+|재확인|종료|보유|레벨업#\d+|즉시확인|상자개봉#\d+|아르카나(#\d+)?|경고)\])");
+        std::vector<std::string> found;
+        const auto lines = output.lines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (std::regex_search(lines[i], tag)) found.push_back(lines[i]);
+        return found;
+    }
+    std::vector<std::string> inputs_while(const std::function<bool(const platform::fake::InputEvent&)>& keep) const {
+        std::vector<std::string> found;
+        for (const auto& e : fake.events)
+            if (keep(e)) found.push_back(platform::fake::describe(e));
+        return found;
+    }
+    // One line per entry: a failed comparison shows a readable diff of whole runs.
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        return text;
+    }
+    static bool is_arrow(const std::string& key) {
+        return key == "up" || key == "down" || key == "left" || key == "right";
+    }
+};
+
+}  // namespace
+
+TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
+    game->at(2.0, ScriptedGame::levelup({{.item = "채찍", .is_new = false, .level = 5},
+                                         {.item = "날개", .is_new = false, .level = 2},
+                                         {.item = "빈책", .evo = true, .is_new = false, .level = 3}}));
+    game->at(4.0, ScriptedGame::levelup({{.item = "도끼", .is_new = true, .level = 1}}, false));
+    game->at(6.5, [](sim::State& s) {
+        s.screen = sim::Screen::Treasure;
+        s.treasure = {.opened = false, .items = {"채찍"}, .coins = 20};
+    });
+    game->card_weapons = {{{"단검", "마늘"}, {"채찍", "성경", "도끼"}, {"마늘"}, {"채찍"}}};
+    game->at(8.5, [](sim::State& s) {
+        s.screen = sim::Screen::InRunArcana;
+        s.arcana.selected.reset();
+        s.arcana.affected.clear();
+    });
+    game->at(10.5, [](sim::State& s) {
+        s.screen = sim::Screen::Revive;
+        s.hud.hp = 0.0;
+    });
+    game->at(21.0, [](sim::State& s) { s.screen = sim::Screen::GameOver; });
+
+    Agent agent(fake, win);
+    agent.run();
+
+    EXPECT_EQ(agent.ended_reason, "menu");
+    EXPECT_EQ(game->looks(), 5);  // the final game-over screen confirmed on its fifth capture
+    EXPECT_EQ(joined(game->taken),
+              joined({"pause:open", "pause:close",                      // the run's first read
+                                        "levelup:pick 0 채찍 at (799, 285)",              // the centre of box 0
+                                        "levelup:pick 0 도끼 at (799, 285)",              // a new weapon:
+                                        "pause:open", "pause:close",                      // read at once
+                                        "treasure:open", "treasure:close",
+                                        "arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
+                                        "arcana:card 2", "arcana:acquire 2",
+                                        "revive:take",
+                                        "pause:open", "pause:close",   // due 5 s after the last began
+                                        "pause:open", "pause:close"}));
+    EXPECT_EQ(joined(tagged()), joined({
+                            "  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)",
+                            "  [레벨업#1] ['채찍', '날개', '빈책'] -> 채찍 (목표 무기 만렙까지 밀기 (피눈물)) / 목표=피눈물",
+                            "  [레벨업#2] ['도끼'] -> 도끼 (슬롯 채우는 중이라 우선 - 새 진화 체인 시작 가능 (죽음의나선)) / 목표=피눈물",
+                            "  [즉시확인] 신규 무기(도끼) - 다음 판단 전에 바로 일시정지해서 상태 갱신",
+                            "  [보유] 6개: 채찍(5), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",
+                            "  [상자개봉#1] 열기 -> 연출넘기기 -> 완료",
+                            "  [아르카나#1] 보유무기 적중수 [0, 3, 0, 1] -> 2번 카드 선택",
+                            "  [부활#1] 게임오버 감지 - Space로 이어서 진행",
+                            "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",  // the chest's whip
+                            "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",
+                            "  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다"}));
+    EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
+    EXPECT_EQ(agent.popups, 2);
+    EXPECT_EQ(agent.chests_opened, 1);
+    EXPECT_EQ(agent.arcanas, 1);
+    EXPECT_EQ(agent.deaths, 1);
+    EXPECT_GT(agent.ticks, 40);
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+    EXPECT_TRUE(fake.keys_down.empty());
+    // Arrow keys were held while the game ran: the checks above were not idle.
+    EXPECT_GT(std::count_if(fake.events.begin(), fake.events.end(),
+                            [](const auto& e) { return e.kind == "key_down" && is_arrow(e.key); }),
+              3);
+}
+
+TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
+    struct Case {
+        std::string name;
+        std::function<void(ScriptedGame&, core::Event&)> script;
+        std::optional<double> duration;
+        std::optional<std::string> reason;
+        std::string line;  // the run's own closing line
+    };
+    const std::vector<Case> cases = {
+        {"duration", [](ScriptedGame&, core::Event&) {}, 4.0, std::nullopt, ""},
+        {"stop",
+         [](ScriptedGame& g, core::Event& stop) {
+             g.after_sleep = [&g, &stop](double) {
+                 if (g.grabs > 20) stop.set();
+             };
+         },
+         std::nullopt, "stopped", "  [중지] 사용자 요청으로 중단합니다"},
+        {"menu", [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::Title; }); },
+         std::nullopt, "menu", "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
+        {"cleared",
+         [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::StageCleared; }); },
+         std::nullopt, "cleared", "  [클리어] 스테이지 완료 - Space로 나가기"},
+        {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, "no_revive_or_menu",
+         "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.reset();
+        fake.events.clear();
+        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+        core::Event stop;
+        c.script(*game, stop);
+        const std::size_t before = output.lines().size();
+        Agent agent(fake, win, c.duration, &stop);
+        agent.run();
+        EXPECT_EQ(agent.ended_reason, c.reason);
+        const auto lines = output.lines();
+        if (!c.line.empty()) EXPECT_NE(std::find(lines.begin() + before, lines.end(), c.line), lines.end());
+        EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+        EXPECT_TRUE(fake.keys_down.empty());
+    }
+}
+
+TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
+    game->frozen = true;
+    Agent stuck(fake, win);
+    stuck.run();
+    EXPECT_EQ(stuck.ended_reason, "no_revive_or_menu");
+    // The first read of the pause screen takes three captures; then 32 still frames (the first
+    // only stored) and the second look.
+    EXPECT_EQ(game->grabs, 3 + 32 + 1);
+    EXPECT_EQ(tagged().back(),
+              "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
+
+    // The same hang, but by the second look the game shows its revive screen.
+    game.reset();
+    game.emplace(fake, clock, Region{40, 60, 1600, 900});
+    game->frozen = true;
+    core::Event stop;
+    int revive_grab = 0;
+    game->after_sleep = [&](double dt) {
+        if (game->frozen && dt == 1.0) {
+            game->frozen = false;
+            game->state.hud.hp = 0.0;
+            game->change(sim::Screen::Revive);
+        }
+        if (!game->taken.empty() && game->grabs > revive_grab + 10) stop.set();  // a few ticks after the revive
+        if (game->taken.empty()) revive_grab = game->grabs;
+    };
+    const std::size_t before = output.lines().size();
+    Agent revived(fake, win, std::nullopt, &stop);
+    revived.run();
+    EXPECT_EQ(revived.ended_reason, "stopped");
+    EXPECT_EQ(revived.deaths, 1);
+    EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
+                                               "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
+                                               "  [부활#1] 게임오버 감지 - Space로 이어서 진행"}));
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
+
+TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
+    // The data folder as it is, but with an empty icon pack.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brakken_noicons_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(core::data_dir(), dir, fs::copy_options::recursive);
+    fs::remove_all(dir / "templates" / "icons");
+    fs::create_directories(dir / "templates" / "icons");
+    core::set_data_dir_override(dir);
+
+    game->at(1.5, ScriptedGame::levelup({{.item = "단검", .is_new = true, .level = 1},
+                                         {.item = "채찍", .is_new = false, .level = 5},
+                                         {.item = "빈책", .is_new = false, .level = 3}}));
+    game->at(4.0, [](sim::State& s) { s.screen = sim::Screen::Title; });
+    Agent agent(fake, win);
+    EXPECT_NO_THROW(agent.run());
+    core::set_data_dir_override({});
+    fs::remove_all(dir);
+
+    const auto lines = tagged();
+    const auto popup = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("  [레벨업#1]"); });
+    ASSERT_NE(popup, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(std::regex_match(*popup, std::regex(R"(^  \[레벨업#1\] \['\?', '\?', '\?'\] -> None \(원래 판단: banish - .+\) / 목표=없음$)")))
+        << *popup;
+    ASSERT_LT(popup + 2, lines.end());
+    EXPECT_EQ(*(popup + 1), "  [즉시확인] 미인식 픽업 - 다음 판단 전에 바로 일시정지해서 상태 갱신");
+    EXPECT_TRUE((popup + 2)->starts_with("  [보유] 6개: ")) << *(popup + 2);
+    EXPECT_EQ(game->taken[2], "levelup:pick 0 단검");  // the top option
+    EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(agent.ended_reason, "menu");
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
