@@ -6,6 +6,7 @@
 #include "menus/menu_flow.hpp"
 #include "sim/inprocess/sim_platform.hpp"
 #include "sim/names.hpp"
+#include "sim/sim.hpp"
 #include "support/capture_stdout.hpp"
 #include "window/vs_agent.hpp"
 
