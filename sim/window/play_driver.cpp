@@ -62,10 +62,20 @@ void PlayDriver::wheel(int notches) {
     flush_events();
 }
 
+// The game does not report its focus itself; the file gets a line of the window's own so a
+// reader can tell why input was refused.
 void PlayDriver::set_focus(bool focused) {
     if (focused == game_.focused()) return;
     game_.set_focus(focused);
     flush_events();
+    if (!log_) return;
+    const RunStatus run = game_.status();
+    GameEvent e;
+    e.time = game_.time();
+    e.run_time = run.in_run && !run.end_cause ? run.seconds : 0.0;
+    e.kind = "focus";
+    e.fields = {{"focused", focused ? "yes" : "no"}};
+    log_->write(event_line(e));
 }
 
 void PlayDriver::flush_events() {

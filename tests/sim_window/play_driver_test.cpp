@@ -98,6 +98,7 @@ TEST(PlayDriver, EventsFileFollowsARunToItsEnd) {
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(end["cause"], "cleared");
     EXPECT_EQ(end["seconds"], "1.5");
+    EXPECT_EQ(find("focus")["focused"], "yes");
     const auto walk = find("input");
     EXPECT_EQ(walk["input"], "key_down left");
     EXPECT_EQ(walk["taken"], "yes");

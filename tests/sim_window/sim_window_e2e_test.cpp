@@ -117,6 +117,10 @@ protected:
     }
 
     std::vector<json> events() const { return read_events(events_file_); }
+    std::string events_text() const {
+        std::ifstream in(events_file_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     bool wait_for_event(const json& wanted, double timeout = 5.0) const {
         return testkit::wait_until([&] { return has_event(events(), wanted); }, timeout);
     }
@@ -150,6 +154,50 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
     menu_flow::click(*plat_, win_, 797, 585, 0.15, 0.0);
     EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
     EXPECT_TRUE(wait_for_event({{"kind", "screen"}, {"from", "title"}, {"to", "character_select"}}));
+    bool clicked = false;
+    for (const json& e : events()) {
+        const std::string input = e.value("input", "");
+        // The button was held the 0.15 s Brakken holds it, give or take the machine's delays.
+        if (input.rfind("click 797,585 hold 0.1", 0) == 0 || input.rfind("click 797,585 hold 0.2", 0) == 0)
+            clicked = e["taken"] == "yes";
+    }
+    EXPECT_TRUE(clicked) << "no taken click at (797, 585) in the events file";
+}
+
+// The mouse reaches a window under it whatever has the focus; the game refuses it then, and
+// keys go to the window that has the focus.
+TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
+    start_game({"--seed", "1"});
+    ASSERT_TRUE(wait_for_screen(perceive::is_title_screen, 10.0)) << output();
+    testkit::TestDisplay x(server_->display());
+    testkit::WindowRequest other = testkit::titled("Notes", 200, 100);
+    other.x = 1700;
+    other.y = 1050;
+    const testkit::WindowId notes = x.create(other);
+    auto& ws = plat_->windows();
+    ASSERT_TRUE(testkit::wait_until([&] {
+        ws.set_foreground(notes);
+        return ws.foreground() == notes;
+    }, 5.0));
+    // Qt lets a moment pass before it calls a window inactive.
+    ASSERT_TRUE(wait_for_event({{"kind", "focus"}, {"focused", "no"}})) << events_text();
+
+    const platform::Region region = vs_agent::make_region(ws, win_);
+    auto& input = plat_->input();
+    input.move_to(region.left + 797, region.top + 585);
+    input.wheel(1);
+    input.press("space");
+    ASSERT_TRUE(wait_for_event({{"kind", "input"}, {"input", "wheel +1"}, {"taken", "no"}, {"reason", "no focus"}}))
+        << events_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(has_event(events(), {{"kind", "input"}, {"input", "key_down space"}}));
+    EXPECT_TRUE(perceive::is_title_screen(grab()));
+
+    // With the focus, Space takes the title's button.
+    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
+    input.press("space");
+    EXPECT_TRUE(wait_for_event({{"kind", "input"}, {"input", "key_down space"}, {"taken", "yes"}}));
+    EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
 }
 
 TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
