@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/axis_bound.hpp"
 #include "core/paths.hpp"
 #include "mapsearch/mapnav.hpp"
 #include "mapsearch/shared_match.hpp"
@@ -18,10 +19,31 @@ std::mutex cache_mutex;
 gamemap::TemplateSet item_cache;
 gamemap::TemplateSet chest_cache;
 
+std::optional<core::ColourAxis> axis_cache;
+
 const gamemap::TemplateSet& cached(gamemap::TemplateSet& cache, std::string_view dir) {
     std::lock_guard lock(cache_mutex);
-    if (cache.empty()) cache = gamemap::_load_template_folder(core::data_path(dir));
+    if (cache.empty()) {
+        cache = gamemap::_load_template_folder(core::data_path(dir));
+        axis_cache.reset();
+    }
     return cache;
+}
+
+// The colour axis along which the map's item and chest templates vary most. Seen along it
+// first, most of the crop is ruled out cheaply; one axis for both sets, so that the crop is
+// seen along it once per refresh.
+core::ColourAxis search_axis() {
+    const gamemap::TemplateSet& items = load_templates();
+    const gamemap::TemplateSet& chests = load_chest_templates();
+    std::lock_guard lock(cache_mutex);
+    if (!axis_cache) {
+        std::vector<cv::Mat> pictures;
+        for (const auto* set : {&items, &chests})
+            for (const auto& [name, picture] : *set) pictures.push_back(picture);
+        axis_cache = core::principal_axis(pictures);
+    }
+    return *axis_cache;
 }
 
 // The item and chest searches of one refresh look at the same crop: it is transformed once and
@@ -50,6 +72,7 @@ void _templates_cache_clear() {
     std::lock_guard lock(cache_mutex);
     item_cache.clear();
     chest_cache.clear();
+    axis_cache.reset();
 }
 
 std::pair<cv::Mat, cv::Point> _map_crop(const BgrFrame& frame) {
@@ -66,21 +89,28 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet
     if (templates.empty() || frame.mat.type() != CV_8UC3) return hits;
     const auto [crop, corner] = _map_crop(frame);
     if (crop.empty()) return hits;
+    const core::ColourAxis axis = search_axis();
     gamemap::SharedMatch& m = matcher();
     m.prepare(crop);
-    cv::Mat scores;
     for (const auto& [name, tpl] : templates) {
         if (tpl.type() != CV_8UC3 || tpl.rows > crop.rows || tpl.cols > crop.cols) continue;
         const int tw = tpl.cols, th = tpl.rows;
-        m.scores(tpl, scores);
-        const cv::Rect whole(0, 0, scores.cols, scores.rows);
+        // Only placements that may reach the threshold can be hits; the best of them is the
+        // best of the whole score map whenever it reaches the threshold.
+        std::vector<gamemap::SharedMatch::Scored> open = m.scores_from(tpl, axis, threshold);
+        const cv::Rect whole(0, 0, crop.cols - tw + 1, crop.rows - th + 1);
         for (int i = 0; i < max_hits_each; ++i) {
-            double best = 0.0;
-            cv::Point at;
-            cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
-            if (best < threshold) break;
+            const gamemap::SharedMatch::Scored* top = nullptr;
+            for (const auto& p : open)
+                if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
+            if (!top || top->score < threshold) break;
+            const double best = top->score;
+            const cv::Point at = top->at;
             // Placements overlapping this one by about half a template cannot win again.
-            scores(cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole).setTo(-1.0f);
+            const cv::Rect neighbourhood =
+                cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole;
+            for (auto& p : open)
+                if (neighbourhood.contains(p.at)) p.score = -1.0f;
             const cv::Point2d pos(corner.x + at.x + tw / 2.0, corner.y + at.y + th / 2.0);
             MapHit hit = _map_hit(name, pos, best);
             if (hit.distance * hit.distance < static_cast<double>(SELF_RADIUS) * SELF_RADIUS) continue;

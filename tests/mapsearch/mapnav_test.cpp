@@ -131,17 +131,19 @@ TEST_F(MapFolder, AHitNeedsTheThreshold) {
     cv::Mat faded;
     cv::addWeighted(book, 0.6, grey_noise(24, 9), 0.4, 0, faded);
     place(f, faded, -150, 0);
+    // The score as found from play's threshold. (From a threshold of 0 nearly every placement
+    // is open and the whole crop is transformed, whose scores differ in the last bits.)
     double score = -1.0;
-    for (const MapHit& h : find_map_items(f, 0.0, 1))  // each template's best placement
+    for (const MapHit& h : find_map_items(f, 0.55, 1))
         if (h.name == "빈책") {
             ASSERT_EQ(h.pos, cv::Point2d(655, 437));
             score = h.score;
         }
-    ASSERT_GT(score, 0.3);
+    ASSERT_GT(score, 0.55);
     ASSERT_LT(score, 0.95);
     // A score equal to the threshold is a hit.
-    EXPECT_EQ(find_map_items(f, score).size(), 1u);
-    EXPECT_TRUE(find_map_items(f, score + 1e-4).empty());
+    EXPECT_EQ(find_map_items(f, score, 1).size(), 1u);
+    EXPECT_TRUE(find_map_items(f, std::nextafter(score, 2.0), 1).empty());
 }
 
 TEST_F(MapFolder, ChestBearingPointsAtTheNearestChest) {
