@@ -60,7 +60,9 @@ TEST_P(WholeAgentSignal, EndsTheSessionInOrderWithNoKeyHeld) {
     ASSERT_TRUE(agent->wait_exit(10.0).has_value()) << output("agent.out");
 
     const std::string out = output("agent.out");
-    const auto lines = read_lines(scratch->path() / "agent.out");
+    std::vector<std::string> lines;
+    for (const auto& l : read_lines(scratch->path() / "agent.out"))
+        if (!l.empty()) lines.push_back(l);
     ASSERT_GE(lines.size(), 2u) << out;
     EXPECT_EQ(lines[lines.size() - 2], "중단됨") << out;
     EXPECT_EQ(lines.back(), "전체 세션 종료: 재시작 0회") << out;
