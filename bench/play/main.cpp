@@ -7,6 +7,7 @@
 //       contact sheet of its moments and the chart of HP and level.
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -146,16 +147,19 @@ int demo(const Args& args) {
                  static_cast<unsigned long long>(args.first_seed), args.stage_seconds);
     play::PlayWatch watch;
     watch.keep_moments = true;
-    watch.on_sample = [](const play::Sample& s) {
+    // On a terminal one line that keeps changing; in a CI log a line every half minute of game time.
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    watch.on_sample = [terminal](const play::Sample& s) {
         const int t = static_cast<int>(s.run_time);
-        std::fprintf(stderr, "\r  game time %02d:%02d  level %3d  HP %3.0f%%  kills %6d ", t / 60, t % 60, s.level,
-                     s.hp * 100.0, s.kills);
+        if (!terminal && t % 30 != 0) return;
+        std::fprintf(stderr, "%s  game time %02d:%02d  level %3d  HP %3.0f%%  kills %6d %s", terminal ? "\r" : "",
+                     t / 60, t % 60, s.level, s.hp * 100.0, s.kills, terminal ? "" : "\n");
         std::fflush(stderr);
     };
     const play::PlayRecord r =
         play::play_one({.seed = args.first_seed, .player = play::Player::Brakken, .stage_seconds = args.stage_seconds},
                        watch);
-    std::fprintf(stderr, "\n");
+    if (terminal) std::fprintf(stderr, "\n");
     write_png(folder / "contact_sheet.png", play::contact_sheet(r.moments));
     write_png(folder / "hp_level.png", play::hp_level_chart(r));
     std::string lines;

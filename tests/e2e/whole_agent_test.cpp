@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "e2e/whole_support.hpp"
+#include "platform/testkit/wait.hpp"
 
 namespace brakken::e2e {
 namespace {
@@ -54,8 +55,8 @@ TEST_P(WholeAgentSignal, EndsTheSessionInOrderWithNoKeyHeld) {
     start_game({"--start", "running", "--seed", "7", "--stage-seconds", "900"});
     auto agent = start_program(BRAKKEN_AGENT_EXE, {"60"}, "agent.out");
     ASSERT_TRUE(wait_for_output("agent.out", "초 동안 주행합니다.", 20.0)) << output("agent.out");
-    // Long enough for the first pause refresh and some steering.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
+    // Signalled while the character walks: an arrow key is down.
+    ASSERT_TRUE(testkit::wait_until([&] { return arrow_down_in_game(events()); }, 30.0)) << output("agent.out");
     agent->signal(GetParam());
     ASSERT_TRUE(agent->wait_exit(10.0).has_value()) << output("agent.out");
 

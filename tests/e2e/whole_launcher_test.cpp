@@ -170,7 +170,8 @@ TEST_F(WholeLauncher, ClosingTheLauncherDuringARunLeavesNoKeyHeld) {
     start_with_f9();
     ASSERT_TRUE(wait_for_events("run_start", 1, 90.0));
     ASSERT_TRUE(wait_for_log("게임오버(부활 소진)까지 주행합니다.", 20.0)) << logs_text();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Closed while the character walks: an arrow key is down.
+    ASSERT_TRUE(testkit::wait_until([&] { return arrow_down_in_game(events()); }, 30.0)) << logs_text();
 
     close_window(server->display(), launcher_window);
     ASSERT_TRUE(launcher->wait_exit(10.0).has_value()) << "the launcher did not end on its close box";

@@ -100,6 +100,19 @@ void WholeDesk::tap(const std::string& keysym_name) { x->tap_key(keysym_name); }
 
 platform::Region WholeDesk::game_region() { return vs_agent::make_region(plat->windows(), game_window); }
 
+bool arrow_down_in_game(const std::vector<json>& events) {
+    for (const char* k : {"up", "down", "left", "right"}) {
+        int balance = 0;
+        for (const json& e : events)
+            if (e["kind"] == "input") {
+                balance += e["input"] == std::string("key_down ") + k;
+                balance -= e["input"] == std::string("key_up ") + k;
+            }
+        if (balance > 0) return true;
+    }
+    return false;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";

@@ -62,6 +62,9 @@ protected:
     std::filesystem::path events_file;
 };
 
+// Whether the game's input shows an arrow key down now (more presses than releases).
+bool arrow_down_in_game(const std::vector<json>& events);
+
 // The text of every line of `lines` joined, for failure messages.
 std::string joined(const std::vector<std::string>& lines);
 
