@@ -37,11 +37,20 @@ TEST_F(WholeAgent, PlaysNinetySecondsAndRestartsAfterAFrozenScreen) {
     for (const json& e : events())
         if (e["kind"] == "input" && e["input"] == "key_down space") ++spaces;
     EXPECT_GE(spaces, 2);
+    // The game was still in its run, so the start sequence finds it running and the session goes
+    // on with a second run in the time left; unless a pop-up or the revive screen came up while
+    // nobody steered, which the sequence must then report as not started.
+    std::size_t runs = 0;
+    for (const auto& l : lines) runs += l.find("초 동안 주행합니다.") != std::string::npos ? 1 : 0;
     if (out.find("  [재시작] 게임 진입 확인됨") != std::string::npos) {
-        // The session went on with a second run in the time left.
-        std::size_t runs = 0;
-        for (const auto& l : lines) runs += l.find("초 동안 주행합니다.") != std::string::npos ? 1 : 0;
         EXPECT_EQ(runs, 2u) << out;
+    } else {
+        EXPECT_NE(out.find("  [중단] 재시작 확인 실패"), std::string::npos) << out;
+        bool popup = false;
+        for (const json& e : events())
+            popup = popup || (e["kind"] == "screen" && (e["to"] == "levelup" || e["to"] == "treasure" ||
+                                                        e["to"] == "revive"));
+        EXPECT_TRUE(popup) << out;
     }
     // The console and the log hold the same lines.
     ASSERT_EQ(logs().size(), 1u);
