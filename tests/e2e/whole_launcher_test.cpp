@@ -86,6 +86,14 @@ TEST_F(WholeLauncher, F9PlaysRunAfterRunAnsweringEveryScreenAndF10Stops) {
     // A whole run: died, revived, died for good, back to the title, and the next run begun.
     ASSERT_TRUE(wait_for_events("run_end", 1, 420.0)) << logs_text();
     ASSERT_TRUE(wait_for_events("run_start", 2, 120.0)) << logs_text();
+    // F10 once the second run's agent plays, so that it is the agent that stops.
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            const auto l = logs();
+            return l.size() == 2 && read_text(l[1]).find("게임오버(부활 소진)까지 주행합니다.") != std::string::npos;
+        },
+        60.0))
+        << logs_text();
     tap("F10");
     ASSERT_TRUE(wait_for_log("[중지] 사용자 요청으로 중단합니다", 30.0)) << logs_text();
 
