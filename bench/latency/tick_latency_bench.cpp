@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,14 @@ using Steady = std::chrono::steady_clock;
 
 double ms_since(Steady::time_point t) { return std::chrono::duration<double, std::milli>(Steady::now() - t).count(); }
 
+// CPU time of this thread: on a busy machine the wall-clock figures also hold the time other
+// programs had the processor; this one does not (nor the X server's share of a capture).
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // The real clock, noting the time between the end of one sleep and the start of the next tick
 // sleep: exactly one iteration's work when nothing in it waited. The yardstick is timed while
 // the loop sleeps, so it costs the loop nothing.
@@ -47,21 +56,28 @@ public:
     void sleep(double seconds) override {
         if (seconds == run_agent::TICK && last_wake_) {
             work_ms.push_back(ms_since(*last_wake_));
+            work_cpu_ms.push_back(thread_cpu_ms() - last_wake_cpu_);
             const auto t = Steady::now();
+            const double c = thread_cpu_ms();
             cv::resize(frame_, small_, cv::Size(frame_.cols / 5, frame_.rows / 5), 0, 0, cv::INTER_AREA);
+            yardstick_cpu_ms.push_back(thread_cpu_ms() - c);
             yardstick_ms.push_back(ms_since(t));
         }
         real_.sleep(seconds);
         last_wake_ = Steady::now();
+        last_wake_cpu_ = thread_cpu_ms();
     }
     std::vector<double> work_ms;
     std::vector<double> yardstick_ms;
+    std::vector<double> work_cpu_ms;
+    std::vector<double> yardstick_cpu_ms;
 
 private:
     core::RealClock real_;
     cv::Mat frame_;
     cv::Mat small_;
     std::optional<Steady::time_point> last_wake_;
+    double last_wake_cpu_ = 0.0;
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -128,10 +144,18 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
         state.counters["resize_ms"] = yard;
         state.counters["median_x_resize"] = median / yard;
         state.counters["p99_x_resize"] = p99 / yard;
-        std::printf("tick work over %zu ticks (%s): median %.2f ms (%.2f x resize), 99th percentile %.2f ms "
-                    "(%.2f x resize); yardstick resize 1600x900 -> 320x180 INTER_AREA median %.2f ms\n",
+        const double cpu_median = percentile(clock.work_cpu_ms, 0.5);
+        const double cpu_p99 = percentile(clock.work_cpu_ms, 0.99);
+        const double cpu_yard = percentile(clock.yardstick_cpu_ms, 0.5);
+        state.counters["cpu_median_x_resize"] = cpu_median / cpu_yard;
+        state.counters["cpu_p99_x_resize"] = cpu_p99 / cpu_yard;
+        std::printf("tick work over %zu ticks (run ended: %s), yardstick cv::resize 1600x900 -> 320x180 INTER_AREA\n"
+                    "  wall clock:  median %.2f ms (%.2f x resize), 99th percentile %.2f ms (%.2f x resize); "
+                    "resize median %.2f ms\n"
+                    "  thread CPU:  median %.2f ms (%.2f x resize), 99th percentile %.2f ms (%.2f x resize); "
+                    "resize median %.2f ms\n",
                     clock.work_ms.size(), agent.ended_reason.value_or("time limit").c_str(), median, median / yard,
-                    p99, p99 / yard, yard);
+                    p99, p99 / yard, yard, cpu_median, cpu_median / cpu_yard, cpu_p99, cpu_p99 / cpu_yard, cpu_yard);
     }
 }
 BENCHMARK(BM_TickWorkInTheLiveLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
