@@ -143,7 +143,7 @@ cv::Mat play_chart(const std::vector<PlayRecord>& records, double stage_seconds)
     value_axis(img, upper, top_survival, nice_step(top_survival), "survival (s)");
     const int stage_y = upper.y + upper.height - static_cast<int>(stage_seconds / top_survival * upper.height);
     cv::line(img, {upper.x, stage_y}, {upper.x + upper.width, stage_y}, {0, 0, 200}, 1, cv::LINE_AA);
-    text(img, "stage length", {upper.x + upper.width - 110, stage_y - 5}, 0.45, {0, 0, 200});
+    text(img, "stage length", {upper.x + 6, stage_y - 5}, 0.45, {0, 0, 200});
     bars(img, upper, seeds, records, top_survival, [](const PlayRecord& r) { return r.survival; });
     value_axis(img, lower, top_level, nice_step(top_level), "level reached");
     bars(img, lower, seeds, records, top_level, [](const PlayRecord& r) { return static_cast<double>(r.level); });
