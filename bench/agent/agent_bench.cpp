@@ -6,9 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "recognition/popups.hpp"
+#include "recognition/screens.hpp"
 #include "sim/sim.hpp"
 
 using namespace brakken;
@@ -54,6 +58,30 @@ void BM_DispatchRunningTick(benchmark::State& state) {
     }
 }
 
+// The parts of the dispatch on their own: the seven screen tests, and the shrink of the
+// frozen-screen test.
+void BM_SevenScreenTests(benchmark::State& state) {
+    const RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
+    int i = 0;
+    for (auto _ : state) {
+        const RgbFrame& f = rgb[i++ & 1];
+        const bool any = perceive::is_game_over_exit(f) || perceive::is_menu_screen(f) || perceive::is_levelup_popup(f) ||
+                         perceive::is_treasure_popup(f) || perceive::is_arcana_screen(f) || perceive::is_stage_cleared(f) ||
+                         perceive::is_revive_screen(f);
+        benchmark::DoNotOptimize(any);
+    }
+}
+
+void BM_FrozenScreenShrink(benchmark::State& state) {
+    cv::Mat small, grey, prev(90, 160, CV_8UC1, cv::Scalar(0));
+    int i = 0;
+    for (auto _ : state) {
+        cv::resize(frames()[i++ & 1].mat, small, cv::Size(160, 90));
+        cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+        benchmark::DoNotOptimize(cv::norm(grey, prev, cv::NORM_L1));
+    }
+}
+
 // The same tick's movement step, for the share the dispatch adds (chest search every third
 // tick as in a run).
 void BM_MovementStep(benchmark::State& state) {
@@ -69,4 +97,6 @@ void BM_MovementStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DispatchRunningTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SevenScreenTests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrozenScreenShrink)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovementStep)->Unit(benchmark::kMillisecond);

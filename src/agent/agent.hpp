@@ -111,7 +111,6 @@ public:
     // The nearest item within DETOUR_MAX_DISTANCE of the character and 60 degrees of `heading`.
     std::optional<mapnav::MapHit> _on_the_way(const std::vector<mapnav::MapHit>& items,
                                               std::optional<Vec2> heading) const;
-    // The map targets are scored with the knowledge below (db, known).
     // --- end of pause-map targets ---
 
     // --- Screen states, pop-ups and the inventory belief ---------------------------------

@@ -109,6 +109,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
     if (perceive::is_revive_screen(_rgb_scratch) || perceive::is_levelup_popup(_rgb_scratch) ||
         perceive::is_treasure_popup(_rgb_scratch)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
+        hands->release();  // a pop-up or the revive screen is showing: no arrow stays down on it
         static_streak = 0;
         return TickOutcome::NextIteration;
     }

@@ -46,6 +46,15 @@ struct RefreshTest : ::testing::Test {
     }
 };
 
+inventory::InventoryItem held(std::optional<std::string> name, int level, int shelf = 9, int col = 9) {
+    inventory::InventoryItem item;
+    item.name = std::move(name);
+    item.level = level;
+    item.shelf = shelf;
+    item.col = col;
+    return item;
+}
+
 // A data folder of its own for one test; the normal one comes back afterwards.
 struct DataFolder {
     fs::path dir = fs::temp_directory_path() / ("brakken_agent_data_" + std::to_string(::getpid()));
@@ -68,7 +77,7 @@ struct DataFolder {
 
 TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     Agent agent(fake, win);
-    agent.inventory = {{.name = std::string("도끼"), .level = 3}};
+    agent.inventory = {held("도끼", 3)};
     agent.refresh_inventory(*sct);
     EXPECT_EQ(game->taken, (std::vector<std::string>{"pause:open", "pause:close"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)"});
@@ -76,7 +85,20 @@ TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     EXPECT_EQ(agent.inventory[0].name, "채찍");
     EXPECT_EQ(agent.inventory[4].level, 1);
     EXPECT_EQ(agent.last_refresh, 100.0);
-    EXPECT_EQ(clock.now(), 100.0 + 0.7 + 0.6);
+    // The run's first read also zooms the map, between the read and the closing press.
+    const auto texts = fake.event_texts();
+    ASSERT_EQ(texts.size(), 2 + 12 * 3 + 2u);
+    EXPECT_EQ(texts[1], "up:escape");
+    EXPECT_EQ(texts[2], "move:791,820");
+    EXPECT_EQ(texts[texts.size() - 2], "down:escape");
+    EXPECT_EQ(game->state.pause.zoom, 12);
+
+    // The next read opens and closes only.
+    fake.events.clear();
+    const double t = clock.now();
+    agent.refresh_inventory(*sct);
+    EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
+    EXPECT_NEAR(clock.now() - t, 0.7 + 0.6, 1e-9);
 }
 
 TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
@@ -84,6 +106,7 @@ TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
     game->state.weapons = {{"채찍", 2}, {"도끼", 1}};
     game->state.passives = {};
     Agent agent(fake, win);
+    agent._map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(2), 도끼(1)"});
@@ -93,7 +116,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     // A level-up pop-up swallows Escape: nothing read, the belief kept, one closing press.
     game->change(sim::Screen::LevelUp);
     Agent agent(fake, win);
-    agent.inventory = {{.name = std::string("도끼"), .level = 3}};
+    agent.inventory = {held("도끼", 3)};
     agent.refresh_inventory(*sct);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함"});
     EXPECT_EQ(agent.inventory.size(), 1u);
@@ -104,6 +127,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     fake.events.clear();
     game->change(sim::Screen::Pause);
     game->frozen = true;
+    agent._map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts().size(), 6u);
     EXPECT_EQ(lines_with("경고"), std::vector<std::string>{"  [경고] 일시정지가 풀리지 않았을 수 있습니다"});
@@ -137,8 +161,7 @@ TEST_F(RefreshTest, UnidentifiedEntryIsListedAsAQuestionMark) {
 
 TEST_F(RefreshTest, PicksMoveTheBeliefUntilTheNextRead) {
     Agent agent(fake, win);
-    agent.inventory = {{.name = std::nullopt, .level = 2, .shelf = 0, .col = 0},
-                       {.name = std::string("채찍"), .level = 4, .shelf = 0, .col = 1}};
+    agent.inventory = {held(std::nullopt, 2, 0, 0), held("채찍", 4, 0, 1)};
     agent.note_pick(std::string("채찍"));
     agent.note_pick(std::string("채찍"));
     agent.note_pick(std::nullopt);
@@ -166,9 +189,11 @@ TEST_F(RefreshTest, KnowledgeComesFromTheDataFolder) {
     Agent agent(fake, win);
     EXPECT_EQ(agent.known, (std::set<std::string>{"빈책", "채찍"}));
     EXPECT_EQ(agent.pop_tpl.size(), 2u);
-    ASSERT_EQ(agent.inv_tpl_full.size(), 3u);
-    EXPECT_EQ(agent.inv_tpl_full[0].name, "빈책");
-    EXPECT_EQ(agent.inv_tpl_full[0].image.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));  // the inventory's picture
+    ASSERT_EQ(agent.inv_tpl_full.size(), 3u);  // 빈책#2, 빈책, 채찍
+    const auto same_name = std::find_if(agent.inv_tpl_full.begin(), agent.inv_tpl_full.end(),
+                                        [](const auto& t) { return t.name == "빈책"; });
+    ASSERT_NE(same_name, agent.inv_tpl_full.end());
+    EXPECT_EQ(same_name->image.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));  // the inventory's picture
     EXPECT_FALSE(agent.db.recipes.empty());
 }
 

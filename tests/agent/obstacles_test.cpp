@@ -54,7 +54,10 @@ TEST(BgShift, AbsentWhenNoReliableMeasurement) {
 
 TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) {
     without_templates();
-    world.free = [](cv::Point2d) { return false; };  // stuck in a corner: nothing ever moves
+    world.free = [](cv::Point2d) { return false; };  // stuck in a corner: the floor never moves
+    // The game goes on around the character (here its experience bar fills and empties), so the
+    // picture is not a still one that would end the run.
+    world.script = [&](int n) { world.state.hud.xp = n % 2 ? 0.1 : 0.9; };
     Agent agent(fake, win, 55.0, nullptr, nullptr, steering_only);
     agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall, on the left
     agent.goal_info = "거리300";

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
+#include <unistd.h>
+
 #include "agent/agent.hpp"
 #include "agent/scripted_game.hpp"
 #include "core/clock.hpp"
+#include "core/image_io.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
 
@@ -30,6 +36,10 @@ struct HandlerTest : ::testing::Test {
         game.emplace(fake, clock, Region{40, 60, 1600, 900});
         sct = fake.open_grabber();
     }
+    // The picture the game shows now, as the agent's grabber captures it.
+    static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
+        return run_agent::grab_bgr(grabber, agent.region);
+    }
     int clicks() const {
         return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
                                               [](const auto& e) { return e.kind == "mouse_down"; }));
@@ -48,7 +58,7 @@ TEST_F(HandlerTest, OptionClicksUseTheStoredRegionWithoutAHeldButton) {
         agent.click_option(index);
         const auto [x, y] = expected[static_cast<std::size_t>(index)];
         EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{fmt::format("move:{},{}", x, y), "mouse_down", "mouse_up"}));
-        EXPECT_DOUBLE_EQ(fake.events[1].t - t, 0.05);
+        EXPECT_NEAR(fake.events[1].t - t, 0.05, 1e-9);
         EXPECT_EQ(fake.events[2].t, fake.events[1].t);
     }
 }
@@ -98,7 +108,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [상자개봉#1] 열기 -> 연출넘기기 -> 완료"});
     EXPECT_FALSE(agent.goal.has_value());
     EXPECT_EQ(agent.goal_info, "");
-    EXPECT_DOUBLE_EQ(clock.now() - t, 2.4);
+    EXPECT_NEAR(clock.now() - t, 2.4, 1e-9);
 
     // A pop-up that survives the sequence gets one more Space.
     game->change(sim::Screen::Treasure);
@@ -108,4 +118,39 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
     EXPECT_EQ(agent.chests_opened, 2);
+}
+
+TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
+    namespace fs = std::filesystem;
+    const fs::path old_cwd = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("brakken_popup_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        game->change(sim::Screen::LevelUp);
+        run_agent::AgentSwitches switches;
+        switches.save_debug_screenshots = on;
+        switches.use_pause_refresh = false;
+        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        agent.pop_tpl.clear();  // no option can be named
+        const BgrFrame frame = grab_bgr_of(*sct, agent);
+        agent.handle_popup(*sct, frame);
+        EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
+        if (!on) {
+            EXPECT_FALSE(fs::exists("captures"));
+            continue;
+        }
+        std::vector<fs::path> saved;
+        for (const auto& e : fs::directory_iterator(fs::path("captures") / "unknown")) saved.push_back(e.path());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(std::regex_match(saved[0].filename().string(), std::regex(R"(popup_\d{10}_001\.png)")))
+            << saved[0];
+        const auto picture = core::read_image(saved[0]);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(cv::norm(*picture, frame.mat, cv::NORM_INF), 0.0);  // the true colours, unchanged
+    }
+    fs::current_path(old_cwd);
+    fs::remove_all(dir);
 }

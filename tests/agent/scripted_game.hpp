@@ -3,8 +3,9 @@
 // current screen on every grab and answers the agent's input as the game does (a click on an
 // option box takes it, Space and Escape work the chest, Escape toggles the pause screen, Space
 // takes the revive and leaves the stage-completed screen, clicks choose and acquire an arcana
-// card). Pop-ups arrive at scripted times while the game runs. Enemies close in on the
-// character and the held arrow keys move it, so the running picture never stands still.
+// card, the pause screen's zoom button zooms its map). Pop-ups arrive at scripted times while
+// the game runs. Enemies close in on the character and the held arrow keys move it, so the
+// running picture never stands still.
 //
 // It also watches the arrow keys on the fake backend's own record: an arrow pressed while
 // anything but the running game shows, any other input sent while an arrow is down on such a
@@ -64,6 +65,7 @@ public:
     // "arcana:card 3", "arcana:acquire 3", "revive:take", "cleared:exit".
     std::vector<std::string> taken;
     std::vector<std::string> violations;
+    int shown_over_held_arrows = 0;  // scripted screens that came up while an arrow was down
     int grabs = 0;
     // Captures of the screen now showing since it came up.
     int looks() const { return seen_; }
@@ -106,7 +108,6 @@ private:
     cv::Mat frame() {
         ++grabs;
         ++seen_;
-        if (std::getenv("TRACE_GAME")) std::fprintf(stderr, "%.2f grab %s look %d\n", clock_.now() - t0_, sim::screen_name(state.screen), seen_);
         if (!running()) {
             // The first look may find the keys of the last movement tick still down.
             if (seen_ > 1 && arrow_down())
@@ -127,6 +128,7 @@ private:
             for (auto& s : schedule_)
                 if (!s.done && now - t0_ >= s.t) {
                     s.done = true;
+                    if (arrow_down()) ++shown_over_held_arrows;
                     s.show(state);
                     seen_ = 0;
                     break;  // one pop-up at a time
@@ -204,6 +206,11 @@ private:
                     change(Screen::Running);
                     return;
                 }
+            }
+        } else if (state.screen == Screen::Pause) {
+            if (std::abs(p.x - sim::ZOOM_IN_BTN.x) < 20 && std::abs(p.y - sim::ZOOM_IN_BTN.y) < 20) {
+                state.pause.zoom = std::min(state.pause.zoom + 1, sim::ZOOM_STEPS);
+                dirty_ = true;
             }
         } else if (state.screen == Screen::InRunArcana) {
             for (int i = 0; i < 4; ++i) {

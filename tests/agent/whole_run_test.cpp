@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 
@@ -54,6 +53,12 @@ struct WholeRunTest : ::testing::Test {
             if (keep(e)) found.push_back(platform::fake::describe(e));
         return found;
     }
+    std::vector<std::string> lines_starting(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : output.lines())
+            if (line.starts_with(prefix)) found.push_back(line);
+        return found;
+    }
     // One line per entry: a failed comparison shows a readable diff of whole runs.
     static std::string joined(const std::vector<std::string>& lines) {
         std::string text;
@@ -68,6 +73,8 @@ struct WholeRunTest : ::testing::Test {
 }  // namespace
 
 TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
+    // A book lies up-left, far outside the screen: only the pause map shows it.
+    game->state.world.items.push_back({game->state.world.camera + cv::Point2d(-700, -900), "빈책"});
     game->at(2.0, ScriptedGame::levelup({{.item = "채찍", .is_new = false, .level = 5},
                                          {.item = "날개", .is_new = false, .level = 2},
                                          {.item = "빈책", .evo = true, .is_new = false, .level = 3}}));
@@ -116,6 +123,16 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
                             "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",  // the chest's whip
                             "  [보유] 6개: 채찍(6), 마법지팡이(2), 성경(1), 도끼(1), 빈책(2), 날개(1)",
                             "  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다"}));
+    // The refreshes set the map target: zoomed once, the book found and kept by name.
+    const auto map_lines = lines_starting("  [지도]");
+    ASSERT_EQ(map_lines.size(), 2u) << joined(map_lines);
+    EXPECT_EQ(map_lines[0], "  [지도] 최고 배율로 확대");
+    EXPECT_TRUE(std::regex_match(map_lines[1], std::regex(R"(^  \[지도\] 빈책 발견\(점수 \d+\) - 방향 upleft, 거리 \d+px, 매칭 0\.\d\d$)")))
+        << map_lines[1];
+    ASSERT_TRUE(agent.map_item.has_value());
+    EXPECT_LT(agent.map_item->x, 0);
+    EXPECT_LT(agent.map_item->y, 0);
+    EXPECT_TRUE(agent.map_item_info.starts_with("빈책 거리")) << agent.map_item_info;
     EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
     EXPECT_EQ(agent.popups, 2);
     EXPECT_EQ(agent.chests_opened, 1);
@@ -124,10 +141,8 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_GT(agent.ticks, 40);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
     EXPECT_TRUE(fake.keys_down.empty());
-    // Arrow keys were held while the game ran: the checks above were not idle.
-    EXPECT_GT(std::count_if(fake.events.begin(), fake.events.end(),
-                            [](const auto& e) { return e.kind == "key_down" && is_arrow(e.key); }),
-              3);
+    // The screens came up while the agent held arrow keys: the checks above were not idle.
+    EXPECT_GE(game->shown_over_held_arrows, 2);
 }
 
 TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
@@ -167,7 +182,9 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         agent.run();
         EXPECT_EQ(agent.ended_reason, c.reason);
         const auto lines = output.lines();
-        if (!c.line.empty()) EXPECT_NE(std::find(lines.begin() + before, lines.end(), c.line), lines.end());
+        if (!c.line.empty()) {
+            EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(), c.line), lines.end());
+        }
         EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
         EXPECT_TRUE(fake.keys_down.empty());
     }
@@ -206,7 +223,9 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     EXPECT_EQ(revived.deaths, 1);
     EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
                                                "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
-                                               "  [부활#1] 게임오버 감지 - Space로 이어서 진행"}));
+                                               "  [부활#1] 게임오버 감지 - Space로 이어서 진행",
+                                               // the game runs again: the read that fell due meanwhile
+                                               "  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)"}));
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
@@ -223,7 +242,7 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     game->at(1.5, ScriptedGame::levelup({{.item = "단검", .is_new = true, .level = 1},
                                          {.item = "채찍", .is_new = false, .level = 5},
                                          {.item = "빈책", .is_new = false, .level = 3}}));
-    game->at(4.0, [](sim::State& s) { s.screen = sim::Screen::Title; });
+    game->at(8.0, [](sim::State& s) { s.screen = sim::Screen::Title; });
     Agent agent(fake, win);
     EXPECT_NO_THROW(agent.run());
     core::set_data_dir_override({});
@@ -232,13 +251,58 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     const auto lines = tagged();
     const auto popup = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("  [레벨업#1]"); });
     ASSERT_NE(popup, lines.end()) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(std::regex_match(*popup, std::regex(R"(^  \[레벨업#1\] \['\?', '\?', '\?'\] -> None \(원래 판단: banish - .+\) / 목표=없음$)")))
-        << *popup;
+    // Three unknown options with the button panel: the decision would banish the first; the
+    // agent takes it instead.
+    EXPECT_EQ(*popup, "  [레벨업#1] ['?', '?', '?'] -> None (원래 판단: banish - 목표와 무관한 무기뿐 - 지우기로 후보에서 "
+                      "영구 제거) / 목표=피눈물");
     ASSERT_LT(popup + 2, lines.end());
     EXPECT_EQ(*(popup + 1), "  [즉시확인] 미인식 픽업 - 다음 판단 전에 바로 일시정지해서 상태 갱신");
     EXPECT_TRUE((popup + 2)->starts_with("  [보유] 6개: ")) << *(popup + 2);
-    EXPECT_EQ(game->taken[2], "levelup:pick 0 단검");  // the top option
+    EXPECT_EQ(game->taken[2], "levelup:pick 0 단검 at (799, 285)");  // the top option
     EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
     EXPECT_EQ(agent.ended_reason, "menu");
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
+
+TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
+    game->at(2.0, [](sim::State& s) { s.screen = sim::Screen::GameOver; });
+    core::Event stop;
+    game->after_sleep = [&](double) {
+        if (game->state.screen == sim::Screen::GameOver && game->looks() == 4) game->change(sim::Screen::Running);
+        if (game->grabs > 45) stop.set();
+    };
+    Agent agent(fake, win, std::nullopt, &stop);
+    agent.run();
+    EXPECT_EQ(agent.ended_reason, "stopped");
+    EXPECT_EQ(agent._gameover_exit_streak, 0);
+    for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
+    EXPECT_GT(agent.ticks, 25);  // the movement went on after the four captures
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
+}
+
+TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
+    for (const bool override_on : {false, true}) {
+        SCOPED_TRACE(override_on);
+        game.reset();
+        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+        fake.human_keys = {"left"};  // a person holds an arrow key the whole run
+        run_agent::AgentSwitches switches;
+        switches.enable_manual_override = override_on;
+        Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+        agent.run();
+        const auto reads = std::count(game->taken.begin(), game->taken.end(), "pause:open");
+        EXPECT_EQ(reads, override_on ? 1 : 3);  // the first read happens before any tick
+    }
+    fake.human_keys.clear();
+
+    // The agent's own held keys show in the keyboard state too, but are no human's: refreshes
+    // still come while it steers.
+    game.reset();
+    game.emplace(fake, clock, Region{40, 60, 1600, 900});
+    run_agent::AgentSwitches switches;
+    switches.enable_manual_override = true;
+    Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+    agent.run();
+    EXPECT_EQ(std::count(game->taken.begin(), game->taken.end(), "pause:open"), 3);
+    EXPECT_GT(agent.ticks, 40);
 }
