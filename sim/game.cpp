@@ -53,10 +53,24 @@ Game::Impl::Impl(GameOptions o) : options(std::move(o)) {
 void Game::Impl::emit(std::string kind, std::vector<std::pair<std::string, std::string>> fields) {
     GameEvent e;
     e.time = time;
-    e.run_time = run && !run->end_cause ? run->seconds : 0.0;
+    e.run_time = in_run() ? run->seconds : 0.0;
     e.kind = std::move(kind);
     e.fields = std::move(fields);
     events.push_back(std::move(e));
+}
+
+bool Game::Impl::in_run() const {
+    if (!run) return false;
+    switch (screen) {
+        case Screen::Title:
+        case Screen::CharacterSelect:
+        case Screen::StageSelect:
+        case Screen::StartArcana:
+        case Screen::Results:
+            return false;
+        default:
+            return true;
+    }
 }
 
 void Game::Impl::note_input(const std::string& input, bool taken, const std::string& reason) {
@@ -81,7 +95,6 @@ void Game::Impl::go_to(Screen next) {
     screen = next;
     enter_menu(next);
     if (menu_change) black_until = time + options.transition;
-    popup_ready = time + 0.15;
     ++version;
 }
 
@@ -293,7 +306,7 @@ RunStatus Game::status() const {
     RunStatus s;
     if (!g.run) return s;
     const detail::Run& r = *g.run;
-    s.in_run = !r.end_cause || g.screen == Screen::GameOver || g.screen == Screen::StageCleared;
+    s.in_run = g.in_run();
     s.seconds = r.seconds;
     s.hp = r.hp;
     s.max_hp = r.max_hp;

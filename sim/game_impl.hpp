@@ -148,7 +148,6 @@ struct Game::Impl {
     detail::Pointer pointer;
     Screen screen = Screen::Title;
     double black_until = -1.0;   // a screen change's black frames last until then
-    double popup_ready = 0.0;    // a new pop-up takes input only from then
     detail::Menus menus;
     int last_character = 0;
     int last_stage = 0;
@@ -167,6 +166,8 @@ struct Game::Impl {
     void tick(double dt);
     void build_view() const;
     bool in_transition() const { return time < black_until; }
+    // A run is on from the starting arcana's acquire until its results show.
+    bool in_run() const;
     // The run being arranged by a test; throws std::logic_error outside a run.
     detail::Run& live();
 

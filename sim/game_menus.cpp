@@ -64,7 +64,6 @@ std::optional<int> stage_at(cv::Point p, int scroll) {
 void Game::Impl::on_click(cv::Point at, double hold, const std::string& described) {
     if (screen == Screen::LevelUp) {
         // Option boxes take a plain click: no hold needed, unlike the menus' buttons.
-        if (time < popup_ready) return note_input(described, false, "pop-up opening");
         const bool taken = levelup_click(at);
         return note_input(described, taken, taken ? "" : "nothing there");
     }

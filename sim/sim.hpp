@@ -22,7 +22,8 @@
 // `s.world.camera`, drawn at (800, 450). Item names are the catalogue's (sim/items.hpp); an
 // unknown name raises std::invalid_argument. The template pack that matches these pictures is
 // written by `export_templates` (sim/template_pack.hpp); `contact_sheet` (sim/sheet.hpp) shows
-// every screen at once.
+// every screen at once. The game that moves these pictures (menus, battle, pop-ups) is
+// `Game` (sim/game.hpp); sim/inprocess/ puts it on the platform seam for in-process runs.
 
 #include "core/frame.hpp"
 #include "sim/layout.hpp"

@@ -246,8 +246,12 @@ TEST(GamePopups, RevivesThenTheFinalGameOverThenResultsAndTitleBySpace) {
         d.press("space", 1.5);
         EXPECT_EQ(d.screen(), Screen::Title);
         EXPECT_EQ(d.events("revive").size(), static_cast<std::size_t>(revives));
+        EXPECT_EQ(d.events("death").size(), static_cast<std::size_t>(revives + 1));
         ASSERT_EQ(d.events("run_end").size(), 1u);
-        EXPECT_EQ(d.events("run_end")[0].field("cause"), "game_over");
+        const sim::GameEvent end = d.events("run_end")[0];
+        EXPECT_EQ(end.field("cause"), "game_over");
+        EXPECT_FALSE(end.field("seconds").empty());
+        EXPECT_GT(end.run_time, 0.0);
     }
 }
 

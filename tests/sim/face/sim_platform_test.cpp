@@ -93,7 +93,7 @@ TEST(SimPlatform, TheAgentPlaysAWholeRunToItsEnd) {
     Desk d({.seed = 7, .stage_seconds = 240, .start_running = true, .character = 0, .stage = 1});
     // The cap only keeps a faulty agent from playing forever: the run must end well before it,
     // by the agent seeing the game's end.
-    run_agent::Agent agent(d.desk, d.win, 900.0);
+    run_agent::Agent agent(d.desk, d.win, 400.0);
     agent.run();
     ASSERT_TRUE(agent.ended_reason.has_value());
     for (const char* key : {"up", "down", "left", "right"}) EXPECT_FALSE(d.desk.is_key_down(key)) << key;
