@@ -6,8 +6,10 @@
 #include <exception>
 #include <memory>
 
+#include "sim/window/display_check.hpp"
 #include "sim/window/play_driver.hpp"
 #include "sim/window/qt_game_window.hpp"
+#include "sim/window/x11_autorepeat.hpp"
 
 namespace brakken::sim {
 
@@ -16,6 +18,10 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", parsed.error->c_str());
         return 2;
+    }
+    if (const auto problem = display_problem()) {
+        std::fprintf(stderr, "brakken-sim play: %s\n", problem->c_str());
+        return 1;
     }
     std::unique_ptr<PlayDriver> driver;
     try {
@@ -34,6 +40,7 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
     int qt_argc = 1;
     char* qt_argv[] = {name.data(), nullptr};
     QApplication app(qt_argc, qt_argv);
+    ask_for_detectable_autorepeat();
     GameWindow window(*driver);
     window.show();
     return QApplication::exec();

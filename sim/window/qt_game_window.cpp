@@ -36,11 +36,14 @@ GameWindow::GameWindow(PlayDriver& driver) : driver_(driver) {
     tick_.start(FRAME_INTERVAL_MS, Qt::PreciseTimer, this);
 }
 
+// After a failure the game hears nothing more: the loop ends with status 1 and one line.
 template <typename Work>
 void GameWindow::guarded(Work&& work) {
+    if (failed_) return;
     try {
         work();
     } catch (const std::exception& e) {
+        failed_ = true;
         std::fprintf(stderr, "brakken-sim play: %s\n", e.what());
         tick_.stop();
         QApplication::exit(1);
@@ -77,10 +80,12 @@ void GameWindow::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, image);
 }
 
+// A held key is one press for the game: the keyboard's repeats are not presses, whether Qt
+// marks them as repeats or (a press of a key already down) the server sends them bare.
 void GameWindow::keyPressEvent(QKeyEvent* event) {
     const auto name = game_key_name(event->key());
-    // A held key is one press for the game: the keyboard's own repeats are not presses.
     if (!name || event->isAutoRepeat()) return QWidget::keyPressEvent(event);
+    if (!held_.insert(std::string(*name)).second) return;
     catch_up();
     sync_focus();
     guarded([&] { driver_.key(*name, true); });
@@ -89,6 +94,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     const auto name = game_key_name(event->key());
     if (!name || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+    held_.erase(std::string(*name));
     catch_up();
     sync_focus();
     guarded([&] { driver_.key(*name, false); });
@@ -144,7 +150,10 @@ void GameWindow::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
 }
 
+// Keys let go of while another window has the focus are never heard here: forgotten now, as the
+// game forgets them.
 void GameWindow::focusOutEvent(QFocusEvent* event) {
+    held_.clear();
     catch_up();
     sync_focus();
     QWidget::focusOutEvent(event);
@@ -152,6 +161,7 @@ void GameWindow::focusOutEvent(QFocusEvent* event) {
 
 void GameWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) held_.clear();
         catch_up();
         sync_focus();
     }

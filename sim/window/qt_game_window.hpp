@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include <opencv2/core.hpp>
 
@@ -42,9 +44,11 @@ private:
     PlayDriver& driver_;
     QElapsedTimer clock_;
     QBasicTimer tick_;
-    cv::Mat frame_;     // the rendered picture, blue-green-red, shown as it is
+    cv::Mat frame_;                    // the rendered picture, blue-green-red, shown as it is
     std::uint64_t shown_version_ = 0;  // the game's version that frame_ shows
-    int wheel_rest_ = 0;  // angle units not yet a whole notch
+    int wheel_rest_ = 0;               // angle units not yet a whole notch
+    std::set<std::string> held_;       // game keys down in this window, for telling repeats
+    bool failed_ = false;              // the driver failed once; the program is ending
 };
 
 }  // namespace brakken::sim

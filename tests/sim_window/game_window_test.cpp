@@ -110,6 +110,19 @@ TEST_F(GameWindowInput, ArrowHeldIsOnePressAndOneReleaseOtherKeysIgnored) {
     EXPECT_EQ(inputs(), (std::vector<std::string>{"key_down right taken", "key_up right taken"}));
 }
 
+// With detectable autorepeat the X server repeats a held key as bare presses, unmarked.
+TEST_F(GameWindowInput, BarePressOfAKeyAlreadyDownIsNoNewPress) {
+    activate();
+    key(QEvent::KeyPress, Qt::Key_Space);
+    key(QEvent::KeyPress, Qt::Key_Space);
+    key(QEvent::KeyPress, Qt::Key_Space);
+    key(QEvent::KeyRelease, Qt::Key_Space);
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_EQ(inputs()[0].rfind("key_down space ", 0), 0u);
+    key(QEvent::KeyPress, Qt::Key_Space);  // pressed again after the release: a press
+    EXPECT_EQ(inputs().size(), 2u);
+}
+
 TEST_F(GameWindowInput, KeypadEnterAndReturnAreBothEnter) {
     activate();
     key(QEvent::KeyPress, Qt::Key_Enter);

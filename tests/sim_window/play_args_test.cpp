@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,14 +103,29 @@ TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLine) {
     std::filesystem::remove(out);
 }
 
-TEST(PlayProgram, UnwritableEventsFileEndsWithStatusOne) {
-    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-events-" + std::to_string(::getpid()));
-    testkit::ChildProcess program({BRAKKEN_SIM_EXE, "play", "--events", "/nonexistent-dir/ev.jsonl"},
-                                  {{}, {{"DISPLAY", ":9999"}}, out});
-    EXPECT_EQ(program.wait_exit(10.0), 1);
-    const auto lines = lines_of(out);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines.front().find("/nonexistent-dir/ev.jsonl"), std::string::npos) << lines.front();
+// What stops the game before its window: one line naming the cause, status 1.
+TEST(PlayProgram, NoDisplayOrUnwritableEventsFileEndsWithStatusOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--events", "/nonexistent-dir/ev.jsonl"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "/nonexistent-dir/ev.jsonl"},
+        {{}, {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}}, "':9999'"},
+    };
+    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-stop-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::filesystem::remove(out);
+        std::vector<std::string> argv = {BRAKKEN_SIM_EXE, "play"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        testkit::ChildProcess program(argv, {{}, c.env, out});
+        EXPECT_EQ(program.wait_exit(10.0), 1);
+        const auto lines = lines_of(out);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find(c.named), std::string::npos) << lines.front();
+    }
     std::filesystem::remove(out);
 }
 

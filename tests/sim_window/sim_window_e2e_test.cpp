@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,10 +32,14 @@ namespace {
 
 using nlohmann::json;
 
+// The lines written so far; the game may be half-way through the last one.
 std::vector<json> read_events(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<json> events;
-    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+        json e = json::parse(line, nullptr, false);
+        if (!e.is_discarded()) events.push_back(std::move(e));
+    }
     return events;
 }
 
@@ -48,15 +53,31 @@ bool has_event(const std::vector<json>& events, const json& wanted) {
     return false;
 }
 
-// How far the picture moved from `before` to `after`, by phase correlation of the whole frame:
-// when the character walks, the floor and the furniture (most of the picture) move together.
-cv::Point2d picture_shift(const RgbFrame& before, const RgbFrame& after) {
-    cv::Mat a, b;
-    cv::cvtColor(before.mat, a, cv::COLOR_RGB2GRAY);
-    cv::cvtColor(after.mat, b, cv::COLOR_RGB2GRAY);
-    a.convertTo(a, CV_64F);
-    b.convertTo(b, CV_64F);
-    return cv::phaseCorrelate(a, b);
+// How far the floor moved from `before` to `after`: patches away from the interface and from the
+// character (both stay put) are looked for again within 250 pixels, and the median of their
+// moves is taken, so an enemy walking over one patch does not count.
+cv::Point2d floor_shift(const RgbFrame& before, const RgbFrame& after) {
+    const int size = 100, reach_x = 250, reach_y = 120;
+    std::vector<double> dx, dy;
+    for (const cv::Point corner : {cv::Point(250, 150), cv::Point(1250, 150), cv::Point(250, 650), cv::Point(1250, 650),
+                                   cv::Point(500, 400), cv::Point(1000, 400)}) {
+        const cv::Rect patch(corner, cv::Size(size, size));
+        const cv::Rect area(corner.x - reach_x, corner.y - reach_y, size + 2 * reach_x, size + 2 * reach_y);
+        cv::Mat scores;
+        cv::matchTemplate(after.mat(area), before.mat(patch), scores, cv::TM_CCOEFF_NORMED);
+        double best = 0;
+        cv::Point at;
+        cv::minMaxLoc(scores, nullptr, &best, nullptr, &at);
+        if (best < 0.8) continue;
+        dx.push_back(at.x - reach_x);
+        dy.push_back(at.y - reach_y);
+    }
+    if (dx.size() < 3) return {1e9, 1e9};  // too few patches found again to say
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(dx), median(dy)};
 }
 
 // One X server with openbox for the whole suite; each test starts its own game.
@@ -215,29 +236,36 @@ TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
     // Standing still, the world stays where it is (enemies alone move).
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const RgbFrame still = grab();
-    const cv::Point2d rest = picture_shift(before, still);
+    const cv::Point2d rest = floor_shift(before, still);
     EXPECT_LT(std::abs(rest.x), 3.0) << rest;
     EXPECT_LT(std::abs(rest.y), 3.0) << rest;
 
     // Walking right moves the world left by the character's 150 pixels a second for as long as
-    // the game saw the key held (by its own clock, so a slow machine does not matter).
+    // the game saw the key held (by its own clock, so a slow machine does not matter). Held past
+    // the server's autorepeat delay, the key is still one press and one release to the game.
     auto& input = plat_->input();
     input.key_down("right");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     input.key_up("right");
-    const json down = {{"kind", "input"}, {"input", "key_down right"}, {"taken", "yes"}};
-    const json up = {{"kind", "input"}, {"input", "key_up right"}, {"taken", "yes"}};
-    ASSERT_TRUE(wait_for_event(up));
-    ASSERT_TRUE(has_event(events(), down));
+    ASSERT_TRUE(wait_for_event({{"kind", "input"}, {"input", "key_up right"}, {"taken", "yes"}}));
+    int presses = 0, releases = 0;
     double held = 0;
     for (const json& e : events()) {
         if (e["kind"] != "input") continue;
-        if (e["input"] == "key_down right") held -= e["time"].get<double>();
-        if (e["input"] == "key_up right") held += e["time"].get<double>();
+        if (e["input"] == "key_down right") {
+            ++presses;
+            held -= e["time"].get<double>();
+        }
+        if (e["input"] == "key_up right") {
+            ++releases;
+            held += e["time"].get<double>();
+        }
     }
-    EXPECT_GT(held, 0.4);
+    EXPECT_EQ(presses, 1) << events_text();
+    EXPECT_EQ(releases, 1);
+    EXPECT_GT(held, 0.8);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const cv::Point2d walked = picture_shift(still, grab());
+    const cv::Point2d walked = floor_shift(still, grab());
     EXPECT_NEAR(walked.x, -150.0 * held, 12.0) << walked << " after " << held << " s";
     EXPECT_LT(std::abs(walked.y), 3.0) << walked;
     EXPECT_FALSE(testkit::TestDisplay(server_->display()).key_down("Right"));
