@@ -96,6 +96,9 @@ TEST_F(WholeLauncher, F9PlaysRunAfterRunAnsweringEveryScreenAndF10Stops) {
         << logs_text();
     tap("F10");
     ASSERT_TRUE(wait_for_log("[중지] 사용자 요청으로 중단합니다", 30.0)) << logs_text();
+    // The summary comes after the keys have been let go.
+    ASSERT_TRUE(testkit::wait_until([&] { return read_text(logs().back()).find("주행 종료") != std::string::npos; }, 10.0))
+        << logs_text();
 
     const auto all = events();
     std::size_t first_end = 0;
