@@ -72,7 +72,7 @@ void PlayDriver::set_focus(bool focused) {
     const RunStatus run = game_.status();
     GameEvent e;
     e.time = game_.time();
-    e.run_time = run.in_run && !run.end_cause ? run.seconds : 0.0;
+    e.run_time = run.in_run ? run.seconds : 0.0;  // as the game times its own events
     e.kind = "focus";
     e.fields = {{"focused", focused ? "yes" : "no"}};
     log_->write(event_line(e));
