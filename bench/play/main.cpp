@@ -1,0 +1,192 @@
+// brakken-play: whole runs of the simulated game in this process, at full speed on the test clock.
+//
+//   brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] [--players Brakken,random,still]
+//       Brakken and the two baselines on the same seeds; OUT/play_table.md and OUT/play_chart.png.
+//   brakken-play demo OUT [--seed N] [--stage-seconds S]
+//       one run by Brakken with a progress line; a new folder in OUT with the run log, the
+//       contact sheet of its moments and the chart of HP and level.
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include "core/tee.hpp"
+#include "play/play_report.hpp"
+#include "play/play_session.hpp"
+
+namespace fs = std::filesystem;
+using namespace brakken;
+
+namespace {
+
+struct Args {
+    std::string command;
+    fs::path out;
+    int seeds = 10;
+    std::uint64_t first_seed = 1;
+    double stage_seconds = 300.0;
+    std::vector<play::Player> players{play::Player::Brakken, play::Player::Random, play::Player::Still};
+    std::optional<std::string> error;
+};
+
+// A number above 0 (and below ten million), the whole text of `s`.
+bool positive_number(const std::string& s, double& out) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(s, &used);
+        if (used != s.size() || !(v > 0) || v > 1e7) return false;
+        out = v;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Args parse(const std::vector<std::string>& a) {
+    Args args;
+    if (a.size() < 2 || (a[0] != "table" && a[0] != "demo")) {
+        args.error = "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] "
+                     "[--players Brakken,random,still]\n"
+                     "       brakken-play demo OUT [--seed N] [--stage-seconds S]";
+        return args;
+    }
+    args.command = a[0];
+    args.out = a[1];
+    for (std::size_t i = 2; i < a.size(); i += 2) {
+        const std::string& flag = a[i];
+        double v = 0.0;
+        const bool number = i + 1 < a.size() && positive_number(a[i + 1], v);
+        const bool whole = number && v == static_cast<double>(static_cast<long long>(v));
+        if (flag == "--players" && i + 1 < a.size() && args.command == "table") {
+            args.players.clear();
+            for (play::Player p : {play::Player::Brakken, play::Player::Random, play::Player::Still})
+                if (("," + a[i + 1] + ",").find("," + std::string(play::player_name(p)) + ",") != std::string::npos)
+                    args.players.push_back(p);
+            if (args.players.empty()) {
+                args.error = "--players takes a list of Brakken, random and still";
+                return args;
+            }
+        } else if (flag == "--stage-seconds" && number) {
+            args.stage_seconds = v;
+        } else if (flag == "--seeds" && whole && args.command == "table") {
+            args.seeds = static_cast<int>(v);
+        } else if ((flag == "--first-seed" && args.command == "table") || (flag == "--seed" && args.command == "demo")) {
+            if (!whole) {
+                args.error = fmt::format("{} needs a whole number above 0", flag);
+                return args;
+            }
+            args.first_seed = static_cast<std::uint64_t>(v);
+        } else {
+            args.error = fmt::format("unknown or malformed flag: {}", flag);
+            return args;
+        }
+    }
+    return args;
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write_png(const fs::path& path, const cv::Mat& img) {
+    if (!cv::imwrite(path.string(), img)) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The agent's lines go to the run logs only; the terminal keeps the progress lines.
+void logs_only() {
+    core::remember_console_streams();
+    core::set_console_streams(nullptr, nullptr);
+}
+
+int table(const Args& args) {
+    fs::create_directories(args.out);
+    const fs::path out = fs::absolute(args.out);
+    fs::current_path(out);
+    logs_only();
+    std::vector<play::PlayRecord> records;
+    for (int i = 0; i < args.seeds; ++i) {
+        const std::uint64_t seed = args.first_seed + static_cast<std::uint64_t>(i);
+        for (play::Player p : args.players) {
+            play::PlayRecord r = play::play_one({.seed = seed, .player = p, .stage_seconds = args.stage_seconds});
+            std::fprintf(stderr, "seed %llu %-8s survival %6.1f s  level %2d  kills %5d  chests %d  evolutions %d  %s\n",
+                         static_cast<unsigned long long>(seed), play::player_name(p), r.survival, r.level, r.kills,
+                         r.chests, r.evolutions, !r.run_started ? "no run" : r.cleared ? "cleared" : "");
+            if (p == play::Player::Brakken) {
+                std::string lines;
+                for (const std::string& l : r.worker_lines) lines += l + "\n";
+                fs::create_directories(out / "logs");
+                write_file(out / "logs" / fmt::format("worker_seed{}.log", seed), lines);
+            }
+            records.push_back(std::move(r));
+        }
+    }
+    const std::string md = play::markdown_table(records, args.stage_seconds);
+    write_file(out / "play_table.md", md);
+    write_png(out / "play_chart.png", play::play_chart(records, args.stage_seconds));
+    std::fprintf(stdout, "%s\nwritten: %s, %s\n", md.c_str(), (out / "play_table.md").c_str(),
+                 (out / "play_chart.png").c_str());
+    return 0;
+}
+
+int demo(const Args& args) {
+    const fs::path folder = fs::absolute(args.out) / ("demo_" + core::local_stamp());
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    logs_only();
+    std::fprintf(stderr, "Brakken plays one run of the simulated game (seed %llu, stage of %g s) at full speed.\n",
+                 static_cast<unsigned long long>(args.first_seed), args.stage_seconds);
+    play::PlayWatch watch;
+    watch.keep_moments = true;
+    // On a terminal one line that keeps changing; in a CI log a line every half minute of game time.
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    watch.on_sample = [terminal](const play::Sample& s) {
+        const int t = static_cast<int>(s.run_time);
+        if (!terminal && t % 30 != 0) return;
+        std::fprintf(stderr, "%s  game time %02d:%02d  level %3d  HP %3.0f%%  kills %6d %s", terminal ? "\r" : "",
+                     t / 60, t % 60, s.level, s.hp * 100.0, s.kills, terminal ? "" : "\n");
+        std::fflush(stderr);
+    };
+    const play::PlayRecord r =
+        play::play_one({.seed = args.first_seed, .player = play::Player::Brakken, .stage_seconds = args.stage_seconds},
+                       watch);
+    if (terminal) std::fprintf(stderr, "\n");
+    write_png(folder / "contact_sheet.png", play::contact_sheet(r.moments));
+    write_png(folder / "hp_level.png", play::hp_level_chart(r));
+    std::string lines;
+    for (const std::string& l : r.worker_lines) lines += l + "\n";
+    write_file(folder / "launcher_pane.log", lines);
+    const std::string summary = fmt::format(
+        "run {}: survived {:.1f} s, level {}, {} kills, {} chests, {} evolutions, {} deaths{}\n",
+        r.ended ? (r.cleared ? "cleared the stage" : "ended in game over") : "was stopped", r.survival, r.level,
+        r.kills, r.chests, r.evolutions, r.deaths, r.run_started ? "" : " (no run was started)");
+    write_file(folder / "summary.txt", summary);
+    std::fprintf(stdout, "%sdemo folder: %s\n  logs/ (the run log), contact_sheet.png, hp_level.png, summary.txt\n",
+                 summary.c_str(), folder.c_str());
+    return r.run_started ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Args args = parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (args.error) {
+        std::fprintf(stderr, "brakken-play: %s\n", args.error->c_str());
+        return 2;
+    }
+    try {
+        return args.command == "table" ? table(args) : demo(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brakken-play: %s\n", e.what());
+        return 1;
+    }
+}

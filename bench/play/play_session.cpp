@@ -1,0 +1,233 @@
+// One seeded run on the in-process desktop: the recorder watches the game after every step of
+// the test clock, the chosen player drives.
+
+#include "play/play_session.hpp"
+
+#include <cmath>
+#include <random>
+
+#include <fmt/format.h>
+#include <opencv2/imgproc.hpp>
+
+#include "core/clock.hpp"
+#include "launcher/run_controller.hpp"
+#include "menus/held_click.hpp"
+#include "menus/start_run.hpp"
+#include "sim/inprocess/sim_platform.hpp"
+#include "sim/sim.hpp"
+#include "steering/directions.hpp"
+#include "steering/hands.hpp"
+#include "window/vs_agent.hpp"
+
+namespace brakken::play {
+
+namespace {
+
+// Big enough to read a pop-up's item names on a contact sheet, small enough to keep dozens.
+const cv::Size MOMENT_SIZE{640, 360};
+// After the game ends a run, Brakken gets this long to notice it and lead the game back to the
+// title before its session is stopped.
+constexpr double RETURN_GRACE = 120.0;
+
+class Recorder {
+public:
+    Recorder(sim::SimPlatform& desk, const PlayConfig& config, const PlayWatch& watch)
+        : desk_(desk), config_(config), watch_(watch), start_(desk.game().time()) {
+        record.seed = config.seed;
+        record.player = config.player;
+        desk_.after_step = [this](double) { observe(); };
+    }
+    ~Recorder() { desk_.after_step = nullptr; }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Set once the session has shown what it can; the driver stops then.
+    bool done = false;
+    std::function<void()> on_done;
+    PlayRecord record;
+
+    PlayRecord finish() {
+        const sim::RunStatus s = desk_.game().status();
+        if (!record.ended && record.run_started) {
+            record.survival = s.seconds;
+            record.level = s.level;
+            record.kills = s.kills;
+        }
+        record.game_time = desk_.game().time() - start_;
+        return std::move(record);
+    }
+
+private:
+    void observe() {
+        const sim::Game& game = desk_.game();
+        const auto& events = game.events();
+        for (; seen_ < events.size(); ++seen_) take(events[seen_]);
+        capture_pending();
+        sample(game.status());
+        if (!done && session_over()) {
+            done = true;
+            if (on_done) on_done();
+        }
+    }
+
+    void take(const sim::GameEvent& e) {
+        if (e.kind == "run_start") {
+            record.run_started = true;
+        } else if (e.kind == "levelup") {
+            add_moment(e, "levelup", fmt::format("레벨 {} 선택지: {}", e.field("level"), e.field("options")));
+        } else if (e.kind == "pick") {
+            // The pick answers the level-up pop-up shown last.
+            for (auto it = record.moments.rbegin(); it != record.moments.rend(); ++it) {
+                if (it->kind != "levelup") continue;
+                it->caption += fmt::format("\n→ {} Lv{}{}", e.field("item"), e.field("level"),
+                                           e.field("new") == "yes" ? " (신규)" : "");
+                break;
+            }
+        } else if (e.kind == "chest") {
+            ++record.chests;
+            add_moment(e, "chest", fmt::format("상자 개봉: {}", e.field("items")));
+        } else if (e.kind == "evolution") {
+            ++record.evolutions;
+            for (auto it = record.moments.rbegin(); it != record.moments.rend(); ++it) {
+                if (it->kind != "chest") continue;
+                it->caption += fmt::format("\n진화 {} → {}", e.field("from"), e.field("to"));
+                break;
+            }
+        } else if (e.kind == "death") {
+            ++record.deaths;
+            add_moment(e, "death", fmt::format("사망 (부활 {}회 남음)", e.field("revives_left")));
+        } else if (e.kind == "run_end") {
+            record.ended = true;
+            record.cleared = e.field("cause") == "cleared";
+            record.survival = std::stod(e.field("seconds"));
+            record.level = std::stoi(e.field("level"));
+            record.kills = std::stoi(e.field("kills"));
+            end_time_ = e.time;
+        }
+    }
+
+    void add_moment(const sim::GameEvent& e, const char* kind, std::string caption) {
+        if (!watch_.keep_moments) return;
+        record.moments.push_back({e.run_time, kind, std::move(caption), {}});
+        pending_ = true;
+    }
+
+    // The picture is taken on the first step at which the screen is not fading.
+    void capture_pending() {
+        if (!pending_) return;
+        const sim::State& st = desk_.game().state();
+        if (st.fade > 0.05) return;
+        const cv::Mat full = sim::render(st);
+        for (Moment& m : record.moments)
+            if (m.picture.empty()) cv::resize(full, m.picture, MOMENT_SIZE, 0, 0, cv::INTER_AREA);
+        pending_ = false;
+    }
+
+    void sample(const sim::RunStatus& s) {
+        if (!s.in_run || s.end_cause) return;
+        const int second = static_cast<int>(std::floor(s.seconds));
+        if (second <= last_second_) return;
+        last_second_ = second;
+        const Sample smp{s.seconds, s.max_hp > 0 ? s.hp / s.max_hp : 0.0, s.level, s.kills};
+        record.samples.push_back(smp);
+        if (watch_.on_sample) watch_.on_sample(smp);
+    }
+
+    bool session_over() const {
+        const double now = desk_.game().time();
+        if (now - start_ > config_.give_up_after) return true;
+        if (!end_time_) return false;
+        if (config_.player != Player::Brakken) return true;
+        return desk_.game().state().screen == sim::Screen::Title || now - *end_time_ > RETURN_GRACE;
+    }
+
+    sim::SimPlatform& desk_;
+    const PlayConfig& config_;
+    const PlayWatch& watch_;
+    double start_;
+    std::size_t seen_ = 0;
+    bool pending_ = false;
+    int last_second_ = -1;
+    std::optional<double> end_time_;
+};
+
+void play_brakken(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
+    launcher::RunShared shared;
+    shared.character.set(config.character);
+    shared.stage.set(config.stage);
+    rec.on_done = [&shared] { shared.stop_event.set(); };
+    launcher::_run(desk, shared, launcher::real_steps());
+    while (auto line = shared.q.try_pop()) rec.record.worker_lines.push_back(*line);
+}
+
+// A held click at a client point of the game, as a player's mouse would make it.
+void click_client(sim::SimPlatform& desk, const vs_agent::CaptureRegion& region, int x, int y) {
+    menu_flow::_held_click(desk.input(), region.left + x, region.top + y, 0.15, 0.3);
+}
+
+void press(sim::SimPlatform& desk, const char* key) {
+    desk.input().key_down(key);
+    core::sleep(0.05);
+    desk.input().key_up(key);
+    core::sleep(0.3);
+}
+
+// The baselines answer every screen the simplest way (first option, first card, open, revive),
+// so that only their movement differs from Brakken's.
+void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
+    const auto win = vs_agent::find_game_window(desk.windows());
+    if (!win) return;
+    // The menus' lines would only repeat the same start for every seed.
+    if (!menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {})) return;
+    const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
+    pilot::Hands hands(desk.input());
+    std::mt19937_64 rng(config.seed * 7919 + 17);
+    std::uniform_int_distribution<std::size_t> pick_direction(0, pilot::DIRECTIONS.size() - 1);
+    double next_change = core::now();
+    while (!rec.done) {
+        switch (desk.game().state().screen) {
+            case sim::Screen::Running:
+                if (config.player == Player::Random && core::now() >= next_change) {
+                    hands.steer(std::string(pilot::DIRECTIONS[pick_direction(rng)].name));
+                    next_change += 1.0;
+                }
+                core::sleep(0.1);
+                break;
+            case sim::Screen::LevelUp: click_client(desk, region, 800, 285); break;
+            case sim::Screen::Treasure: press(desk, "space"); break;
+            case sim::Screen::InRunArcana:
+                click_client(desk, region, 527, 375);
+                click_client(desk, region, 797, 570);
+                break;
+            case sim::Screen::Revive: press(desk, "space"); break;
+            case sim::Screen::Pause: press(desk, "escape"); break;
+            default: core::sleep(0.1); break;
+        }
+    }
+    hands.release();
+}
+
+}  // namespace
+
+const char* player_name(Player player) {
+    switch (player) {
+        case Player::Brakken: return "Brakken";
+        case Player::Random: return "random";
+        case Player::Still: return "still";
+    }
+    return "?";
+}
+
+PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch) {
+    core::TestClock clock;
+    core::ScopedClock use(clock);
+    sim::SimPlatform desk(clock, {.seed = config.seed, .stage_seconds = config.stage_seconds});
+    Recorder rec(desk, config, watch);
+    if (config.player == Player::Brakken)
+        play_brakken(desk, config, rec);
+    else
+        play_baseline(desk, config, rec);
+    return rec.finish();
+}
+
+}  // namespace brakken::play

@@ -1,0 +1,79 @@
+#pragma once
+// One seeded run of the simulated game, played in this process on the test clock by Brakken (the
+// launcher's worker: menus, agent, return to the title) or by a baseline that holds keys through
+// the same desktop. What the run came to is read from the game's own events, not from what
+// Brakken believes.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "sim/game.hpp"
+
+namespace brakken::play {
+
+enum class Player {
+    Brakken,  // the real worker and agent
+    Random,   // holds one of the eight directions, a new one every second
+    Still,    // holds nothing
+};
+
+const char* player_name(Player player);
+
+struct PlayConfig {
+    std::uint64_t seed = 1;
+    Player player = Player::Brakken;
+    double stage_seconds = 300.0;  // the shortened stage
+    std::string character = "포";
+    std::string stage = "화려한 도서관";
+    // Game seconds after which the session is stopped whatever happens (a run stuck on a screen
+    // nobody answers must not hang the table).
+    double give_up_after = 1500.0;
+};
+
+// One moment of the run a person would want to see: a level-up with its choice, a chest, a death.
+struct Moment {
+    double run_time = 0.0;
+    std::string kind;     // "levelup", "chest", "death"
+    std::string caption;  // UTF-8, may hold Korean item names
+    cv::Mat picture;      // the whole frame at that moment
+};
+
+struct Sample {
+    double run_time = 0.0;
+    double hp = 1.0;  // share of the maximum
+    int level = 1;
+    int kills = 0;
+};
+
+struct PlayRecord {
+    std::uint64_t seed = 0;
+    Player player = Player::Brakken;
+    bool run_started = false;
+    double survival = 0.0;  // run seconds at the end (or when the session was given up)
+    int level = 1;
+    int kills = 0;
+    int chests = 0;
+    int evolutions = 0;
+    int deaths = 0;
+    bool cleared = false;
+    bool ended = false;     // the game ended the run (game over or stage cleared)
+    double game_time = 0.0; // game seconds the whole session took, menus included
+    std::vector<Sample> samples;   // one per game second of the run
+    std::vector<Moment> moments;   // only when asked for
+    std::vector<std::string> worker_lines;  // the launcher pane's lines (Brakken only)
+};
+
+struct PlayWatch {
+    bool keep_moments = false;
+    // Called with each sample (one per game second of the run), e.g. for a progress line.
+    std::function<void(const Sample&)> on_sample;
+};
+
+PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch = {});
+
+}  // namespace brakken::play
