@@ -24,14 +24,16 @@ int find_line(const std::vector<std::string>& lines, const std::string& pattern)
 
 using Agent = OnDisplay;
 
-TEST_F(Agent, PlaysEightSecondsInTheFoundWindowAndLogsTheRun) {
+// The stand-in's picture never changes: the run ends as a frozen game after its still ticks, and
+// the console entry goes through its restart.
+TEST_F(Agent, PlaysInTheFoundWindowUntilItsStillPictureEndsTheRun) {
     StandIn game(scratch);
     const auto started = Clock::now();
     Program agent(scratch, BRAKKEN_AGENT_EXE, {"8"});
-    ASSERT_EQ(agent.process().wait_exit(30.0), 0) << agent.output_text();
+    ASSERT_EQ(agent.process().wait_exit(60.0), 0) << agent.output_text();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    EXPECT_GT(seconds, 7.5);
-    EXPECT_LT(seconds, 15.0);
+    EXPECT_GT(seconds, 3.0);
+    EXPECT_LT(seconds, 45.0);
 
     // Brought to the front: the window got the keyboard focus.
     EXPECT_GE(count(game.events(), "focus_in"), 1);
@@ -43,8 +45,10 @@ TEST_F(Agent, PlaysEightSecondsInTheFoundWindowAndLogsTheRun) {
         R"(\[로그\] logs/run_\d{8}_\d{6}\.log)",
         "게임 창: 1600x900",
         R"(\d\.\d+초 동안 주행합니다\. \(Ctrl\+C로 중단\))",
-        R"(주행 종료: \d+틱, 레벨업 0회, 사망/부활 0회)",
-        "전체 세션 종료: 재시작 0회",
+        R"(  \[종료\] 화면이 멈춰 있음.*)",
+        R"(주행 종료 \(부활 소진/메인메뉴로 조기 종료\): \d+틱, 레벨업 0회, 사망/부활 0회)",
+        R"(\[재시작 #1\] .*)",
+        R"(전체 세션 종료: 재시작 \d+회)",
     };
     int previous = -1;
     for (const auto& pattern : in_order) {
@@ -52,7 +56,7 @@ TEST_F(Agent, PlaysEightSecondsInTheFoundWindowAndLogsTheRun) {
         EXPECT_GT(at, previous) << pattern << "\n" << read_text(logs[0]);
         previous = at;
     }
-    EXPECT_EQ(lines.back(), "전체 세션 종료: 재시작 0회");
+    EXPECT_EQ(lines.back().rfind("전체 세션 종료: 재시작 ", 0), 0u);
     // The log holds what the console showed.
     EXPECT_EQ(read_text(logs[0]), agent.output_text());
 }

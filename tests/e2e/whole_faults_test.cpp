@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,12 +47,17 @@ TEST_F(WholeFaults, AGameKilledDuringARunIsReportedCountedAndEndsTheWorkerAfterF
     ASSERT_TRUE(running) << joined(pane);
     ASSERT_TRUE(ended) << "the worker kept going without its game\n" << joined(pane);
 
-    // Every failed pass is counted, the first one an error of the run in progress.
+    // Every failed pass is counted. The pass the game died in fails either on an error of the
+    // run or, when its last grabs already saw the vanished window's empty area, on the return to
+    // the title; the passes after it find no window of the right size and say so.
     std::vector<std::string> counted;
     for (const auto& l : pane)
         if (l.rfind("[Error ", 0) == 0 || l.rfind("[Retry ", 0) == 0) counted.push_back(l.substr(0, l.find(']') + 1));
     ASSERT_EQ(counted.size(), 5u) << joined(pane);
-    EXPECT_EQ(counted[0], "[Error 1/5]") << joined(pane);
+    EXPECT_TRUE(counted[0] == "[Error 1/5]" || counted[0] == "[Retry 1/5]") << joined(pane);
+    EXPECT_TRUE(std::any_of(pane.begin(), pane.end(), [](const std::string& l) {
+        return l.rfind("[Abort] Game window is 0x0", 0) == 0 || l.rfind("[Error 1/5]", 0) == 0;
+    })) << joined(pane);
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(counted[static_cast<std::size_t>(i)].find(std::to_string(i + 1) + "/5]"), std::string::npos)
             << joined(pane);
