@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "agent/agent.hpp"
-#include "agent/scripted_game.hpp"
+#include "agent/scripted_game_fixture.hpp"
 #include "core/clock.hpp"
 #include "core/image_io.hpp"
 #include "platform/fake/fake_platform.hpp"
@@ -21,19 +21,11 @@ using test_support::ScriptedGame;
 
 namespace {
 
-struct HandlerTest : ::testing::Test {
-    core::TestClock clock{100.0};
-    core::ScopedClock scope{clock};
-    platform::fake::FakePlatform fake;
-    test_support::CaptureStdout output;
-    vs_agent::GameWindow win;
-    std::optional<ScriptedGame> game;
+struct HandlerTest : test_support::ScriptedGameTest {
     std::unique_ptr<platform::ScreenGrabber> sct;
 
     void SetUp() override {
-        fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
-        game.emplace(fake, clock, Region{40, 60, 1600, 900});
+        ScriptedGameTest::SetUp();
         sct = fake.open_grabber();
     }
     // The picture the game shows now, as the agent's grabber captures it.

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "agent/agent.hpp"
-#include "agent/scripted_game.hpp"
+#include "agent/scripted_game_fixture.hpp"
 #include "core/clock.hpp"
 #include "core/paths.hpp"
 #include "platform/fake/fake_platform.hpp"
@@ -23,19 +23,7 @@ using test_support::ScriptedGame;
 
 namespace {
 
-struct WholeRunTest : ::testing::Test {
-    core::TestClock clock{100.0};
-    core::ScopedClock scope{clock};
-    platform::fake::FakePlatform fake;
-    test_support::CaptureStdout output;
-    vs_agent::GameWindow win;
-    std::optional<ScriptedGame> game;
-
-    void SetUp() override {
-        fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
-        game.emplace(fake, clock, Region{40, 60, 1600, 900});
-    }
+struct WholeRunTest : test_support::ScriptedGameTest {
     // The lines with a tag of the screen states, the pop-ups and the inventory.
     // From the `from`-th line of standard output on.
     std::vector<std::string> tagged(std::size_t from = 0) const {
