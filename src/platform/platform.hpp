@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +82,16 @@ public:
     // empty view (0 x 0); the part of a region that lies off the screen comes back black.
     // Throws PlatformError when the capture itself fails.
     virtual ImageView grab(const Region& region) = 0;
+    // The same capture packed straight into the caller's picture: `region`'s height rows of
+    // width x 3 bytes, `stride` bytes apart (the region must have an area). The backends
+    // override it to spare the copy out of their own buffer, which every tick would pay.
+    virtual void grab_into(const Region& region, std::uint8_t* out, std::size_t stride) {
+        const ImageView view = grab(region);
+        const std::size_t row_bytes = static_cast<std::size_t>(view.width) * 3;
+        for (int y = 0; y < view.height; ++y)
+            std::memcpy(out + static_cast<std::size_t>(y) * stride, view.data + static_cast<std::size_t>(y) * view.stride,
+                        row_bytes);
+    }
 };
 
 // Synthetic input as the game sees it from a real keyboard and mouse. Key names: "space",

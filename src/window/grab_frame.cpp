@@ -1,19 +1,15 @@
 #include "window/grab_frame.hpp"
 
-#include <cstring>
-
 namespace brakken::vs_agent {
 
 void grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region, BgrFrame& out) {
-    const platform::ImageView view = sct.grab(region);
-    if (view.width <= 0 || view.height <= 0) {
+    if (region.width <= 0 || region.height <= 0) {
+        sct.grab(region);  // a backend may still want to answer an empty region its own way
         out.mat.release();
         return;
     }
-    out.mat.create(view.height, view.width, CV_8UC3);
-    const std::size_t row_bytes = static_cast<std::size_t>(view.width) * 3;
-    for (int y = 0; y < view.height; ++y)
-        std::memcpy(out.mat.ptr(y), view.data + static_cast<std::size_t>(y) * view.stride, row_bytes);
+    out.mat.create(region.height, region.width, CV_8UC3);
+    sct.grab_into(region, out.mat.data, out.mat.step[0]);
 }
 
 BgrFrame grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region) {

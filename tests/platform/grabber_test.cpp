@@ -38,6 +38,22 @@ void expect_pattern_captured(platform::Platform& plat, TestDisplay& x) {
     const ImageView part = grabber->grab(Region{region.left + 256, region.top + 3, 17, 260});
     EXPECT_EQ(compare_with_pattern(part, 256, 3), "");
     EXPECT_EQ(compare_with_pattern(grabber->grab(region)), "");
+
+    // Packed straight into a caller's picture whose rows are longer than the capture's: the
+    // pixels land row by row and the bytes past each row stay as they were.
+    for (const Region& r : {region, Region{region.left + 256, region.top + 3, 17, 260}}) {
+        const std::size_t stride = static_cast<std::size_t>(r.width) * 3 + 5;
+        std::vector<std::uint8_t> picture(stride * static_cast<std::size_t>(r.height), 0xAB);
+        grabber->grab_into(r, picture.data(), stride);
+        EXPECT_EQ(compare_with_pattern(ImageView{r.width, r.height, stride, picture.data()}, r.left - region.left,
+                                       r.top - region.top),
+                  "");
+        long touched = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (std::size_t i = static_cast<std::size_t>(r.width) * 3; i < stride; ++i)
+                touched += picture[static_cast<std::size_t>(y) * stride + i] != 0xAB;
+        EXPECT_EQ(touched, 0) << r.width << " x " << r.height;
+    }
 }
 
 using Grabber = X11Backend;
@@ -94,6 +110,11 @@ TEST_F(Grabber, GivesBlackOffTheScreenAndNothingForAnEmptyRegion) {
         const ImageView view = grabber->grab(empty);
         EXPECT_EQ(view.width * view.height, 0) << empty.width << " x " << empty.height;
     }
+    // Into a caller's picture, the part off the screen is black there too, whatever it held.
+    std::vector<std::uint8_t> picture(400u * 3 * 300, 0xAB);
+    grabber->grab_into(Region{1700, 1000, 400, 300}, picture.data(), 400u * 3);
+    EXPECT_EQ(off_screen_faults(ImageView{400, 300, 400u * 3, picture.data()}, Region{0, 0, 220, 200}), 0);
+
     // The grabber stays usable, at full size again.
     EXPECT_EQ(off_screen_faults(grabber->grab(Region{1700, 1000, 400, 300}), Region{0, 0, 220, 200}), 0);
 }

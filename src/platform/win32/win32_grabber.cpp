@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pack_bgr.hpp"
 #include "platform/win32/win32_backend.hpp"
 
 namespace brakken::platform::win32 {
@@ -49,6 +50,26 @@ public:
     // a loop that looks for a screen keeps its own time-out instead of ending on an error.
     ImageView grab(const Region& region) override {
         if (region.width <= 0 || region.height <= 0) return ImageView{};
+        const std::size_t row_out = static_cast<std::size_t>(region.width) * 3;
+        blit(region);
+        packed_.resize(row_out * static_cast<std::size_t>(region.height));
+        pack_bgr_row(static_cast<const std::uint8_t*>(bits_), packed_.data(),
+                     static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        return ImageView{width_, height_, row_out, packed_.data()};
+    }
+
+    void grab_into(const Region& region, std::uint8_t* out, std::size_t stride) override {
+        if (region.width <= 0 || region.height <= 0) return;
+        blit(region);
+        const auto* source = static_cast<const std::uint8_t*>(bits_);
+        for (int y = 0; y < height_; ++y)
+            pack_bgr_row(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4,
+                         out + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width_));
+    }
+
+private:
+    // The region into the DIB section, off-desktop parts black.
+    void blit(const Region& region) {
         make_dib(region.width, region.height);
         const int desk_x = GetSystemMetrics(SM_XVIRTUALSCREEN), desk_y = GetSystemMetrics(SM_YVIRTUALSCREEN);
         const int x0 = std::max(region.left, desk_x), y0 = std::max(region.top, desk_y);
@@ -67,19 +88,8 @@ public:
             throw PlatformError("screen capture failed for " + region_text(region) + " (error " +
                                 std::to_string(GetLastError()) + ")");
         GdiFlush();  // the DIB's memory is read directly, so GDI's batch must be done first
-
-        const auto* source = static_cast<const std::uint8_t*>(bits_);
-        std::uint8_t* target = packed_.data();
-        const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-        for (std::size_t i = 0; i < pixels; ++i, source += 4, target += 3) {
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
-        }
-        return ImageView{width_, height_, static_cast<std::size_t>(width_) * 3, packed_.data()};
     }
 
-private:
     void make_dib(int width, int height) {
         if (dib_ && width == width_ && height == height_) return;
         free_dib();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pack_bgr.hpp"
 #include "platform/x11/x11_backend.hpp"
 
 namespace brakken::platform::x11 {
@@ -47,12 +48,7 @@ void to_bgr(XImage& img, std::uint8_t* out, std::size_t row_out) {
         // Bytes in memory are blue, green, red, spare: drop the spare byte.
         for (int y = 0; y < img.height; ++y) {
             const auto* src = reinterpret_cast<const std::uint8_t*>(img.data) + static_cast<std::size_t>(y) * img.bytes_per_line;
-            std::uint8_t* dst = out + static_cast<std::size_t>(y) * row_out;
-            for (int x = 0; x < img.width; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
+            pack_bgr_row(src, out + static_cast<std::size_t>(y) * row_out, static_cast<std::size_t>(img.width));
         }
         return;
     }
@@ -88,31 +84,36 @@ public:
     // that looks for a screen keeps its own time-out instead of ending on an error.
     ImageView grab(const Region& r) override {
         if (r.width <= 0 || r.height <= 0) return ImageView{};
+        const std::size_t row_out = static_cast<std::size_t>(r.width) * 3;
+        bgr_.resize(row_out * static_cast<std::size_t>(r.height));
+        grab_into(r, bgr_.data(), row_out);
+        return ImageView{r.width, r.height, row_out, bgr_.data()};
+    }
+
+    void grab_into(const Region& r, std::uint8_t* out, std::size_t stride) override {
+        if (r.width <= 0 || r.height <= 0) return;
         std::lock_guard lock(c_->mutex);
         Display* d = c_->display();
         const int screen_w = DisplayWidth(d, c_->screen()), screen_h = DisplayHeight(d, c_->screen());
         const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
         const int x1 = std::min(r.left + r.width, screen_w), y1 = std::min(r.top + r.height, screen_h);
 
-        const std::size_t row_out = static_cast<std::size_t>(r.width) * 3;
         const bool whole = x0 == r.left && y0 == r.top && x1 == r.left + r.width && y1 == r.top + r.height;
-        if (whole)
-            bgr_.resize(row_out * static_cast<std::size_t>(r.height));
-        else
-            bgr_.assign(row_out * static_cast<std::size_t>(r.height), 0);
-        const ImageView view{r.width, r.height, row_out, bgr_.data()};
-        if (x1 <= x0 || y1 <= y0) return view;
+        if (!whole) {
+            for (int y = 0; y < r.height; ++y)
+                std::memset(out + static_cast<std::size_t>(y) * stride, 0, static_cast<std::size_t>(r.width) * 3);
+        }
+        if (x1 <= x0 || y1 <= y0) return;
 
         const int w = x1 - x0, h = y1 - y0;
-        std::uint8_t* out = bgr_.data() + static_cast<std::size_t>(y0 - r.top) * row_out +
-                            static_cast<std::size_t>(x0 - r.left) * 3;
+        out += static_cast<std::size_t>(y0 - r.top) * stride + static_cast<std::size_t>(x0 - r.left) * 3;
         const Region readable{x0, y0, w, h};
         if (use_shm_ && make_shm_image(w, h)) {
             ErrorTrap trap(d);
             const bool ok = XShmGetImage(d, c_->root(), shm_image_, x0, y0, AllPlanes);
             if (!ok || trap.sync() != 0)
                 throw PlatformError("capture of " + describe(readable) + " failed: " + trap.describe());
-            to_bgr(*shm_image_, out, row_out);
+            to_bgr(*shm_image_, out, stride);
         } else {
             ErrorTrap trap(d);
             XImage* img = XGetImage(d, c_->root(), x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h),
@@ -121,10 +122,9 @@ public:
                 if (img) XDestroyImage(img);
                 throw PlatformError("capture of " + describe(readable) + " failed: " + trap.describe());
             }
-            to_bgr(*img, out, row_out);
+            to_bgr(*img, out, stride);
             XDestroyImage(img);
         }
-        return view;
     }
 
 private:
