@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -48,6 +50,16 @@ TEST_F(Grabber, APartOfTheScreenComesFromItsOwnOffset) {
     EXPECT_EQ(mismatches(view, 1237, 611), 0);
     // Back to the full size after a smaller one.
     EXPECT_EQ(mismatches(grabber->grab(region), 0, 0), 0);
+
+    // Packed straight into a caller's picture with longer rows: the bytes past each row stay.
+    const std::size_t stride = 301 * 3 + 5;
+    std::vector<std::uint8_t> picture(stride * 157, 0xAB);
+    grabber->grab_into(part, picture.data(), stride);
+    EXPECT_EQ(mismatches(platform::ImageView{301, 157, stride, picture.data()}, 1237, 611), 0);
+    long touched = 0;
+    for (std::size_t y = 0; y < 157; ++y)
+        for (std::size_t i = 301 * 3; i < stride; ++i) touched += picture[y * stride + i] != 0xAB;
+    EXPECT_EQ(touched, 0);
 }
 
 // Pixels of columns [x0, x1) of `view` that are not black.
