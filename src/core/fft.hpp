@@ -78,11 +78,14 @@ private:
 // Buffers of one thread or one object; they grow to the largest transform and then stay.
 template <class T>
 struct FftScratch {
-    FftBuffer<T> strips;  // the passes' strip buffers and a gathered strip
-    FftBuffer<T> middle;  // the complex array between the two directions
+    FftBuffer<T> strips;         // the passes' strip buffers and a gathered strip
+    FftBuffer<T> middle;         // the complex array between the two directions
+    FftBuffer<T> second_strips;  // the strip buffers of a large transform's second half
 };
 
 // Plan for 2-D transforms of real pictures of `height` x `width` (fft lengths, width even).
+// The strips of a large transform are worked out on two threads; each strip comes out as it
+// would alone, so the result does not depend on it.
 //
 // The spectrum keeps the frequencies that matter of a real picture's transform: `width` rows,
 // one per horizontal frequency kx, each of height / 2 + 1 complex values, one per vertical
@@ -117,7 +120,11 @@ public:
                  FftScratch<T>& scratch) const;
 
 private:
-    void across_forward(const T* xr, const T* xi, std::size_t xs, T* spec_re, T* spec_im, T* strips) const;
+    void across_forward(const T* xr, const T* xi, std::size_t xs, T* spec_re, T* spec_im, FftScratch<T>& scratch) const;
+    // Calls body(first, last, strip_buffer) for the strips [first, last) of [0, count): at
+    // once, or for a large transform in two halves side by side, each with its own buffer.
+    template <class Body>
+    void for_strips(std::size_t count, FftScratch<T>& scratch, const Body& body) const;
     std::size_t strip_buffer_size() const;
 
     int h_, w_;

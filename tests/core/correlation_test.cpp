@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/correlation.hpp"
@@ -56,7 +59,7 @@ void expect_like_library(const cv::Mat& pic, const cv::Mat& templ) {
 }  // namespace
 
 TEST(Fft, RoundTripsAndAgreesWithTheLibrary) {
-    for (const auto& [h, w] : std::vector<std::pair<int, int>>{{1, 2}, {3, 4}, {5, 2}, {9, 10}, {45, 48}, {90, 288}, {75, 250}}) {
+    for (const auto& [h, w] : std::vector<std::pair<int, int>>{{1, 2}, {3, 4}, {5, 2}, {9, 10}, {45, 48}, {90, 288}, {75, 250}, {270, 300}}) {
         SCOPED_TRACE(::testing::Message() << h << " x " << w);
         cv::Mat plane(h, w, CV_32F);
         cv::randu(plane, 0, 255);
@@ -91,6 +94,33 @@ TEST(Fft, RoundTripsAndAgreesWithTheLibrary) {
         plan.inverse(re.data(), im.data(), corner.ptr<float>(), static_cast<std::size_t>(w), rows, cols, 1.0f / static_cast<float>(h * w), scratch);
         EXPECT_LT(cv::norm(corner(cv::Rect(0, 0, cols, rows)), plane(cv::Rect(0, 0, cols, rows)), cv::NORM_INF), 1e-3);
     }
+}
+
+// A large transform's strips are shared between two threads: the numbers must be exactly those
+// of one thread doing them all, forwards, from 8-bit colour and back.
+TEST(Fft, TwoThreadsGiveExactlyTheNumbersOfOne) {
+    const cv::Mat colour = picture({1000, 675}, 11, true);
+    const RealFft2d<float> plan(675, 1000);
+    const std::size_t n = plan.spectrum_size();
+    const float offset[3] = {100.0f, 110.0f, 120.0f};
+    auto run = [&] {
+        FftScratch<float> scratch;
+        std::vector<float> re(3 * n), im(3 * n);
+        plan.forward_bgr(colour.data, colour.step[0], colour.rows, colour.cols, 0, 0, offset, re.data(), im.data(), scratch);
+        std::vector<float> back(675u * 1000u);
+        plan.inverse(re.data(), im.data(), back.data(), 1000, 675, 999, 1.0f, scratch);
+        re.insert(re.end(), im.begin(), im.end());
+        re.insert(re.end(), back.begin(), back.end());
+        return re;
+    };
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const std::vector<float> alone = run();
+    cv::setNumThreads(2);
+    const std::vector<float> shared = run();
+    cv::setNumThreads(threads);
+    ASSERT_EQ(alone.size(), shared.size());
+    EXPECT_EQ(std::memcmp(alone.data(), shared.data(), alone.size() * sizeof(float)), 0);
 }
 
 TEST(Fft, LengthsHaveOnlyFactorsTwoThreeAndFive) {
