@@ -56,6 +56,11 @@ void Game::Impl::emit(std::string kind, std::vector<std::pair<std::string, std::
     e.run_time = in_run() ? run->seconds : 0.0;
     e.kind = std::move(kind);
     e.fields = std::move(fields);
+    // A session read only through events() never drains the list: past the cap the older half
+    // goes, so a long session keeps a bounded history and a reader that takes often loses nothing.
+    constexpr std::size_t kept_events = 50000;
+    if (events.size() >= kept_events)
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(kept_events / 2));
     events.push_back(std::move(e));
 }
 

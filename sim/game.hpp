@@ -126,6 +126,9 @@ public:
     int last_character() const;
     int last_stage() const;
     int last_arcana_card() const;
+    // The events not yet taken, oldest first. At most the latest 50,000 are kept: when the list
+    // is full its older half is dropped, so a reader that needs every event of a long session
+    // takes them with take_events() as it goes.
     const std::vector<GameEvent>& events() const;
     // The events so far, handed over and forgotten.
     std::vector<GameEvent> take_events();

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/tee.hpp"
+#include "play/play_args.hpp"
 #include "play/play_report.hpp"
 #include "play/play_session.hpp"
 
@@ -26,71 +26,6 @@ namespace fs = std::filesystem;
 using namespace brakken;
 
 namespace {
-
-struct Args {
-    std::string command;
-    fs::path out;
-    int seeds = 10;
-    std::uint64_t first_seed = 1;
-    double stage_seconds = 300.0;
-    std::vector<play::Player> players{play::Player::Brakken, play::Player::Random, play::Player::Still};
-    std::optional<std::string> error;
-};
-
-// A number above 0 (and below ten million), the whole text of `s`.
-bool positive_number(const std::string& s, double& out) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(s, &used);
-        if (used != s.size() || !(v > 0) || v > 1e7) return false;
-        out = v;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-Args parse(const std::vector<std::string>& a) {
-    Args args;
-    if (a.size() < 2 || (a[0] != "table" && a[0] != "demo")) {
-        args.error = "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] "
-                     "[--players Brakken,random,still]\n"
-                     "       brakken-play demo OUT [--seed N] [--stage-seconds S]";
-        return args;
-    }
-    args.command = a[0];
-    args.out = a[1];
-    for (std::size_t i = 2; i < a.size(); i += 2) {
-        const std::string& flag = a[i];
-        double v = 0.0;
-        const bool number = i + 1 < a.size() && positive_number(a[i + 1], v);
-        const bool whole = number && v == static_cast<double>(static_cast<long long>(v));
-        if (flag == "--players" && i + 1 < a.size() && args.command == "table") {
-            args.players.clear();
-            for (play::Player p : {play::Player::Brakken, play::Player::Random, play::Player::Still})
-                if (("," + a[i + 1] + ",").find("," + std::string(play::player_name(p)) + ",") != std::string::npos)
-                    args.players.push_back(p);
-            if (args.players.empty()) {
-                args.error = "--players takes a list of Brakken, random and still";
-                return args;
-            }
-        } else if (flag == "--stage-seconds" && number) {
-            args.stage_seconds = v;
-        } else if (flag == "--seeds" && whole && args.command == "table") {
-            args.seeds = static_cast<int>(v);
-        } else if ((flag == "--first-seed" && args.command == "table") || (flag == "--seed" && args.command == "demo")) {
-            if (!whole) {
-                args.error = fmt::format("{} needs a whole number above 0", flag);
-                return args;
-            }
-            args.first_seed = static_cast<std::uint64_t>(v);
-        } else {
-            args.error = fmt::format("unknown or malformed flag: {}", flag);
-            return args;
-        }
-    }
-    return args;
-}
 
 void write_file(const fs::path& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
@@ -108,7 +43,7 @@ void logs_only() {
     core::set_console_streams(nullptr, nullptr);
 }
 
-int table(const Args& args) {
+int table(const play::PlayArgs& args) {
     fs::create_directories(args.out);
     const fs::path out = fs::absolute(args.out);
     fs::current_path(out);
@@ -138,7 +73,7 @@ int table(const Args& args) {
     return 0;
 }
 
-int demo(const Args& args) {
+int demo(const play::PlayArgs& args) {
     const fs::path folder = fs::absolute(args.out) / ("demo_" + core::local_stamp());
     fs::create_directories(folder);
     fs::current_path(folder);
@@ -178,7 +113,7 @@ int demo(const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Args args = parse(std::vector<std::string>(argv + 1, argv + argc));
+    const play::PlayArgs args = play::parse_play_args(std::vector<std::string>(argv + 1, argv + argc));
     if (args.error) {
         std::fprintf(stderr, "brakken-play: %s\n", args.error->c_str());
         return 2;

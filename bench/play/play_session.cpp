@@ -59,9 +59,9 @@ public:
 
 private:
     void observe() {
-        const sim::Game& game = desk_.game();
-        const auto& events = game.events();
-        for (; seen_ < events.size(); ++seen_) take(events[seen_]);
+        sim::Game& game = desk_.game();
+        // Taken, not only read: the game keeps a bounded list of what nobody has taken.
+        for (const sim::GameEvent& e : game.take_events()) take(e);
         capture_pending();
         sample(game.status());
         if (!done && session_over()) {
@@ -145,7 +145,6 @@ private:
     const PlayConfig& config_;
     const PlayWatch& watch_;
     double start_;
-    std::size_t seen_ = 0;
     bool pending_ = false;
     int last_second_ = -1;
     std::optional<double> end_time_;
@@ -172,15 +171,11 @@ void press(sim::SimPlatform& desk, const char* key) {
     core::sleep(0.3);
 }
 
-// The baselines answer every screen the simplest way (first option, first card, open, revive),
-// so that only their movement differs from Brakken's.
-void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
-    const auto win = vs_agent::find_game_window(desk.windows());
-    if (!win) return;
-    // The menus' lines would only repeat the same start for every seed.
-    if (!menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {})) return;
-    const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
-    pilot::Hands hands(desk.input());
+// Until the session is over: the random baseline changes direction every second, both answer
+// every screen the simplest way (first option, first card, open, revive), so that only their
+// movement differs from Brakken's.
+void baseline_loop(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec,
+                   const vs_agent::CaptureRegion& region, pilot::Hands& hands) {
     std::mt19937_64 rng(config.seed * 7919 + 17);
     std::uniform_int_distribution<std::size_t> pick_direction(0, pilot::DIRECTIONS.size() - 1);
     double next_change = core::now();
@@ -204,6 +199,22 @@ void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
             default: core::sleep(0.1); break;
         }
     }
+}
+
+void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
+    const auto win = vs_agent::find_game_window(desk.windows());
+    if (!win) return;
+    // The menus' lines would only repeat the same start for every seed.
+    if (!menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {})) return;
+    const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
+    pilot::Hands hands(desk.input());
+    try {
+        baseline_loop(desk, config, rec, region, hands);
+    } catch (...) {
+        // An error ends the session (a callback that throws, a failed click); no arrow key may stay down.
+        hands.release();
+        throw;
+    }
     hands.release();
 }
 
@@ -222,6 +233,10 @@ PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch) {
     core::TestClock clock;
     core::ScopedClock use(clock);
     sim::SimPlatform desk(clock, {.seed = config.seed, .stage_seconds = config.stage_seconds});
+    return play_on(desk, config, watch);
+}
+
+PlayRecord play_on(sim::SimPlatform& desk, const PlayConfig& config, const PlayWatch& watch) {
     Recorder rec(desk, config, watch);
     if (config.player == Player::Brakken)
         play_brakken(desk, config, rec);

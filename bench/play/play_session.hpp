@@ -14,6 +14,10 @@
 
 #include "sim/game.hpp"
 
+namespace brakken::sim {
+class SimPlatform;
+}
+
 namespace brakken::play {
 
 enum class Player {
@@ -75,5 +79,9 @@ struct PlayWatch {
 };
 
 PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch = {});
+
+// The same on a desktop the caller made (on the clock in use), e.g. to look at it afterwards.
+// The game's seed and stage length are the desktop's; `config` chooses the player.
+PlayRecord play_on(sim::SimPlatform& desk, const PlayConfig& config, const PlayWatch& watch = {});
 
 }  // namespace brakken::play
