@@ -132,6 +132,34 @@ TEST(LauncherOnTheDesktop, ShowsItsWindowAndTakesF9AndF10WhileTheGameHasTheFocus
     for (const char* key : {"Up", "Down", "Left", "Right"}) EXPECT_FALSE(x.key_down(key)) << key;
 }
 
+// The X server going away under the launcher: its window toolkit and its hotkey thread both
+// notice at once, and the process must end with status 1 and one line, not with a crash.
+TEST(LauncherOnTheDesktop, EndsWithStatus1WhenTheXServerGoesAway) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::optional<testkit::XvfbServer> server(std::in_place, "1920x1080x24");
+        ScratchDir scratch;
+        testkit::LaunchOptions launch;
+        launch.working_dir = scratch.path();
+        launch.env["DISPLAY"] = server->display();
+        launch.env["BRAKKEN_DATA_DIR"] = BRAKKEN_DATA_DIR;
+        launch.output = scratch.path() / "brakken.out";
+        testkit::ChildProcess brakken({BRAKKEN_LAUNCHER_EXE}, launch);
+        {
+            // This process's own connection goes before the server does.
+            auto plat = platform::open_x11_platform(server->display());
+            ASSERT_TRUE(testkit::wait_until([&] { return launcher_window(*plat).has_value(); }, 15.0))
+                << read_text(launch.output);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * attempt));
+        server.reset();
+        EXPECT_EQ(brakken.wait_exit(15.0), 1) << read_text(launch.output);
+        const std::string said = read_text(launch.output), line = "X11: the connection to display";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+    }
+}
+
 TEST(LauncherWithoutADisplay, SaysWhichComponentIsMissingAndExits1) {
     ScratchDir scratch;
     testkit::LaunchOptions launch;

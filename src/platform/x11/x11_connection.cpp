@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -30,6 +32,24 @@ int on_x_error(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib ends the process after a lost connection whatever its handler returns. With Qt in the
+// process, Qt's own connection notices the same loss at the same moment and calls exit() from
+// another thread; two exits at once crash in the libraries' destructors. Ending at once here
+// loses nothing: the log is flushed at every write, and a server that is gone holds no keys.
+namespace {
+std::atomic_flag g_loss_told = ATOMIC_FLAG_INIT;
+
+int on_x_io_error(Display* display) {
+    // Several connections can notice the loss at once; one line is enough.
+    if (g_loss_told.test_and_set()) std::_Exit(1);
+    std::fprintf(stderr, "X11: the connection to display \"%s\" is lost; ending\n", display ? DisplayString(display) : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+}  // namespace
+
+void claim_connection_loss() { XSetIOErrorHandler(on_x_io_error); }
+
 ErrorTrap::ErrorTrap(Display* display) : display_(display), outer_(t_trap) { t_trap = this; }
 
 ErrorTrap::~ErrorTrap() {
@@ -56,6 +76,7 @@ Connection::Connection(const std::string& display_name) {
         XInitThreads();
         XSetErrorHandler(on_x_error);
     });
+    claim_connection_loss();
     const char* env = std::getenv("DISPLAY");
     name_ = display_name.empty() ? (env ? env : "") : display_name;
     if (name_.empty()) throw PlatformError("no X display: DISPLAY is not set");

@@ -39,6 +39,11 @@ private:
     std::map<std::string, Atom> atoms_;
 };
 
+// Makes a lost connection end the process at once with one line on standard error. The
+// handler is the process's, not a connection's: a window toolkit started later puts in its own
+// (which exits from its own thread), so every new connection and every hotkey added claims it again.
+void claim_connection_loss();
+
 // Collects the X errors of the requests this thread makes on one display while the trap lives.
 // Without a trap an error is reported on standard error and otherwise ignored: Xlib's default
 // handler would end the process, and a window that vanishes under us is ordinary.

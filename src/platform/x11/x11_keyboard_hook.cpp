@@ -57,6 +57,7 @@ public:
     X11KeyboardHook& operator=(const X11KeyboardHook&) = delete;
 
     void add_hotkey(std::string_view key, std::function<void()> callback) override {
+        claim_connection_loss();
         {
             std::lock_guard lock(c_.mutex);
             const KeyCode code = keycode_for(c_, key);
