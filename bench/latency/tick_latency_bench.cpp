@@ -127,13 +127,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
         core::ScopedClock use(clock);
         run_agent::focus(plat->windows(), *win);
         run_agent::Agent agent(*plat, *win, stage + 60.0);
-        try {
-            agent.run();
-        } catch (...) {
-            agent.hands->release();
-            throw;
-        }
-        agent.hands->release();
+        agent.run();  // lets go of every key however it ends
 
         const double median = percentile(clock.work_ms, 0.5);
         const double p99 = percentile(clock.work_ms, 0.99);

@@ -85,13 +85,7 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
 RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
                          core::Event& pause_event) {
     run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
-    try {
-        agent.run();
-    } catch (...) {
-        agent.hands->release();
-        throw;
-    }
-    agent.hands->release();
+    agent.run();  // lets go of every key however it ends
     return {agent.ended_reason, agent.popups, agent.deaths};
 }
 
