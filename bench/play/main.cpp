@@ -6,6 +6,7 @@
 //       one run by Brakken with a progress line; a new folder in OUT with the run log, the
 //       contact sheet of its moments and the chart of HP and level.
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <fmt/format.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include "core/paths.hpp"
 #include "core/tee.hpp"
+#include "decision/recipe_db.hpp"
 #include "play/play_args.hpp"
 #include "play/play_report.hpp"
 #include "play/play_session.hpp"
@@ -119,6 +122,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // Both commands work inside their output folder: a data folder named relative to where the
+        // program was started is pinned before that.
+        core::set_data_dir_override(fs::absolute(core::data_dir()));
+        // Without its recipe database Brakken's worker would fail every run five times over and
+        // leave a table of empty rows; one line before anything is written says it instead.
+        const bool brakken_plays = args.command == "demo" || std::find(args.players.begin(), args.players.end(),
+                                                                       play::Player::Brakken) != args.players.end();
+        if (brakken_plays) (void)decide::load_db();
         return args.command == "table" ? table(args) : demo(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brakken-play: %s\n", e.what());

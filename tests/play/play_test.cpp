@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
@@ -141,11 +142,35 @@ TEST(PlayBench, ShortTableHasARowPerPlayerAndAChart) {
     EXPECT_TRUE(fs::exists(out / "logs" / "worker_seed3.log"));
 }
 
+// A data folder that does not hold the recipe database: one line naming it, status 1, no folder.
+TEST(PlayBench, MissingRecipeDatabaseIsNamedOnOneLine) {
+    const Scratch scratch;
+    const fs::path out = scratch.dir / "out";
+    const fs::path log = scratch.dir / "log.txt";
+    for (const char* command : {"demo", "table"}) {
+        SCOPED_TRACE(command);
+        fs::remove(log);
+        testkit::ChildProcess program({BRAKKEN_PLAY_EXE, command, out.string()},
+                                      {scratch.dir, {{"BRAKKEN_DATA_DIR", (scratch.dir / "empty").string()}}, log});
+        EXPECT_EQ(program.wait_exit(20.0), 1);
+        const auto lines = lines_of(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find("recipe_db.yaml"), std::string::npos) << lines.front();
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// The data folder is given relative to where the program starts, as a user would type it; the
+// program works in its output folder and must still find it.
 TEST(PlayBench, ShortDemoLeavesItsFolder) {
     const Scratch scratch;
+    const char* data = std::getenv("BRAKKEN_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const fs::path relative_data = fs::relative(data, scratch.dir);
+    ASSERT_TRUE(relative_data.is_relative()) << relative_data;
     testkit::ChildProcess program({BRAKKEN_PLAY_EXE, "demo", scratch.dir.string(), "--seed", "2",
                                    "--stage-seconds", "20"},
-                                  {scratch.dir, {}, scratch.dir / "log.txt"});
+                                  {scratch.dir, {{"BRAKKEN_DATA_DIR", relative_data.string()}}, scratch.dir / "log.txt"});
     ASSERT_EQ(program.wait_exit(240.0), 0) << text_of(scratch.dir / "log.txt");
     std::vector<fs::path> demos;
     for (const auto& e : fs::directory_iterator(scratch.dir))
