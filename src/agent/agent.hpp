@@ -236,6 +236,10 @@ private:
     BgrFrame _spare_frame;  // buffer reused for the next stored measurement frame
 };
 
+// Reads the recipe database and every template folder the agent uses, as each run does; throws
+// the error naming the first file that cannot be read or is damaged. Sends nothing.
+void check_data_files();
+
 // The background shift between two frames, measured on a quiet patch in the lower-left
 // corner; absent when no reliable measurement is possible.
 std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame);

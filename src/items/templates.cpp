@@ -37,6 +37,17 @@ TemplateMap load_templates(const std::filesystem::path& template_dir) {
     return out;
 }
 
+TemplateMap load_templates_checked(const std::filesystem::path& template_dir) {
+    TemplateMap out;
+    for (const auto& file : core::png_files(template_dir)) {
+        std::optional<cv::Mat> image = imread_unicode(file);
+        if (!image)
+            throw TemplateError(core::path_utf8(file) + ": the template cannot be read as a picture (damaged or not a PNG)");
+        out.push_back({core::path_utf8(file.stem()), *image});
+    }
+    return out;
+}
+
 TemplateMap merge_templates(const TemplateMap& first, const TemplateMap& second) {
     TemplateMap out = first;
     for (const NamedTemplate& t : second) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ std::optional<cv::Mat> imread_unicode(const std::filesystem::path& path);
 // Every PNG file directly in the folder (any case of ".png"), sorted by path; files that do not decode are skipped and
 // a missing folder gives an empty map.
 TemplateMap load_templates(const std::filesystem::path& template_dir);
+
+// A template file in the pack that does not decode as a picture.
+class TemplateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// As load_templates, but a PNG that does not decode is an error naming the file: a damaged
+// template would otherwise be skipped in silence and its item or screen never recognised.
+TemplateMap load_templates_checked(const std::filesystem::path& template_dir);
 
 // All entries of `first`, then those of `second`; an entry of `second` whose name is already
 // present replaces that picture in its place.

@@ -109,6 +109,14 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
         shared.say(NO_WINDOW_LINE);
         return;
     }
+    // Every run reads the data files again, but only after its menus were walked: broken ones
+    // would have the game clicked through five times for nothing. Named once, before any input.
+    try {
+        run_agent::check_data_files();
+    } catch (const std::exception& e) {
+        shared.say(fmt::format("[Error] {}: {}", core::error_kind(e), e.what()));
+        return;
+    }
 
     int run_no = 0;
     FailureCount fails(shared);

@@ -22,8 +22,6 @@ namespace brakken::perceive {
 
 namespace {
 
-constexpr std::string_view MENU_TPL_DIR = "templates/menu";
-
 // A loaded title, prepared for correlation in red-green-blue order: the order of the arrays
 // it is matched in (the score sums over the channels, so matching both in the same order
 // changes nothing).
@@ -51,7 +49,7 @@ std::atomic<std::uint64_t> g_generation{1};
 std::uint64_t cache_generation() { return g_generation.load(std::memory_order_relaxed); }
 
 MenuEntry load_template(std::string_view name) {
-    const auto path = core::data_path(std::string(MENU_TPL_DIR) + "/" + std::string(name) + ".png");
+    const auto path = core::data_path(std::string(MENU_TEMPLATE_DIR) + "/" + std::string(name) + ".png");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     std::optional<cv::Mat> img = core::read_image(path, cv::IMREAD_COLOR);

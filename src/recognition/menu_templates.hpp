@@ -17,6 +17,7 @@
 namespace brakken::perceive {
 
 inline constexpr double MENU_MATCH_THRESHOLD = 0.8;
+inline constexpr std::string_view MENU_TEMPLATE_DIR = "templates/menu";  // in the data folder
 
 struct MenuSpot {
     std::string_view name;

@@ -168,6 +168,21 @@ TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     EXPECT_TRUE(load_templates(dir / "없음").empty());
 }
 
+TEST(LoadTemplates, CheckedLoadNamesTheDamagedFile) {
+    TempFolder dir("아이콘_");
+    core::write_png(dir / "채찍.png", icon(1));
+    std::ofstream(dir / "깨짐.png") << "not a picture";
+    try {
+        (void)load_templates_checked(dir.path);
+        ADD_FAILURE() << "a damaged template was taken";
+    } catch (const TemplateError& e) {
+        EXPECT_NE(std::string(e.what()).find("깨짐.png"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(dir / "깨짐.png");
+    EXPECT_EQ(load_templates_checked(dir.path).size(), 1u);
+    EXPECT_TRUE(load_templates_checked(dir / "없음").empty());
+}
+
 TEST(LoadTemplates, MergeKeepsFirstOrderAndSecondPictures) {
     const TemplateMap first = map_of({{"a", icon(1)}, {"b", icon(2)}});
     const TemplateMap second = map_of({{"c", icon(3)}, {"a", icon(4)}});

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/clock.hpp"
+#include "core/paths.hpp"
 #include "launcher/run_controller.hpp"
 #include "menus/menu_game_model.hpp"
 #include "platform/fake/fake_platform.hpp"
@@ -150,6 +155,26 @@ TEST_F(Worker, ErrorsAreReportedByTypeAndMessageUntilTheFifth) {
     expected.push_back("[Abort] Too many errors - stopping.");
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(fake.events.empty());  // the lookup comes before any input
+}
+
+// A damaged template in the data folder: named once before the menus, nothing sent, no run.
+TEST_F(Worker, DamagedDataFileIsNamedOnceBeforeAnyInput) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brakken_damaged_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(core::data_dir(), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "templates" / "map" / "깨짐.png") << "not a picture";
+    core::set_data_dir_override(dir);
+    const auto h = open_game();
+    menu_test::MenuGameModel game(fake, h, sim::Screen::Title);
+    run_worker();
+    core::set_data_dir_override({});
+    fs::remove_all(dir);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("[Error] TemplateError: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("깨짐.png"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_EQ(plays, 0);
 }
 
 TEST_F(Worker, StopDuringTheMenusEndsWithoutARetryLine) {
