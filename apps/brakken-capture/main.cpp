@@ -14,8 +14,14 @@
 #include "platform/win32/win32_entry.hpp"
 #endif
 
-int main() {
+int main(int argc, char** argv) {
     using namespace brakken;
+    // The tool takes no arguments; one given by mistake (a folder, a flag of another program) is
+    // named rather than ignored, and nothing is captured.
+    if (argc > 1) {
+        std::cerr << "[오류] brakken-capture는 인자를 받지 않습니다: '" << argv[1] << "'" << std::endl;
+        return 2;
+    }
     vs_agent::_enable_dpi_awareness();
 #ifdef _WIN32
     platform::win32::prepare_console_entry();  // UTF-8 console; Ctrl+C ends the loop

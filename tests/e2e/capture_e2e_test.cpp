@@ -195,6 +195,13 @@ TEST_F(Capture, NoGameWindowEndsNormallyAndMakesNothing) {
     EXPECT_FALSE(fs::exists(scratch.path() / "captures"));
 }
 
+TEST_F(Capture, AnArgumentIsRefusedOnOneLine) {
+    Program tool(scratch, BRAKKEN_CAPTURE_EXE, {"captures"});
+    ASSERT_EQ(tool.process().wait_exit(10.0), 2);
+    EXPECT_EQ(tool.output_lines(), (std::vector<std::string>{"[오류] brakken-capture는 인자를 받지 않습니다: 'captures'"}));
+    EXPECT_FALSE(fs::exists(scratch.path() / "captures"));
+}
+
 // The real X11 desktop, with the game minimised by its window manager right after the search
 // found it: the client area the backend reports then is 0 x 0.
 class MinimisedAfterSearch final : public platform::Platform, public platform::WindowSystem {
