@@ -17,6 +17,9 @@
 #include "items/identify.hpp"
 #include "items/inventory.hpp"
 #include "kit_files.hpp"
+#include "mapsearch/gamemap.hpp"
+#include "mapsearch/mapnav.hpp"
+#include "recognition/menu_templates.hpp"
 #include "recognition/perceive.hpp"
 #include "recognition/regions.hpp"
 
@@ -40,10 +43,19 @@ struct Pack {
     std::vector<std::string> menu;  // title names with a file
 };
 
+// A template that does not decode would drop out of the report in silence, while the agent
+// refuses to play with it: it is named here the same way, and nothing is judged.
 Pack load_pack() {
     Pack p;
-    p.icons = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
-    p.inv_icons = identify::load_templates(core::data_path(inventory::TEMPLATE_DIR));
+    try {
+        p.icons = identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR));
+        p.inv_icons = identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR));
+        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR,
+                                     mapnav::CHEST_TEMPLATE_DIR})
+            (void)identify::load_templates_checked(core::data_path(dir));
+    } catch (const identify::TemplateError& e) {
+        throw InputError(e.what());
+    }
     p.merged = identify::merge_templates(p.icons, p.inv_icons);
     for (const auto& s : perceive::detail::MENU_SPOTS)
         if (perceive::_menu_tpl(s.name)) p.menu.emplace_back(s.name);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -208,6 +209,13 @@ TEST_F(Packs, CheckNamesMissesTheirClosestScoresAndUnusedTemplates) {
 
     const auto text = scratch->inspect("--data " + testing_inspect::quoted(core::path_utf8(data)) + " check " + testing_inspect::quoted(core::path_utf8(session)));
     EXPECT_EQ(text.status, 1);
+    // A damaged file in any folder the agent reads: named on one line, nothing judged.
+    std::ofstream(data / "templates" / "map_items" / "깨짐.png") << "not a picture";
+    const auto damaged = scratch->inspect("--data " + testing_inspect::quoted(core::path_utf8(data)) + " check " + testing_inspect::quoted(core::path_utf8(session)));
+    EXPECT_EQ(damaged.status, 2);
+    EXPECT_TRUE(damaged.out.empty()) << damaged.out;
+    EXPECT_NE(damaged.err.find("깨짐.png"), std::string::npos) << damaged.err;
+    EXPECT_EQ(std::count(damaged.err.begin(), damaged.err.end(), '\n'), 1) << damaged.err;
     EXPECT_NE(text.out.find("levelup/levelup_0001.png [levelup] MISS"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("etc/etc_0002.png [etc] ok"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("    etc/etc_0001.png: no screen recognised, closest title_"), std::string::npos) << text.out;
