@@ -69,6 +69,16 @@ void BM_ChestAndPickupSearch(benchmark::State& state) {
     }
 }
 
+// The same in one go, as the agent asks for it: the box borrowed, not copied, and its templates
+// searched side by side.
+void BM_LiveBearings(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const BgrFrame& f = frames()[i++ & 1];
+        benchmark::DoNotOptimize(gamemap::live_bearings(f));
+    }
+}
+
 // The same search done the plain way: one cv::matchTemplate per template, nothing shared.
 void BM_ChestAndPickupSearchPlain(benchmark::State& state) {
     const auto& templates = gamemap::load_templates();
@@ -87,4 +97,5 @@ void BM_ChestAndPickupSearchPlain(benchmark::State& state) {
 BENCHMARK(BM_Resize320)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovementStepNoChestSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChestAndPickupSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveBearings)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChestAndPickupSearchPlain)->UseRealTime()->Unit(benchmark::kMillisecond);
