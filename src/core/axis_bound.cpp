@@ -40,19 +40,25 @@ void fill_halves(const RealFft2d<float>& plan, const Value* values, int rows, in
                  float* planes) {
     const std::size_t h = static_cast<std::size_t>(plan.height()), half = static_cast<std::size_t>(plan.width() / 2);
     const std::size_t xs = fft_stride<float>(half);
-    std::fill(planes, planes + 2 * h * xs, 0.0f);
-    float* left = planes;
-    float* right = planes + h * xs;
-    for (int y = 0; y < rows; ++y) {
-        const Value* row = values + static_cast<std::size_t>(y) * static_cast<std::size_t>(cols);
-        const std::size_t line = static_cast<std::size_t>(corner.y + y) * xs;
-        for (int x = 0; x < cols; ++x) {
-            const std::size_t at = static_cast<std::size_t>(corner.x + x);
-            const float v = static_cast<float>(row[x]) - offset;
-            if (at < half)
-                left[line + at] = v;
-            else
-                right[line + at - half] = v;
+    float* const left = planes;
+    float* const right = planes + h * xs;
+    const std::size_t top = static_cast<std::size_t>(corner.y), bottom = top + static_cast<std::size_t>(rows);
+    const std::size_t x0 = static_cast<std::size_t>(corner.x), x1 = x0 + static_cast<std::size_t>(cols);
+    // Each row cut where the halves meet: two runs of plain conversions.
+    const auto put = [&](const Value* from, std::size_t count, float* to) {
+        for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<float>(from[i]) - offset;
+    };
+    for (std::size_t y = 0; y < h; ++y) {
+        float* const l = left + y * xs;
+        float* const r = right + y * xs;
+        std::fill(l, l + xs, 0.0f);
+        std::fill(r, r + xs, 0.0f);
+        if (y < top || y >= bottom) continue;
+        const Value* row = values + (y - top) * static_cast<std::size_t>(cols);
+        if (x0 < half) put(row, std::min(x1, half) - x0, l + x0);
+        if (x1 > half) {
+            const std::size_t from = std::max(x0, half);
+            put(row + (from - x0), x1 - from, r + (from - half));
         }
     }
 }
@@ -204,6 +210,9 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
     slot->values.resize(n * static_cast<std::size_t>(placements.height));
     const auto row = [&](int y) { return values_.data() + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(placements.x); };
     const double inv_area = 1.0 / static_cast<double>(templ.area());
+    // The windows' sums of squares stay below 2^52 (window_deviations).
+    constexpr double LARGEST_SQUARE = 3.0 * AXIS_WEIGHT_MAX * 255 * 3.0 * AXIS_WEIGHT_MAX * 255;
+    CV_Assert(LARGEST_SQUARE * templ.area() < 4503599627370496.0);
     const CorrelationKernels& kernels = correlation_kernels();
     for (int y = 0; y < templ.height; ++y) kernels.move_columns(row(placements.y + y), nullptr, cols, column_sum.data(), column_sq.data());
     for (int py = 0; py < placements.height; ++py) {

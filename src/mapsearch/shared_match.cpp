@@ -1,5 +1,8 @@
 #include "mapsearch/shared_match.hpp"
 
+#include <algorithm>
+#include <atomic>
+
 #include "core/frame.hpp"
 
 namespace brakken::gamemap {
@@ -83,18 +86,20 @@ void SharedMatch::scores_from_each(const std::vector<const cv::Mat*>& templates,
     for (const cv::Mat* tpl : templates) searched_.push_back(&prepared(*tpl, axis));
     if (n == 0) return;
     seen_along(axis);
-    while (works_.size() < n) works_.push_back(std::make_unique<Work>());
-    // Each template's search is worked out as alone, with buffers of its own: the results do
-    // not depend on how the templates are shared among the threads.
+    // One set of buffers per thread, not per template: a pause map has dozens of templates.
+    const std::size_t threads = std::min(n, static_cast<std::size_t>(std::max(cv::getNumThreads(), 1)));
+    while (works_.size() < threads) works_.push_back(std::make_unique<Work>());
+    // Each template's search is worked out as alone: the results do not depend on which thread
+    // takes which template.
+    std::atomic<std::size_t> next{0};
     cv::parallel_for_(
-        cv::Range(0, static_cast<int>(n)),
+        cv::Range(0, static_cast<int>(threads)),
         [&](const cv::Range& range) {
-            for (int i = range.start; i < range.end; ++i) {
-                const auto k = static_cast<std::size_t>(i);
-                score_open(*templates[k], *searched_[k], floor, *works_[k], out[k]);
-            }
+            for (int w = range.start; w < range.end; ++w)
+                for (std::size_t k = next++; k < n; k = next++)
+                    score_open(*templates[k], *searched_[k], floor, *works_[static_cast<std::size_t>(w)], out[k]);
         },
-        static_cast<double>(n));
+        static_cast<double>(threads));
 }
 
 void SharedMatch::score_open(const cv::Mat& tpl, Template& t, double floor, Work& work, std::vector<Scored>& out) {
