@@ -364,11 +364,13 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
     std::sort(open.begin(), open.end(), [](cv::Point a, cv::Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
 }
 
-float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) {
+float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) { return max_bound(templ, placements, work_); }
+
+float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements, Work& work) {
     const std::size_t cols = static_cast<std::size_t>(placements.width);
-    std::vector<float>& scores = work_.scores;
+    std::vector<float>& scores = work.scores;
     scores.resize(cols * static_cast<std::size_t>(placements.height));
-    bounds(templ, placements, scores.data(), cols, work_);
+    bounds(templ, placements, scores.data(), cols, work);
     return *std::max_element(scores.begin(), scores.end());
 }
 
