@@ -364,13 +364,11 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
     std::sort(open.begin(), open.end(), [](cv::Point a, cv::Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
 }
 
-float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) { return max_bound(templ, placements, work_); }
-
-float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements, Work& work) {
+float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) {
     const std::size_t cols = static_cast<std::size_t>(placements.width);
-    std::vector<float>& scores = work.scores;
+    std::vector<float>& scores = work_.scores;
     scores.resize(cols * static_cast<std::size_t>(placements.height));
-    bounds(templ, placements, scores.data(), cols, work);
+    bounds(templ, placements, scores.data(), cols, work_);
     return *std::max_element(scores.begin(), scores.end());
 }
 

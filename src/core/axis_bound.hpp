@@ -109,7 +109,6 @@ public:
     void bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride);
     // The largest of them.
     float max_bound(const AxisTemplate& templ, cv::Rect placements);
-    float max_bound(const AxisTemplate& templ, cv::Rect placements, Work& work);
     // The placements (picture coordinates, in reading order) whose bound reaches `floor`: the
     // only ones that may score `floor` or more.
     void open_placements(const AxisTemplate& templ, cv::Rect placements, double floor, std::vector<cv::Point>& open);

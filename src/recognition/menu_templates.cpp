@@ -1,6 +1,5 @@
 #include "recognition/menu_templates.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -84,7 +83,6 @@ struct Layout {
     std::vector<cv::Rect> regions;
     core::ColourAxis axis;
     std::array<std::unique_ptr<const core::AxisTemplate>, detail::MENU_SPOTS.size()> along;
-    std::array<cv::Rect, detail::MENU_SPOTS.size()> placements;  // of each title's corner on its board
 };
 
 std::shared_ptr<const Layout> layout() {
@@ -123,9 +121,6 @@ std::shared_ptr<const Layout> layout() {
         made->along[i] = std::make_unique<const core::AxisTemplate>(entries[i]->rgb_pixels, made->axis);
         // The spectra each title needs on its board, made now rather than on the first tick.
         const cv::Rect region = boards.regions[static_cast<std::size_t>(b)];
-        const cv::Size size = entries[i]->bgr.size();
-        made->placements[i] = cv::Rect(windows[w].tl() - region.tl(),
-                                       cv::Size(windows[w].width - size.width + 1, windows[w].height - size.height + 1));
         const cv::Size fft = core::corr_fft_size(region.size());
         entries[i]->rgb->spectra(fft, windows[w].tl() - region.tl());
         made->along[i]->spectrum(fft, windows[w].tl() - region.tl());
@@ -146,35 +141,7 @@ struct BoardPicture {
     bool picture_current = false;
     core::AxisPicture along;
     bool along_current = false;
-    // The bounds of every title on the board, for the pixels of `bounds_version`: a running
-    // game's tick asks for all of them, so the first request works them all out, side by side.
-    std::uint64_t bounds_version = 0;
-    std::array<float, detail::MENU_SPOTS.size()> bounds{};
-    std::vector<std::unique_ptr<core::AxisPicture::Work>> works;  // one per thread
 };
-
-void bound_every_title(const Layout& layout, int b, BoardPicture& board) {
-    std::array<std::size_t, detail::MENU_SPOTS.size()> titles{};
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < titles.size(); ++i)
-        if (layout.board[i] == b) titles[count++] = i;
-    const std::size_t threads = std::min(count, static_cast<std::size_t>(std::max(cv::getNumThreads(), 1)));
-    while (board.works.size() < threads) board.works.push_back(std::make_unique<core::AxisPicture::Work>());
-    // Each title's bound is worked out as alone: the numbers do not depend on the threads.
-    std::atomic<std::size_t> next{0};
-    cv::parallel_for_(
-        cv::Range(0, static_cast<int>(threads)),
-        [&](const cv::Range& range) {
-            for (int w = range.start; w < range.end; ++w)
-                for (std::size_t k = next++; k < count; k = next++) {
-                    const std::size_t i = titles[k];
-                    board.bounds[i] =
-                        board.along.max_bound(*layout.along[i], layout.placements[i], *board.works[static_cast<std::size_t>(w)]);
-                }
-        },
-        static_cast<double>(threads));
-    board.bounds_version = board.version;
-}
 
 }  // namespace
 
@@ -263,9 +230,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
         if (floor) {
             if (!board.along_current) board.along.assign(board.pixels, boards->axis);
             board.along_current = true;
-            if (board.bounds_version != board.version) bound_every_title(*boards, b, board);
-            CV_Assert(placements == boards->placements[*index]);
-            const float bound = board.bounds[*index];
+            const float bound = board.along.max_bound(*boards->along[*index], placements);
             if (bound < *floor) return remember(std::nullopt, bound, board.version);
         }
         if (!board.picture_current) board.picture.assign(board.pixels);
