@@ -1,6 +1,8 @@
 // Template search in the live frame's search box, and the three finders built on it.
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <mutex>
 
 #include <opencv2/imgproc.hpp>
@@ -161,7 +163,7 @@ LiveHits _live_hits(const BgrFrame& frame) {
     } borrowed{s.matcher};
 
     // The searches of one go worked out side by side, their hits then picked in the order given.
-    const auto search = [&](const std::vector<Search>& searches) {
+    const auto search = [&](std::span<const Search> searches) {
         s.templates.clear();
         s.searches.clear();
         for (std::size_t i = 0; i < searches.size(); ++i) {
@@ -187,15 +189,17 @@ LiveHits _live_hits(const BgrFrame& frame) {
     // the ordinary chests only where no arcana chest is in sight.
     LiveHits out;
     std::vector<ScreenHit> arcana;
-    std::vector<Search> first;
-    for (const auto name : ARCANA_TEMPLATE_NAMES) first.push_back({name, "arcana", 3, &arcana});
-    for (const auto name : PICKUP_TEMPLATE_NAMES) first.push_back({name, nullptr, 5, &out.pickups});
+    std::array<Search, ARCANA_TEMPLATE_NAMES.size() + PICKUP_TEMPLATE_NAMES.size()> first{};
+    std::size_t n = 0;
+    for (const auto name : ARCANA_TEMPLATE_NAMES) first[n++] = {name, "arcana", 3, &arcana};
+    for (const auto name : PICKUP_TEMPLATE_NAMES) first[n++] = {name, nullptr, 5, &out.pickups};
     search(first);
     out.pickups = _merge_hits(std::move(out.pickups));
     out.chests = _merge_hits(std::move(arcana));
     if (out.chests.empty()) {
-        std::vector<Search> second;
-        for (const auto name : CHEST_TEMPLATE_NAMES) second.push_back({name, nullptr, 5, &out.chests});
+        std::array<Search, CHEST_TEMPLATE_NAMES.size()> second{};
+        n = 0;
+        for (const auto name : CHEST_TEMPLATE_NAMES) second[n++] = {name, nullptr, 5, &out.chests};
         search(second);
         out.chests = _merge_hits(std::move(out.chests));
     }

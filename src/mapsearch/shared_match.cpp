@@ -90,14 +90,22 @@ void SharedMatch::scores_from_each(const std::vector<const cv::Mat*>& templates,
     const std::size_t threads = std::min(n, static_cast<std::size_t>(std::max(cv::getNumThreads(), 1)));
     while (works_.size() < threads) works_.push_back(std::make_unique<Work>());
     // Each template's search is worked out as alone: the results do not depend on which thread
-    // takes which template.
-    std::atomic<std::size_t> next{0};
+    // takes which template. The body holds one pointer, so that it is kept without allocating.
+    struct Task {
+        SharedMatch* self;
+        const std::vector<const cv::Mat*>* templates;
+        double floor;
+        std::vector<std::vector<Scored>>* out;
+        std::atomic<std::size_t> next{0};
+    } task{this, &templates, floor, &out};
     cv::parallel_for_(
         cv::Range(0, static_cast<int>(threads)),
-        [&](const cv::Range& range) {
+        [t = &task](const cv::Range& range) {
+            const std::size_t count = t->templates->size();
             for (int w = range.start; w < range.end; ++w)
-                for (std::size_t k = next++; k < n; k = next++)
-                    score_open(*templates[k], *searched_[k], floor, *works_[static_cast<std::size_t>(w)], out[k]);
+                for (std::size_t k = t->next++; k < count; k = t->next++)
+                    t->self->score_open(*(*t->templates)[k], *t->self->searched_[k], t->floor,
+                                        *t->self->works_[static_cast<std::size_t>(w)], (*t->out)[k]);
         },
         static_cast<double>(threads));
 }
