@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "agent/agent.hpp"
+#include "recognition/allocation_count.hpp"
 #include "core/clock.hpp"
 #include "core/tee.hpp"
 #include "mapsearch/gamemap.hpp"
@@ -60,13 +61,33 @@ void BM_MovementStepNoChestSearch(benchmark::State& state) {
     agent.hands->release();
 }
 
-void BM_ChestAndPickupSearch(benchmark::State& state) {
+// Heap allocations per call after a first, warming call ("allocs"): the hits handed back
+// are the only ones a search should make.
+template <class Search>
+void count_allocations(benchmark::State& state, Search&& search) {
+    search(frames()[1]);
+    std::size_t allocations = 0;
     int i = 0;
     for (auto _ : state) {
         const BgrFrame& f = frames()[i++ & 1];  // a new picture every time, as in play
+        bench_alloc::start();
+        search(f);
+        allocations += bench_alloc::stop();
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ChestAndPickupSearch(benchmark::State& state) {
+    count_allocations(state, [](const BgrFrame& f) {
         benchmark::DoNotOptimize(gamemap::chest_direction(f));
         benchmark::DoNotOptimize(gamemap::pickup_direction(f));
-    }
+    });
+}
+
+// The same in one go, as the agent asks for it: the box borrowed, not copied, and its templates
+// searched side by side.
+void BM_LiveBearings(benchmark::State& state) {
+    count_allocations(state, [](const BgrFrame& f) { benchmark::DoNotOptimize(gamemap::live_bearings(f)); });
 }
 
 // The same search done the plain way: one cv::matchTemplate per template, nothing shared.
@@ -87,4 +108,5 @@ void BM_ChestAndPickupSearchPlain(benchmark::State& state) {
 BENCHMARK(BM_Resize320)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovementStepNoChestSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChestAndPickupSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveBearings)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChestAndPickupSearchPlain)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -13,7 +13,9 @@ namespace brakken::run_agent {
 using core::say;
 
 void Agent::_update_live_goals(const BgrFrame& frame) {
-    if (const auto chest = gamemap::chest_direction(frame)) {
+    // The chest and the food are looked for in one go, which shares the frame's transforms.
+    const gamemap::LiveBearings live = gamemap::live_bearings(frame);
+    if (const auto& chest = live.chest) {
         if (!goal) {
             ++chests_seen;
             say(fmt::format("  [상자] 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
@@ -28,8 +30,7 @@ void Agent::_update_live_goals(const BgrFrame& frame) {
         goal.reset();
         goal_info.clear();
     }
-    const auto food = gamemap::pickup_direction(frame);
-    pickup = food ? std::optional<Vec2>(food->direction) : std::nullopt;
+    pickup = live.pickup ? std::optional<Vec2>(live.pickup->direction) : std::nullopt;
 }
 
 void Agent::_drop_stale_map_item() {

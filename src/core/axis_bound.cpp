@@ -40,19 +40,25 @@ void fill_halves(const RealFft2d<float>& plan, const Value* values, int rows, in
                  float* planes) {
     const std::size_t h = static_cast<std::size_t>(plan.height()), half = static_cast<std::size_t>(plan.width() / 2);
     const std::size_t xs = fft_stride<float>(half);
-    std::fill(planes, planes + 2 * h * xs, 0.0f);
-    float* left = planes;
-    float* right = planes + h * xs;
-    for (int y = 0; y < rows; ++y) {
-        const Value* row = values + static_cast<std::size_t>(y) * static_cast<std::size_t>(cols);
-        const std::size_t line = static_cast<std::size_t>(corner.y + y) * xs;
-        for (int x = 0; x < cols; ++x) {
-            const std::size_t at = static_cast<std::size_t>(corner.x + x);
-            const float v = static_cast<float>(row[x]) - offset;
-            if (at < half)
-                left[line + at] = v;
-            else
-                right[line + at - half] = v;
+    float* const left = planes;
+    float* const right = planes + h * xs;
+    const std::size_t top = static_cast<std::size_t>(corner.y), bottom = top + static_cast<std::size_t>(rows);
+    const std::size_t x0 = static_cast<std::size_t>(corner.x), x1 = x0 + static_cast<std::size_t>(cols);
+    // Each row cut where the halves meet: two runs of plain conversions.
+    const auto put = [&](const Value* from, std::size_t count, float* to) {
+        for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<float>(from[i]) - offset;
+    };
+    for (std::size_t y = 0; y < h; ++y) {
+        float* const l = left + y * xs;
+        float* const r = right + y * xs;
+        std::fill(l, l + xs, 0.0f);
+        std::fill(r, r + xs, 0.0f);
+        if (y < top || y >= bottom) continue;
+        const Value* row = values + (y - top) * static_cast<std::size_t>(cols);
+        if (x0 < half) put(row, std::min(x1, half) - x0, l + x0);
+        if (x1 > half) {
+            const std::size_t from = std::max(x0, half);
+            put(row + (from - x0), x1 - from, r + (from - half));
         }
     }
 }
@@ -147,7 +153,7 @@ void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
     const cv::Size fft = corr_fft_size(size_);
     if (!plan_ || fft != fft_size_) plan_ = &real_fft_plan<float>(fft.height, fft.width);
     fft_size_ = fft;
-    for (Spreads& s : spreads_) s.current = false;
+    for (auto& s : spreads_) s->current = s->filled = false;
     const int w = size_.width, h = size_.height;
 
     values_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -169,15 +175,23 @@ void AxisPicture::assign(const cv::Mat& picture, ColourAxis axis) {
 }
 
 const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect placements) {
-    for (Spreads& s : spreads_)
-        if (s.current && s.templ == templ && s.placements == placements) return s.values;
     Spreads* slot = nullptr;
-    for (Spreads& s : spreads_)
-        if (!s.current) slot = &s;
-    if (!slot) slot = &spreads_.emplace_back();
-    slot->templ = templ;
-    slot->placements = placements;
-    slot->current = true;
+    {
+        std::lock_guard lock(spreads_mutex_);
+        for (auto& s : spreads_)
+            if (s->current && s->templ == templ && s->placements == placements) slot = s.get();
+        if (!slot) {
+            for (auto& s : spreads_)
+                if (!s->current) slot = s.get();
+            if (!slot) slot = spreads_.emplace_back(std::make_unique<Spreads>()).get();
+            slot->templ = templ;
+            slot->placements = placements;
+            slot->current = true;
+            slot->filled = false;
+        }
+    }
+    std::lock_guard filling(slot->filling);
+    if (slot->filled) return slot->values;
 
     // Column sums over the windows' height, moved down a row at a time; along each row, running
     // sums of them, whose differences are the windows' sums. Whole numbers throughout, so
@@ -185,44 +199,52 @@ const std::vector<float>& AxisPicture::axis_spreads(cv::Size templ, cv::Rect pla
     const std::size_t w = static_cast<std::size_t>(size_.width);
     const std::size_t n = static_cast<std::size_t>(placements.width), tw = static_cast<std::size_t>(templ.width);
     const std::size_t cols = n + tw - 1;
-    column_sum_.assign(cols, 0);
-    column_sq_.assign(cols, 0);
-    run_sum_.resize(cols + 1);
-    run_sq_.resize(cols + 1);
+    std::vector<std::int32_t>& column_sum = slot->column_sum;
+    std::vector<std::int64_t>& column_sq = slot->column_sq;
+    std::vector<std::uint32_t>& run_sum = slot->run_sum;
+    std::vector<std::int64_t>& run_sq = slot->run_sq;
+    column_sum.assign(cols, 0);
+    column_sq.assign(cols, 0);
+    run_sum.resize(cols + 1);
+    run_sq.resize(cols + 1);
     slot->values.resize(n * static_cast<std::size_t>(placements.height));
     const auto row = [&](int y) { return values_.data() + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(placements.x); };
     const double inv_area = 1.0 / static_cast<double>(templ.area());
+    // The windows' sums of squares stay below 2^52 (window_deviations).
+    constexpr double LARGEST_SQUARE = 3.0 * AXIS_WEIGHT_MAX * 255 * 3.0 * AXIS_WEIGHT_MAX * 255;
+    CV_Assert(LARGEST_SQUARE * templ.area() < 4503599627370496.0);
     const CorrelationKernels& kernels = correlation_kernels();
-    for (int y = 0; y < templ.height; ++y) kernels.move_columns(row(placements.y + y), nullptr, cols, column_sum_.data(), column_sq_.data());
+    for (int y = 0; y < templ.height; ++y) kernels.move_columns(row(placements.y + y), nullptr, cols, column_sum.data(), column_sq.data());
     for (int py = 0; py < placements.height; ++py) {
         if (py > 0)
-            kernels.move_columns(row(placements.y + py + templ.height - 1), row(placements.y + py - 1), cols, column_sum_.data(),
-                         column_sq_.data());
+            kernels.move_columns(row(placements.y + py + templ.height - 1), row(placements.y + py - 1), cols, column_sum.data(),
+                         column_sq.data());
         // The running sums wrap around; their differences are exact where a window's sum fits.
         std::uint32_t s = 0;
         std::int64_t q = 0;
-        run_sum_[0] = 0;
-        run_sq_[0] = 0;
+        run_sum[0] = 0;
+        run_sq[0] = 0;
         for (std::size_t x = 0; x < cols; ++x) {
-            run_sum_[x + 1] = s += static_cast<std::uint32_t>(column_sum_[x]);
-            run_sq_[x + 1] = q += column_sq_[x];
+            run_sum[x + 1] = s += static_cast<std::uint32_t>(column_sum[x]);
+            run_sq[x + 1] = q += column_sq[x];
         }
-        kernels.window_deviations(run_sum_.data(), run_sq_.data(), n, tw, inv_area, slot->values.data() + static_cast<std::size_t>(py) * n);
+        kernels.window_deviations(run_sum.data(), run_sq.data(), n, tw, inv_area, slot->values.data() + static_cast<std::size_t>(py) * n);
     }
+    slot->filled = true;
     return slot->values;
 }
 
 const std::vector<float>& AxisPicture::correlate(const AxisTemplate& templ, cv::Rect placements, float* out,
-                                                 std::size_t out_stride) {
+                                                 std::size_t out_stride, Work& work) {
     const cv::Rect valid(0, 0, size_.width - templ.size().width + 1, size_.height - templ.size().height + 1);
     CV_Assert(plan_ && templ.axis() == axis_ && !templ.flat() && !placements.empty() && (placements & valid) == placements);
     const AxisTemplate::Spectrum& t = templ.spectrum(fft_size_, placements.tl());
     const std::size_t n = plan_->spectrum_size();
-    float* pr = product_re_.reserve(n);
-    float* pi = product_im_.reserve(n);
+    float* pr = work.product_re.reserve(n);
+    float* pi = work.product_im.reserve(n);
     correlation_kernels().conj_product1(n, spec_re_.data(), spec_im_.data(), t.re.data(), t.im.data(), pr, pi);
     const float scale = 1.0f / static_cast<float>(fft_size_.area());
-    plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, fft_);
+    plan_->inverse(pr, pi, out, out_stride, placements.height, placements.width, scale, work.fft);
     return axis_spreads(templ.size(), placements);
 }
 
@@ -241,13 +263,17 @@ struct AxisPicture::Terms {
 };
 
 void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) {
+    bounds(templ, placements, out, out_stride, work_);
+}
+
+void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride, Work& work) {
     const std::size_t cols = static_cast<std::size_t>(placements.width);
     if (templ.flat()) {
         for (int y = 0; y < placements.height; ++y)
             std::fill_n(out + static_cast<std::size_t>(y) * out_stride, cols, std::numeric_limits<float>::infinity());
         return;
     }
-    const std::vector<float>& spreads = correlate(templ, placements, out, out_stride);
+    const std::vector<float>& spreads = correlate(templ, placements, out, out_stride, work);
     const Terms t(templ, axis_);
     bool nearly_flat = false;
     for (int y = 0; y < placements.height; ++y) {
@@ -260,22 +286,22 @@ void AxisPicture::bounds(const AxisTemplate& templ, cv::Rect placements, float* 
             nearly_flat |= s2[x] < t.flat;
         }
     }
-    if (nearly_flat) bound_nearly_flat(templ, placements, spreads, out, out_stride);
+    if (nearly_flat) bound_nearly_flat(templ, placements, spreads, out, out_stride, work);
 }
 
 void AxisPicture::bound_nearly_flat(const AxisTemplate& templ, cv::Rect placements, const std::vector<float>& spreads,
-                                    float* out, std::size_t out_stride) {
+                                    float* out, std::size_t out_stride, Work& work) {
     // Where the window is nearly flat along the axis, the correlation along it is too small to
     // be told from the rounding, but it is also at most the window's spread along the axis times
     // the template's: with the window's whole spread w and its spread along the axis x, no score
     // exceeds on * x / w + off * sqrt(1 - (x / w)^2), whatever the correlation.
     const std::size_t cols = static_cast<std::size_t>(placements.width);
     const Terms t(templ, axis_);
-    window_spread(pixels_, templ.size(), placements, spread_work_, inverse_spread_);
+    window_spread(pixels_, templ.size(), placements, work.spread_work, work.inverse_spread);
     for (int y = 0; y < placements.height; ++y) {
         float* row = out + static_cast<std::size_t>(y) * out_stride;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
-        const float* inverse = inverse_spread_.data() + static_cast<std::size_t>(y) * cols;
+        const float* inverse = work.inverse_spread.data() + static_cast<std::size_t>(y) * cols;
         for (std::size_t x = 0; x < cols; ++x) {
             if (s2[x] >= t.flat) continue;
             if (std::isinf(inverse[x])) {  // flat in every channel: matchTemplate scores 0
@@ -290,26 +316,32 @@ void AxisPicture::bound_nearly_flat(const AxisTemplate& templ, cv::Rect placemen
 
 void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements, double floor,
                                   std::vector<cv::Point>& open) {
+    open_placements(templ, placements, floor, open, work_);
+}
+
+void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements, double floor,
+                                  std::vector<cv::Point>& open, Work& work) {
     open.clear();
+    std::vector<float>& scores = work.scores;
     const std::size_t cols = static_cast<std::size_t>(placements.width);
-    scores_.resize(cols * static_cast<std::size_t>(placements.height));
+    scores.resize(cols * static_cast<std::size_t>(placements.height));
     const Terms t(templ, axis_);
     const float lowest = static_cast<float>(floor) - t.margin;
     if (templ.flat() || lowest <= t.off) {  // every placement may reach the floor: no shortcut
-        bounds(templ, placements, scores_.data(), cols);
+        bounds(templ, placements, scores.data(), cols, work);
         for (int y = 0; y < placements.height; ++y)
             for (std::size_t x = 0; x < cols; ++x)
-                if (scores_[static_cast<std::size_t>(y) * cols + x] >= static_cast<float>(floor))
+                if (scores[static_cast<std::size_t>(y) * cols + x] >= static_cast<float>(floor))
                     open.emplace_back(placements.x + static_cast<int>(x), placements.y + y);
         return;
     }
     // The bound reaches the floor only where c > 0 and c^2 / (s2 k2 norm^2) >= lowest^2 - off^2:
     // tested without roots or divisions.
-    const std::vector<float>& spreads = correlate(templ, placements, scores_.data(), cols);
+    const std::vector<float>& spreads = correlate(templ, placements, scores.data(), cols, work);
     const float need = (lowest * lowest - t.off * t.off) * t.k2 / t.inv_norm2;
     bool nearly_flat = false;
     for (int y = 0; y < placements.height; ++y) {
-        const float* c = scores_.data() + static_cast<std::size_t>(y) * cols;
+        const float* c = scores.data() + static_cast<std::size_t>(y) * cols;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
         // Counted first (vector code), then the rare open placements picked out.
         const OpenCount count = correlation_kernels().count_open(c, s2, cols, need, t.flat);
@@ -321,9 +353,9 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
     }
     if (!nearly_flat) return;
     // Few pictures have such windows; their bounds are worked out whole.
-    bound_nearly_flat(templ, placements, spreads, scores_.data(), cols);
+    bound_nearly_flat(templ, placements, spreads, scores.data(), cols, work);
     for (int y = 0; y < placements.height; ++y) {
-        const float* b = scores_.data() + static_cast<std::size_t>(y) * cols;
+        const float* b = scores.data() + static_cast<std::size_t>(y) * cols;
         const float* s2 = spreads.data() + static_cast<std::size_t>(y) * cols;
         for (std::size_t x = 0; x < cols; ++x)
             if (s2[x] < t.flat && b[x] >= static_cast<float>(floor))
@@ -334,9 +366,10 @@ void AxisPicture::open_placements(const AxisTemplate& templ, cv::Rect placements
 
 float AxisPicture::max_bound(const AxisTemplate& templ, cv::Rect placements) {
     const std::size_t cols = static_cast<std::size_t>(placements.width);
-    scores_.resize(cols * static_cast<std::size_t>(placements.height));
-    bounds(templ, placements, scores_.data(), cols);
-    return *std::max_element(scores_.begin(), scores_.end());
+    std::vector<float>& scores = work_.scores;
+    scores.resize(cols * static_cast<std::size_t>(placements.height));
+    bounds(templ, placements, scores.data(), cols, work_);
+    return *std::max_element(scores.begin(), scores.end());
 }
 
 }  // namespace brakken::core

@@ -18,6 +18,8 @@
 // worked out from the window's spreads alone.
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -79,9 +81,19 @@ private:
 
 // A picture (8-bit, three channels) seen along an axis, transformed once for many templates.
 // assign() reuses the buffers; the picture is not copied and must stay unchanged while this
-// object answers for it. Not thread-safe.
+// object answers for it. Calls that take a Work may run side by side on several threads, each
+// with a Work of its own (never beside assign()); the others use the object's own Work.
 class AxisPicture {
 public:
+    // The buffers of one template's bounds; they grow to the largest work and then stay.
+    struct Work {
+        FftBuffer<float> product_re, product_im;
+        FftScratch<float> fft;
+        std::vector<float> scores;
+        WindowSpreadWork spread_work;
+        std::vector<float> inverse_spread;
+    };
+
     AxisPicture() = default;
     AxisPicture(const AxisPicture&) = delete;
     AxisPicture& operator=(const AxisPicture&) = delete;
@@ -100,17 +112,22 @@ public:
     // The placements (picture coordinates, in reading order) whose bound reaches `floor`: the
     // only ones that may score `floor` or more.
     void open_placements(const AxisTemplate& templ, cv::Rect placements, double floor, std::vector<cv::Point>& open);
+    void open_placements(const AxisTemplate& templ, cv::Rect placements, double floor, std::vector<cv::Point>& open,
+                         Work& work);
 
 private:
     struct Terms;
+    void bounds(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride, Work& work);
     // The correlation along the axis per placement into `out`; returns the windows' spreads.
-    const std::vector<float>& correlate(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride);
+    const std::vector<float>& correlate(const AxisTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride,
+                                        Work& work);
     // The bounds of the placements whose windows are nearly flat along the axis, over those in `out`.
     void bound_nearly_flat(const AxisTemplate& templ, cv::Rect placements, const std::vector<float>& spreads, float* out,
-                           std::size_t out_stride);
+                           std::size_t out_stride, Work& work);
     // Per placement: the window's summed squared deviation from its mean, in axis values (the
     // squared spread along the axis times the axis's squared length); kept per window size and
-    // placements until the next picture.
+    // placements until the next picture. Templates of one size asked for at once wait for the
+    // first to work them out.
     const std::vector<float>& axis_spreads(cv::Size templ, cv::Rect placements);
 
     cv::Mat pixels_;  // the caller's picture, not a copy
@@ -121,22 +138,22 @@ private:
     std::vector<std::int16_t> values_;  // the axis value of each pixel, row by row
     FftBuffer<float> planes_;           // the transform's input: left half, then right half
     std::vector<float> spec_re_, spec_im_;
-    FftBuffer<float> product_re_, product_im_;
     FftScratch<float> fft_;
-    std::vector<float> scores_;
+    Work work_;
     struct Spreads {
         cv::Size templ;
         cv::Rect placements;
-        bool current = false;
+        bool current = false;  // claimed for the present picture
+        bool filled = false;   // and worked out
+        std::mutex filling;
         std::vector<float> values;
+        std::vector<std::int32_t> column_sum;
+        std::vector<std::uint32_t> run_sum;
+        std::vector<std::int64_t> column_sq;
+        std::vector<std::int64_t> run_sq;
     };
-    std::vector<Spreads> spreads_;
-    std::vector<std::int32_t> column_sum_;
-    std::vector<std::uint32_t> run_sum_;
-    std::vector<std::int64_t> column_sq_;
-    std::vector<std::int64_t> run_sq_;
-    WindowSpreadWork spread_work_;
-    std::vector<float> inverse_spread_;
+    std::mutex spreads_mutex_;
+    std::vector<std::unique_ptr<Spreads>> spreads_;
 };
 
 }  // namespace brakken::core

@@ -44,7 +44,8 @@ struct CorrelationKernels {
     void (*move_columns)(const std::int16_t* add, const std::int16_t* remove, std::size_t cols, std::int32_t* sum,
                          std::int64_t* sq);
     // The summed squared deviations of `n` windows of `tw` columns from running sums along a row
-    // (the sums wrap around; their differences are exact where a window's sum fits).
+    // (the sums wrap around; their differences are exact where a window's sum fits, and a
+    // window's sum of squares must stay below 2^52).
     void (*window_deviations)(const std::uint32_t* rs, const std::int64_t* rq, std::size_t n, std::size_t tw,
                               double inv_area, float* out);
     // Of `n` placements with correlations c and spreads s2: those with c > 0, c^2 >= need x s2

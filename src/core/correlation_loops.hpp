@@ -5,6 +5,7 @@
 // of open placements is checked against a pick made outside these loops. So the builds never
 // fuse a multiply and an add (their files are compiled without contraction).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -139,11 +140,21 @@ void move_columns(const std::int16_t* add, const std::int16_t* remove, std::size
 
 void window_deviations(const std::uint32_t* rs, const std::int64_t* rq, std::size_t n, std::size_t tw, double inv_area,
                        float* out) {
+    const std::uint32_t* BRAKKEN_RESTRICT s = rs;
+    const std::int64_t* BRAKKEN_RESTRICT q = rq;
+    float* BRAKKEN_RESTRICT o = out;
+    // A window's sum of squares is whole, not negative and below 2^52: set into the mantissa of
+    // 2^52, it becomes a double exactly, in vector code (AVX2 has no conversion of 64-bit
+    // whole numbers).
+    constexpr std::uint64_t TWO_52_BITS = 0x4330000000000000ull;
+    constexpr double TWO_52 = 4503599627370496.0;
+    BRAKKEN_IVDEP
     for (std::size_t px = 0; px < n; ++px) {
-        const double sum = static_cast<std::int32_t>(rs[px + tw] - rs[px]);
-        const double squares = static_cast<double>(rq[px + tw] - rq[px]);
+        const double sum = static_cast<std::int32_t>(s[px + tw] - s[px]);
+        const std::uint64_t bits = static_cast<std::uint64_t>(q[px + tw] - q[px]) | TWO_52_BITS;
+        const double squares = std::bit_cast<double>(bits) - TWO_52;
         const double deviation = squares - sum * sum * inv_area;
-        out[px] = static_cast<float>(deviation > 0.0 ? deviation : 0.0);
+        o[px] = static_cast<float>(deviation > 0.0 ? deviation : 0.0);
     }
 }
 

@@ -91,6 +91,22 @@ std::optional<ChestBearing> chest_direction(const BgrFrame& frame);
 // The nearest food.
 std::optional<PickupBearing> pickup_direction(const BgrFrame& frame);
 
+// The hits chest_direction and pickup_direction choose from, as find_arcana (or, where it finds
+// none, find_chests) and find_pickups give them, from one look at the search box: the box is
+// seen once, not copied, and its templates are searched side by side.
+struct LiveHits {
+    std::vector<ScreenHit> chests;
+    std::vector<ScreenHit> pickups;
+};
+LiveHits _live_hits(const BgrFrame& frame);
+
+// Both bearings of a live frame at once, each as its own call gives it.
+struct LiveBearings {
+    std::optional<ChestBearing> chest;
+    std::optional<PickupBearing> pickup;
+};
+LiveBearings live_bearings(const BgrFrame& frame);
+
 // A copy of the frame with the search box, the character and the chest hits drawn on it, for
 // a person to check; the frame itself is not changed.
 cv::Mat annotate(const BgrFrame& frame);

@@ -32,21 +32,32 @@ std::optional<Nearest> nearest(const std::vector<ScreenHit>& hits) {
     return Nearest{*best, {dx / distance, dy / distance}, distance, static_cast<int>(hits.size())};
 }
 
+std::optional<ChestBearing> chest_bearing(const std::vector<ScreenHit>& hits) {
+    const auto n = nearest(hits);
+    if (!n) return std::nullopt;
+    return ChestBearing{n->direction, n->hit.pos, SCREEN_CENTER, n->distance, n->hit.kind, n->hit.score, n->count};
+}
+
+std::optional<PickupBearing> pickup_bearing(const std::vector<ScreenHit>& hits) {
+    const auto n = nearest(hits);
+    if (!n) return std::nullopt;
+    return PickupBearing{n->direction, n->hit.pos, SCREEN_CENTER, n->distance, n->hit.kind, n->hit.score, n->count};
+}
+
 }  // namespace
 
 std::optional<ChestBearing> chest_direction(const BgrFrame& frame) {
     // While an arcana chest is in sight, ordinary chests wait.
     auto hits = find_arcana(frame);
     if (hits.empty()) hits = find_chests(frame);
-    const auto n = nearest(hits);
-    if (!n) return std::nullopt;
-    return ChestBearing{n->direction, n->hit.pos, SCREEN_CENTER, n->distance, n->hit.kind, n->hit.score, n->count};
+    return chest_bearing(hits);
 }
 
-std::optional<PickupBearing> pickup_direction(const BgrFrame& frame) {
-    const auto n = nearest(find_pickups(frame));
-    if (!n) return std::nullopt;
-    return PickupBearing{n->direction, n->hit.pos, SCREEN_CENTER, n->distance, n->hit.kind, n->hit.score, n->count};
+std::optional<PickupBearing> pickup_direction(const BgrFrame& frame) { return pickup_bearing(find_pickups(frame)); }
+
+LiveBearings live_bearings(const BgrFrame& frame) {
+    const LiveHits hits = _live_hits(frame);
+    return {chest_bearing(hits.chests), pickup_bearing(hits.pickups)};
 }
 
 }  // namespace brakken::gamemap

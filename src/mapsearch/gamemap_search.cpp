@@ -1,6 +1,8 @@
 // Template search in the live frame's search box, and the three finders built on it.
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <mutex>
 
 #include <opencv2/imgproc.hpp>
@@ -22,6 +24,9 @@ core::ColourAxis cache_axis;
 struct SearchScratch {
     SharedMatch matcher;
     std::vector<SharedMatch::Scored> open;
+    std::vector<const cv::Mat*> templates;  // of one side-by-side search
+    std::vector<std::size_t> searches;
+    std::vector<std::vector<SharedMatch::Scored>> opens;
 };
 
 SearchScratch& scratch() {
@@ -42,6 +47,40 @@ std::vector<ScreenHit> find_kind(const BgrFrame& frame, const std::array<std::st
         hits.insert(hits.end(), found.begin(), found.end());
     }
     return _merge_hits(std::move(hits));
+}
+
+// The hits among a template's open placements in the search box `box`, best first: at most
+// `max_hits` tries, each ruling out the placements around it; a try within `exclude_radius` of
+// the centre is dropped. The scores of `open` are spent.
+std::vector<ScreenHit> pick_hits(std::vector<SharedMatch::Scored>& open, cv::Rect box, cv::Size tpl,
+                                 const std::string& kind, double threshold, int exclude_radius, int max_hits) {
+    std::vector<ScreenHit> hits;
+    const int tw = tpl.width, th = tpl.height;
+    const cv::Rect whole(0, 0, box.width - tw + 1, box.height - th + 1);
+    for (int i = 0; i < max_hits; ++i) {
+        const SharedMatch::Scored* top = nullptr;
+        for (const SharedMatch::Scored& p : open)
+            if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
+        if (!top || top->score < threshold) break;
+        const double best = top->score;
+        const cv::Point at = top->at;
+        const double px = box.x + at.x + tw / 2.0;
+        const double py = box.y + at.y + th / 2.0;
+        // Placements overlapping this one by about half a template cannot win again.
+        const cv::Rect neighbourhood = cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole;
+        for (SharedMatch::Scored& p : open)
+            if (neighbourhood.contains(p.at)) p.score = -1.0f;
+        const double dx = px - SCREEN_CENTER.x, dy = py - SCREEN_CENTER.y;
+        if (dx * dx + dy * dy < static_cast<double>(exclude_radius) * exclude_radius) continue;
+        hits.push_back({{px, py}, best, kind});
+    }
+    return hits;
+}
+
+// Whether _match_one looks for `tpl` in `frame` at all.
+bool searchable(const BgrFrame& frame, const cv::Mat& tpl, cv::Rect box) {
+    return !frame.mat.empty() && !tpl.empty() && frame.mat.type() == tpl.type() && box.width >= tpl.cols &&
+           box.height >= tpl.rows;
 }
 
 }  // namespace
@@ -96,36 +135,75 @@ void _templates_cache_clear() {
 
 std::vector<ScreenHit> _match_one(const BgrFrame& frame, const cv::Mat& tpl, const std::string& kind,
                                   double threshold, int exclude_radius, int max_hits) {
-    std::vector<ScreenHit> hits;
-    if (frame.mat.empty() || tpl.empty() || frame.mat.type() != tpl.type()) return hits;
     const cv::Rect box = search_box(frame.mat.size());
-    const int tw = tpl.cols, th = tpl.rows;
-    if (box.width < tw || box.height < th) return hits;
-
+    if (!searchable(frame, tpl, box)) return {};
     SearchScratch& s = scratch();
     s.matcher.prepare(frame.mat(box));
     // Only placements that may reach the threshold can be hits: the best of them is the best of
     // the whole score map whenever it reaches the threshold.
     s.open = s.matcher.scores_from(tpl, search_axis(), threshold);
-    const cv::Rect whole(0, 0, box.width - tw + 1, box.height - th + 1);
-    for (int i = 0; i < max_hits; ++i) {
-        const SharedMatch::Scored* top = nullptr;
-        for (const SharedMatch::Scored& p : s.open)
-            if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
-        if (!top || top->score < threshold) break;
-        const double best = top->score;
-        const cv::Point at = top->at;
-        const double px = box.x + at.x + tw / 2.0;
-        const double py = box.y + at.y + th / 2.0;
-        // Placements overlapping this one by about half a template cannot win again.
-        const cv::Rect neighbourhood = cv::Rect(std::max(at.x - tw / 2, 0), std::max(at.y - th / 2, 0), tw, th) & whole;
-        for (SharedMatch::Scored& p : s.open)
-            if (neighbourhood.contains(p.at)) p.score = -1.0f;
-        const double dx = px - SCREEN_CENTER.x, dy = py - SCREEN_CENTER.y;
-        if (dx * dx + dy * dy < static_cast<double>(exclude_radius) * exclude_radius) continue;
-        hits.push_back({{px, py}, best, kind});
+    return pick_hits(s.open, box, tpl.size(), kind, threshold, exclude_radius, max_hits);
+}
+
+LiveHits _live_hits(const BgrFrame& frame) {
+    struct Search {
+        std::string_view name;
+        const char* kind;  // the name where null
+        int max_hits;
+        std::vector<ScreenHit>* hits;
+    };
+    const TemplateSet& templates = load_templates();
+    const cv::Rect box = search_box(frame.mat.size());
+    SearchScratch& s = scratch();
+    // The box is the caller's pixels, not a copy: let go of before returning, however it ends.
+    struct Borrowed {
+        SharedMatch& matcher;
+        bool taken = false;
+        ~Borrowed() { matcher.forget(); }
+    } borrowed{s.matcher};
+
+    // The searches of one go worked out side by side, their hits then picked in the order given.
+    const auto search = [&](std::span<const Search> searches) {
+        s.templates.clear();
+        s.searches.clear();
+        for (std::size_t i = 0; i < searches.size(); ++i) {
+            const auto it = templates.find(std::string(searches[i].name));
+            if (it == templates.end() || !searchable(frame, it->second, box)) continue;
+            s.templates.push_back(&it->second);
+            s.searches.push_back(i);
+        }
+        if (s.templates.empty()) return;
+        if (!borrowed.taken) s.matcher.borrow(frame.mat(box));
+        borrowed.taken = true;
+        s.matcher.scores_from_each(s.templates, search_axis(), MATCH_THRESHOLD, s.opens);
+        for (std::size_t k = 0; k < s.templates.size(); ++k) {
+            const Search& q = searches[s.searches[k]];
+            const std::string kind = q.kind ? q.kind : std::string(q.name);
+            const auto found = pick_hits(s.opens[k], box, s.templates[k]->size(), kind, MATCH_THRESHOLD,
+                                         SELF_EXCLUDE_RADIUS, q.max_hits);
+            q.hits->insert(q.hits->end(), found.begin(), found.end());
+        }
+    };
+
+    // As chest_direction and pickup_direction: the arcana chests and the food first, together;
+    // the ordinary chests only where no arcana chest is in sight.
+    LiveHits out;
+    std::vector<ScreenHit> arcana;
+    std::array<Search, ARCANA_TEMPLATE_NAMES.size() + PICKUP_TEMPLATE_NAMES.size()> first{};
+    std::size_t n = 0;
+    for (const auto name : ARCANA_TEMPLATE_NAMES) first[n++] = {name, "arcana", 3, &arcana};
+    for (const auto name : PICKUP_TEMPLATE_NAMES) first[n++] = {name, nullptr, 5, &out.pickups};
+    search(first);
+    out.pickups = _merge_hits(std::move(out.pickups));
+    out.chests = _merge_hits(std::move(arcana));
+    if (out.chests.empty()) {
+        std::array<Search, CHEST_TEMPLATE_NAMES.size()> second{};
+        n = 0;
+        for (const auto name : CHEST_TEMPLATE_NAMES) second[n++] = {name, nullptr, 5, &out.chests};
+        search(second);
+        out.chests = _merge_hits(std::move(out.chests));
     }
-    return hits;
+    return out;
 }
 
 std::vector<ScreenHit> find_chests(const BgrFrame& frame, double threshold, int exclude_radius, int max_hits) {

@@ -92,12 +92,24 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet
     const core::ColourAxis axis = search_axis();
     gamemap::SharedMatch& m = matcher();
     m.prepare(crop);
+    // The templates are searched side by side, then their hits picked in the set's order.
+    thread_local std::vector<const cv::Mat*> searched;
+    thread_local std::vector<const std::string*> names;
+    thread_local std::vector<std::vector<gamemap::SharedMatch::Scored>> opens;
+    searched.clear();
+    names.clear();
     for (const auto& [name, tpl] : templates) {
         if (tpl.type() != CV_8UC3 || tpl.rows > crop.rows || tpl.cols > crop.cols) continue;
-        const int tw = tpl.cols, th = tpl.rows;
-        // Only placements that may reach the threshold can be hits; the best of them is the
-        // best of the whole score map whenever it reaches the threshold.
-        std::vector<gamemap::SharedMatch::Scored> open = m.scores_from(tpl, axis, threshold);
+        searched.push_back(&tpl);
+        names.push_back(&name);
+    }
+    // Only placements that may reach the threshold can be hits; the best of them is the best of
+    // the whole score map whenever it reaches the threshold.
+    m.scores_from_each(searched, axis, threshold, opens);
+    for (std::size_t k = 0; k < searched.size(); ++k) {
+        const std::string& name = *names[k];
+        const int tw = searched[k]->cols, th = searched[k]->rows;
+        std::vector<gamemap::SharedMatch::Scored>& open = opens[k];
         const cv::Rect whole(0, 0, crop.cols - tw + 1, crop.rows - th + 1);
         for (int i = 0; i < max_hits_each; ++i) {
             const gamemap::SharedMatch::Scored* top = nullptr;

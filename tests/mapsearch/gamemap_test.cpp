@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <tuple>
 
@@ -204,6 +206,62 @@ TEST_F(Finder, NearestChestAndNearestFoodGiveTheBearings) {
     EXPECT_EQ(p->pos, cv::Point2d(600, 450));
     EXPECT_NEAR(p->direction.x, -1.0, 1e-12);
     EXPECT_EQ(p->count, 1);
+}
+
+// The agent's one-go search gives both bearings exactly as the two calls do, whatever is in
+// sight; and it leaves the frame's buffer to the caller, so new pixels there are seen afresh.
+TEST_F(Finder, LiveBearingsAreTheTwoSearchesInOneGo) {
+    struct Scene {
+        const char* what;
+        std::vector<std::tuple<const cv::Mat*, int, int>> things;
+        cv::Size size;
+    };
+    const cv::Mat worn_chest = worn(chest, 4), worn_arcana = worn(arcana, 5);
+    const std::vector<Scene> scenes = {
+        {"nothing", {}, {1600, 900}},
+        {"chests and food", {{&chest, 1200, 450}, {&worn_chest, 800, 300}, {&chicken, 600, 450}, {&chicken, 500, 200}}, {1600, 900}},
+        {"arcana beside chests", {{&chest, 900, 450}, {&arcana, 400, 200}, {&worn_arcana, 1300, 700}, {&chicken, 1000, 650}}, {1600, 900}},
+        {"a chest on the centre", {{&chest, 800, 450}, {&chest_open, 1000, 300}}, {1600, 900}},
+        {"a smaller frame", {{&chest, 1100, 600}, {&chicken, 900, 500}}, {1200, 700}},
+        {"a frame too small", {}, {360, 900}},
+    };
+    const auto same_hit = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    BgrFrame f = floor();
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        f.mat.create(scene.size, CV_8UC3);  // one buffer for every scene, as the agent grabs
+        f.mat.setTo(cv::Scalar(60, 90, 70));
+        for (const auto& [picture, x, y] : scene.things) place(f, *picture, x, y);
+        const LiveBearings live = live_bearings(f);
+        const auto chest_alone = chest_direction(f);
+        const auto food_alone = pickup_direction(f);
+        ASSERT_EQ(live.chest.has_value(), chest_alone.has_value());
+        if (chest_alone) {
+            EXPECT_EQ(live.chest->kind, chest_alone->kind);
+            EXPECT_EQ(live.chest->chest, chest_alone->chest);
+            EXPECT_EQ(live.chest->count, chest_alone->count);
+            EXPECT_TRUE(same_hit(live.chest->score, chest_alone->score));
+            EXPECT_TRUE(same_hit(live.chest->direction.x, chest_alone->direction.x));
+        }
+        ASSERT_EQ(live.pickup.has_value(), food_alone.has_value());
+        if (food_alone) {
+            EXPECT_EQ(live.pickup->pos, food_alone->pos);
+            EXPECT_EQ(live.pickup->count, food_alone->count);
+            EXPECT_TRUE(same_hit(live.pickup->score, food_alone->score));
+        }
+    }
+
+    // The buffer reused with a chest drawn in: the one-go search and then the single finders
+    // see it.
+    f.mat.create(900, 1600, CV_8UC3);
+    f.mat.setTo(cv::Scalar(60, 90, 70));
+    EXPECT_FALSE(live_bearings(f).chest.has_value());
+    place(f, chest, 1000, 300);
+    ASSERT_EQ(find_chests(f).size(), 1u);
+    place(f, chest_open, 600, 650);
+    const LiveBearings live = live_bearings(f);
+    ASSERT_TRUE(live.chest.has_value());
+    EXPECT_EQ(live.chest->count, 2);
 }
 
 TEST_F(Finder, SmallerFrameClipsTheBoxButKeepsTheCentre) {

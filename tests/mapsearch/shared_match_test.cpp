@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <opencv2/imgproc.hpp>
 
 #include "core/axis_bound.hpp"
@@ -90,4 +93,63 @@ TEST(SharedMatch, ScoresFromAFloorMissNoPlacementThatReachesIt) {
             }
         }
     }
+}
+
+// Templates searched side by side give what each gives alone, to the bit: a low floor that
+// leaves the whole map to be transformed, the usual floors, and a flat template among them.
+TEST(SharedMatch, SideBySideGivesWhatEachTemplateGivesAlone) {
+    const cv::Mat picture = mixed_picture();
+    const std::vector<cv::Mat> templates = {picture(cv::Rect(230, 170, 46, 40)).clone(), noise(40, 34, 3),
+                                            picture(cv::Rect(20, 20, 30, 30)).clone(),
+                                            picture(cv::Rect(60, 10, 46, 40)).clone(),
+                                            cv::Mat(20, 20, CV_8UC3, cv::Scalar(40, 80, 120))};
+    std::vector<const cv::Mat*> all;
+    for (const cv::Mat& t : templates) all.push_back(&t);
+    const core::ColourAxis axis = core::principal_axis(templates);
+
+    gamemap::SharedMatch alone, together;
+    alone.prepare(picture);
+    together.borrow(picture);
+    for (const double floor : {0.05, 0.5, 0.65, 0.9}) {
+        std::vector<std::vector<gamemap::SharedMatch::Scored>> got;
+        together.scores_from_each(all, axis, floor, got);
+        ASSERT_EQ(got.size(), templates.size());
+        for (std::size_t i = 0; i < templates.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "template " << i << " from " << floor);
+            const std::vector<gamemap::SharedMatch::Scored>& expected = alone.scores_from(templates[i], axis, floor);
+            ASSERT_EQ(got[i].size(), expected.size());
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                EXPECT_EQ(got[i][k].at, expected[k].at);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i][k].score), std::bit_cast<std::uint32_t>(expected[k].score));
+            }
+        }
+    }
+    together.forget();
+}
+
+// A borrowed picture is the caller's: once let go of, the same buffer with new pixels is seen
+// afresh, never taken for the picture already transformed.
+TEST(SharedMatch, ABorrowedPictureIsSeenAfreshOnceLetGo) {
+    cv::Mat picture = mixed_picture();
+    const cv::Mat before = picture.clone();
+    const cv::Mat tpl = noise(46, 40, 11);
+    const core::ColourAxis axis = core::principal_axis({tpl});
+    const auto reaching = [](const std::vector<gamemap::SharedMatch::Scored>& given) {
+        std::vector<cv::Point> out;
+        for (const auto& s : given)
+            if (s.score >= 0.9f) out.push_back(s.at);
+        return out;
+    };
+    gamemap::SharedMatch m;
+    m.borrow(picture);
+    std::vector<std::vector<gamemap::SharedMatch::Scored>> got;
+    m.scores_from_each({&tpl}, axis, 0.9, got);
+    EXPECT_TRUE(reaching(got[0]).empty());
+    m.forget();
+    EXPECT_EQ(cv::norm(before, picture, cv::NORM_INF), 0.0);  // nothing written into it
+
+    tpl.copyTo(picture(cv::Rect(100, 200, 46, 40)));
+    m.prepare(picture);
+    const std::vector<cv::Point> found = reaching(m.scores_from(tpl, axis, 0.9));
+    EXPECT_EQ(found, std::vector<cv::Point>{cv::Point(100, 200)});
 }
