@@ -130,7 +130,8 @@ struct ConsoleFixture : AgentFixture {
     void SetUp() override {
         AgentFixture::SetUp();
         old_cwd = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / ("brakken_console_" + std::to_string(test_support::process_id()));
+        dir = std::filesystem::temp_directory_path() /
+              ("brakken_console_" + std::to_string(test_support::process_id()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         core::set_console_streams(std::cout.rdbuf(), std::cerr.rdbuf());

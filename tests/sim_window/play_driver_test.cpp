@@ -17,7 +17,9 @@ namespace brakken::sim {
 namespace {
 
 struct EventsFile {
-    EventsFile() : path(std::filesystem::temp_directory_path() / ("brakken-driver-" + std::to_string(test_support::process_id()) + ".jsonl")) {}
+    EventsFile()
+        : path(std::filesystem::temp_directory_path() /
+               ("brakken-driver-" + std::to_string(test_support::process_id()) + ".jsonl")) {}
     ~EventsFile() { std::filesystem::remove(path); }
     // Parsed keeping the order of the keys as written.
     std::vector<nlohmann::ordered_json> lines() const {

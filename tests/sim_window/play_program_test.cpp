@@ -24,7 +24,8 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 
 // The program refuses before it reaches for a display: no DISPLAY is needed to see the status.
 TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLine) {
-    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-args-" + std::to_string(test_support::process_id()));
+    const auto out =
+        std::filesystem::temp_directory_path() / ("brakken-play-args-" + std::to_string(test_support::process_id()));
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--speed", "fast"}, {"--bogus"}, {"--revives"}}) {
         SCOPED_TRACE(args.front());
@@ -51,7 +52,8 @@ TEST(PlayProgram, NoDisplayOrUnwritableEventsFileEndsWithStatusOne) {
         {{"--events", "/nonexistent-dir/ev.jsonl"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "/nonexistent-dir/ev.jsonl"},
         {{}, {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}}, "':9999'"},
     };
-    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-stop-" + std::to_string(test_support::process_id()));
+    const auto out =
+        std::filesystem::temp_directory_path() / ("brakken-play-stop-" + std::to_string(test_support::process_id()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         std::filesystem::remove(out);

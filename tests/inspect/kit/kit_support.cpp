@@ -20,7 +20,8 @@ namespace brakken::kit_test {
 using testing_inspect::quoted;
 
 Scratch::Scratch(const std::string& name)
-    : dir(fs::temp_directory_path() / core::utf8_path("brakken_키트_" + name + "_" + std::to_string(test_support::process_id()))) {
+    : dir(fs::temp_directory_path() /
+          core::utf8_path("brakken_키트_" + name + "_" + std::to_string(test_support::process_id()))) {
     fs::remove_all(dir);
     fs::create_directories(dir);
 }
