@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +16,12 @@
 
 #include <fmt/format.h>
 #include <opencv2/imgcodecs.hpp>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/paths.hpp"
 #include "core/tee.hpp"
@@ -86,7 +91,11 @@ int demo(const play::PlayArgs& args) {
     play::PlayWatch watch;
     watch.keep_moments = true;
     // On a terminal one line that keeps changing; in a CI log a line every half minute of game time.
+#ifdef _WIN32
+    const bool terminal = _isatty(_fileno(stderr)) != 0;
+#else
     const bool terminal = isatty(fileno(stderr)) != 0;
+#endif
     watch.on_sample = [terminal](const play::Sample& s) {
         const int t = static_cast<int>(s.run_time);
         if (!terminal && t % 30 != 0) return;

@@ -1,11 +1,15 @@
 // The program's own malloc family comes first in symbol lookup, so every library's allocation
-// passes through here; each forwards to the C library's implementation.
+// passes through here; each forwards to the C library's implementation. Only glibc names its
+// implementation's entry points (__libc_malloc, ...); elsewhere (the Windows C runtime) nothing is
+// counted and the benchmark says so by leaving its count out.
 
 #include "allocation_count.hpp"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+
+#if defined(__GLIBC__)
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -54,6 +58,8 @@ void* memalign(std::size_t align, std::size_t n) noexcept {
 
 namespace brakken::bench_alloc {
 
+bool available() { return true; }
+
 void start() {
     g_count.store(0);
     g_on.store(true);
@@ -65,3 +71,15 @@ std::size_t stop() {
 }
 
 }  // namespace brakken::bench_alloc
+
+#else
+
+namespace brakken::bench_alloc {
+
+bool available() { return false; }
+void start() {}
+std::size_t stop() { return 0; }
+
+}  // namespace brakken::bench_alloc
+
+#endif

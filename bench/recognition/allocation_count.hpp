@@ -6,6 +6,8 @@
 
 namespace brakken::bench_alloc {
 
+// Whether this build counts at all (with glibc only).
+bool available();
 void start();
 // Allocations since start(); counting stops.
 std::size_t stop();

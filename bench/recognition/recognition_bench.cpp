@@ -1,6 +1,7 @@
 // One tick's recognition on a running-game frame: each screen test, the seven the dispatch makes
 // in its order, and the threat and gem maps. Each benchmark also reports the heap allocations
-// per call after a first, warming call ("allocs"), which must be zero on the hot path.
+// per call after a first, warming call ("allocs", where the C library lets them be counted),
+// which must be zero on the hot path.
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,8 @@ void run(benchmark::State& state, F&& once) {
         once(t);
         allocations += bench_alloc::stop();
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    if (bench_alloc::available())
+        state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 // One benchmark per screen test, named as brakken-inspect prints it ("BM_screen/revive").

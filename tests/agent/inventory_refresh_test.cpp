@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "agent/agent.hpp"
 #include "agent/scripted_game_fixture.hpp"
 #include "core/clock.hpp"
@@ -14,6 +12,7 @@
 #include "core/paths.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using platform::Region;
@@ -49,7 +48,7 @@ inventory::InventoryItem held(std::optional<std::string> name, int level, int sh
 
 // A data folder of its own for one test; the normal one comes back afterwards.
 struct DataFolder {
-    fs::path dir = fs::temp_directory_path() / ("brakken_agent_data_" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("brakken_agent_data_" + std::to_string(test_support::process_id()));
     DataFolder() {
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -7,6 +7,7 @@
 #include "agent/sim_world.hpp"
 #include "core/image_io.hpp"
 #include "mapsearch/korean_text.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using run_agent::Agent;
@@ -23,7 +24,7 @@ struct LiveShots : SimAgentTest {
         SimAgentTest::SetUp();
         on.save_debug_screenshots = true;
         old_cwd = fs::current_path();
-        dir = fs::temp_directory_path() / ("brakken_live_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("brakken_live_" + std::to_string(test_support::process_id()));
         fs::create_directories(dir);
         fs::current_path(dir);
     }

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -20,6 +18,7 @@
 #include "mapsearch/mapnav.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using mapnav::MapHit;
@@ -62,7 +61,7 @@ struct MapTargets : ::testing::Test {
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
         win = *vs_agent::find_game_window(fake);
-        root = fs::temp_directory_path() / ("brakken_maptargets_" + std::to_string(::getpid()));
+        root = fs::temp_directory_path() / ("brakken_maptargets_" + std::to_string(test_support::process_id()));
         for (const char* folder : {"map_items", "map_chest", "map"}) fs::create_directories(root / "templates" / folder);
         // The real database, for an agent that reads it when it is made.
         fs::copy_file(core::data_path("recipe_db.yaml"), root / "recipe_db.yaml", fs::copy_options::overwrite_existing);

@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <regex>
 
-#include <unistd.h>
-
 #include "agent/agent.hpp"
 #include "agent/scripted_game_fixture.hpp"
 #include "core/clock.hpp"
 #include "core/image_io.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using platform::Region;
@@ -115,7 +114,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
 TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
     namespace fs = std::filesystem;
     const fs::path old_cwd = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("brakken_popup_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("brakken_popup_" + std::to_string(test_support::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);

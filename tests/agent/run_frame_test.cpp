@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include "agent/agent.hpp"
@@ -15,6 +13,7 @@
 #include "core/tee.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using platform::Region;
@@ -131,7 +130,8 @@ struct ConsoleFixture : AgentFixture {
     void SetUp() override {
         AgentFixture::SetUp();
         old_cwd = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / ("brakken_console_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("brakken_console_" + std::to_string(test_support::process_id()));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         core::set_console_streams(std::cout.rdbuf(), std::cerr.rdbuf());

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "agent/agent.hpp"
@@ -20,6 +18,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "sim/sim.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::test_support {
 
@@ -119,7 +118,7 @@ struct SimAgentTest : ::testing::Test {
     // search finds nothing, at once.
     void without_templates() {
         namespace fs = std::filesystem;
-        no_templates = fs::temp_directory_path() / ("brakken_notpl_" + std::to_string(::getpid()));
+        no_templates = fs::temp_directory_path() / ("brakken_notpl_" + std::to_string(test_support::process_id()));
         fs::create_directories(no_templates);
         fs::copy_file(core::data_path("recipe_db.yaml"), no_templates / "recipe_db.yaml",
                       fs::copy_options::overwrite_existing);

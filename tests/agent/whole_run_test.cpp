@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <regex>
 
-#include <unistd.h>
-
 #include "agent/agent.hpp"
 #include "agent/scripted_game_fixture.hpp"
 #include "core/clock.hpp"
 #include "core/paths.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using platform::Region;
@@ -220,7 +219,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
 TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     // The data folder as it is, but with an empty icon pack.
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("brakken_noicons_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("brakken_noicons_" + std::to_string(test_support::process_id()));
     fs::remove_all(dir);
     fs::copy(core::data_dir(), dir, fs::copy_options::recursive);
     fs::remove_all(dir / "templates" / "icons");

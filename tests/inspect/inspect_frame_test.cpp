@@ -8,6 +8,7 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "run_inspect.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using testing_inspect::quoted;
@@ -16,7 +17,9 @@ using testing_inspect::run_inspect;
 namespace {
 
 struct InspectFrame : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_검사_frame");
+    // Of this process alone: ctest runs the cases of this fixture side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                core::utf8_path("brakken_검사_frame_" + std::to_string(test_support::process_id()));
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "data" / "templates" / "menu");

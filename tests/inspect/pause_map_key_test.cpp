@@ -5,6 +5,7 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "run_inspect.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using testing_inspect::quoted;
@@ -21,7 +22,8 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& j) {
 }  // namespace
 
 TEST(InspectPauseMap, ItemsPickupsAndTheChest) {
-    const auto dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_검사_pause_map");
+    const auto dir = std::filesystem::temp_directory_path() /
+                     core::utf8_path("brakken_검사_pause_map_" + std::to_string(test_support::process_id()));
     std::filesystem::create_directories(dir);
     const auto book = core::read_image(core::data_path("templates/map_items/빈책.png"));
     const auto chest = core::read_image(core::data_path("templates/map_chest/상자.png"));

@@ -1,13 +1,17 @@
 #pragma once
 // Runs brakken-inspect with arguments and collects its exit status and both output streams.
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+#include "core/paths.hpp"
 
 namespace brakken::testing_inspect {
 
@@ -17,10 +21,16 @@ struct Run {
     std::string err;
 };
 
+// One argument for the shell, whatever it holds (cmd.exe knows only double quotes, and no path or
+// name on Windows holds one).
 inline std::string quoted(const std::string& s) {
+#if defined(_WIN32)
+    return "\"" + s + "\"";
+#else
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+#endif
 }
 
 inline std::string slurp(const std::filesystem::path& p) {
@@ -33,9 +43,18 @@ inline std::string slurp(const std::filesystem::path& p) {
 inline Run run_inspect(const std::string& args, const std::filesystem::path& scratch) {
     const auto out = scratch / "stdout.txt";
     const auto err = scratch / "stderr.txt";
-    const std::string cmd = quoted(BRAKKEN_INSPECT_EXE) + " " + args + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const std::string cmd = quoted(BRAKKEN_INSPECT_EXE) + " " + args + " >" + quoted(core::path_utf8(out)) + " 2>" +
+                            quoted(core::path_utf8(err));
+#if defined(_WIN32)
+    // cmd.exe /c drops the first and the last quote of a line that starts with one, hence the outer
+    // pair; the wide call keeps Korean in the paths whatever the code page. It returns the
+    // program's exit status itself.
+    const int status = _wsystem(core::utf8_path("\"" + cmd + "\"").c_str());
+#else
     const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    return {status, slurp(out), slurp(err)};
 }
 
 }  // namespace brakken::testing_inspect

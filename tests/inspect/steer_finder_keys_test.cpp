@@ -7,13 +7,15 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "run_inspect.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using testing_inspect::quoted;
 using testing_inspect::run_inspect;
 
 TEST(InspectSteerAndFinder, BearingsAndTheWantedDirection) {
-    const auto dir = std::filesystem::temp_directory_path() / core::utf8_path("brakken_검사_steer");
+    const auto dir = std::filesystem::temp_directory_path() /
+                     core::utf8_path("brakken_검사_steer_" + std::to_string(test_support::process_id()));
     std::filesystem::create_directories(dir);
     const auto chest = core::read_image(core::data_path("templates/map/chest.png"));
     ASSERT_TRUE(chest.has_value()) << "the simulator's template pack is exported into the data folder";

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "sim/sim.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using launcher::RunResult;
@@ -160,7 +159,7 @@ TEST_F(Worker, ErrorsAreReportedByTypeAndMessageUntilTheFifth) {
 // A damaged template in the data folder: named once before the menus, nothing sent, no run.
 TEST_F(Worker, DamagedDataFileIsNamedOnceBeforeAnyInput) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("brakken_damaged_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("brakken_damaged_" + std::to_string(test_support::process_id()));
     fs::remove_all(dir);
     fs::copy(core::data_dir(), dir, fs::copy_options::recursive);
     std::ofstream(dir / "templates" / "map" / "깨짐.png") << "not a picture";

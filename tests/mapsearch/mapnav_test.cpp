@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <opencv2/imgproc.hpp>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "mapsearch/mapnav.hpp"
 #include "sim/sim.hpp"
+#include "support/process_id.hpp"
 
 using namespace brakken;
 using namespace brakken::mapnav;
@@ -44,7 +43,8 @@ struct MapFolder : ::testing::Test {
     cv::Mat book = grey_noise(24, 1), mask = grey_noise(24, 2), chest = grey_noise(28, 3);
 
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("brakken_mapnav_" + std::to_string(::getpid()));
+        root = std::filesystem::temp_directory_path() /
+               ("brakken_mapnav_" + std::to_string(test_support::process_id()));
         std::filesystem::create_directories(root / "templates" / "map_items");
         std::filesystem::create_directories(root / "templates" / "map_chest");
         add("map_items", "빈책", book);

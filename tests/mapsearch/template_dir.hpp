@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <opencv2/core.hpp>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "mapsearch/gamemap.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::test_support {
 
@@ -19,7 +18,7 @@ class TemplateDir {
 public:
     TemplateDir() {
         root_ = std::filesystem::temp_directory_path() /
-                ("brakken_tpl_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+                ("brakken_tpl_" + std::to_string(test_support::process_id()) + "_" + std::to_string(counter()++));
         std::filesystem::create_directories(root_ / "templates" / "map");
         core::set_data_dir_override(root_);
         gamemap::_templates_cache_clear();

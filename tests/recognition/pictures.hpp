@@ -4,14 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#if defined(_WIN32)
-#include <process.h>
-#define BRAKKEN_TEST_PID _getpid()
-#else
-#include <unistd.h>
-#define BRAKKEN_TEST_PID ::getpid()
-#endif
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -21,6 +13,7 @@
 #include "recognition/menu_templates.hpp"
 #include "recognition/regions.hpp"
 #include "support/noise.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::testing_pictures {
 
@@ -44,7 +37,7 @@ public:
     explicit TempDataDir(const std::string& tag) {
         // The process id keeps test programs that run side by side (ctest -j) out of each other's way.
         root_ = std::filesystem::temp_directory_path() /
-                core::utf8_path("brakken_데이터_" + tag + "_" + std::to_string(BRAKKEN_TEST_PID));
+                core::utf8_path("brakken_데이터_" + tag + "_" + std::to_string(test_support::process_id()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "templates" / "menu");
         core::set_data_dir_override(root_);

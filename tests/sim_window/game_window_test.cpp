@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +18,7 @@
 
 #include "sim/window/play_driver.hpp"
 #include "sim/window/qt_game_window.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::sim {
 namespace {
@@ -36,7 +35,7 @@ protected:
 
     void SetUp() override {
         events_ = std::filesystem::temp_directory_path() /
-                  ("brakken-window-events-" + std::to_string(::getpid()) + ".jsonl");
+                  ("brakken-window-events-" + std::to_string(test_support::process_id()) + ".jsonl");
         PlayOptions options;
         options.start_running = true;
         options.events = events_;

@@ -1,17 +1,12 @@
-// The flags of `brakken-sim play`: what each one sets, and the one-line refusal of a bad one,
-// both from the parser and from the program itself (which makes no window for a bad flag).
+// The flags of `brakken-sim play`: what each one sets, and the parser's one-line refusal of a bad
+// one.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/testkit/child_process.hpp"
 #include "sim/window/play_options.hpp"
 
 namespace brakken::sim {
@@ -76,57 +71,6 @@ TEST(PlayArgs, MalformedFlagIsNamedOnOneLine) {
         EXPECT_NE(parsed.error->find(c.names), std::string::npos) << *parsed.error;
         EXPECT_EQ(parsed.error->find('\n'), std::string::npos);
     }
-}
-
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The program refuses before it reaches for a display: no DISPLAY is needed to see the status.
-TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLine) {
-    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-args-" + std::to_string(::getpid()));
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--speed", "fast"}, {"--bogus"}, {"--revives"}}) {
-        SCOPED_TRACE(args.front());
-        std::filesystem::remove(out);
-        std::vector<std::string> argv = {BRAKKEN_SIM_EXE, "play"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        testkit::ChildProcess program(argv, {{}, {{"DISPLAY", ":9999"}}, out});
-        EXPECT_EQ(program.wait_exit(10.0), 2);
-        const auto lines = lines_of(out);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines.front().rfind("brakken-sim play: ", 0), 0u) << lines.front();
-    }
-    std::filesystem::remove(out);
-}
-
-// What stops the game before its window: one line naming the cause, status 1.
-TEST(PlayProgram, NoDisplayOrUnwritableEventsFileEndsWithStatusOne) {
-    struct Case {
-        std::vector<std::string> args;
-        std::map<std::string, std::string> env;
-        std::string named;
-    };
-    const std::vector<Case> cases = {
-        {{"--events", "/nonexistent-dir/ev.jsonl"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "/nonexistent-dir/ev.jsonl"},
-        {{}, {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}}, "':9999'"},
-    };
-    const auto out = std::filesystem::temp_directory_path() / ("brakken-play-stop-" + std::to_string(::getpid()));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.named);
-        std::filesystem::remove(out);
-        std::vector<std::string> argv = {BRAKKEN_SIM_EXE, "play"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        testkit::ChildProcess program(argv, {{}, c.env, out});
-        EXPECT_EQ(program.wait_exit(10.0), 1);
-        const auto lines = lines_of(out);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines.front().find(c.named), std::string::npos) << lines.front();
-    }
-    std::filesystem::remove(out);
 }
 
 }  // namespace

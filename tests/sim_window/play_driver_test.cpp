@@ -2,7 +2,6 @@
 // of wall-clock time, and what the file holds after a run that the stage's end closes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/window/play_driver.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::sim {
 namespace {
 
 struct EventsFile {
-    EventsFile() : path(std::filesystem::temp_directory_path() / ("brakken-driver-" + std::to_string(::getpid()) + ".jsonl")) {}
+    EventsFile()
+        : path(std::filesystem::temp_directory_path() /
+               ("brakken-driver-" + std::to_string(test_support::process_id()) + ".jsonl")) {}
     ~EventsFile() { std::filesystem::remove(path); }
     // Parsed keeping the order of the keys as written.
     std::vector<nlohmann::ordered_json> lines() const {

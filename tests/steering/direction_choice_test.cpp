@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "steering/direction_choice.hpp"
@@ -123,7 +124,7 @@ TEST(Quantize, SectorsAndTies) {
         {1, 0, "right"},     {0, -1, "up"},        {1, 1, "downright"}, {-3, 1, "left"},
         {-1, -1, "upleft"},  {0, 2, "down"},       {0.00005, 0, std::nullopt},
         // 22.5 degrees exactly between "right" and "downright": the earlier name wins.
-        {std::cos(M_PI / 8), std::sin(M_PI / 8), "right"},
+        {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), "right"},
     };
     for (const auto& c : cases) EXPECT_EQ(quantize(c.x, c.y), c.name) << c.x << "," << c.y;
 }

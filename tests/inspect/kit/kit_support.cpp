@@ -13,13 +13,15 @@
 #include "sim/screens.hpp"
 #include "sim/sim.hpp"
 #include "sim/world_art.hpp"
+#include "support/process_id.hpp"
 
 namespace brakken::kit_test {
 
 using testing_inspect::quoted;
 
 Scratch::Scratch(const std::string& name)
-    : dir(fs::temp_directory_path() / core::utf8_path("brakken_키트_" + name + "_" + std::to_string(::getpid()))) {
+    : dir(fs::temp_directory_path() /
+          core::utf8_path("brakken_키트_" + name + "_" + std::to_string(test_support::process_id()))) {
     fs::remove_all(dir);
     fs::create_directories(dir);
 }

@@ -1,0 +1,134 @@
+// brakken-play as a child process (it changes its working folder, so it is not run inside the
+// test): a wrong command line is refused on one line before anything is written, and short real
+// runs of `table` and `demo` leave the files they promise.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testkit/child_process.hpp"
+#include "support/process_id.hpp"
+
+namespace brakken::play {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh folder of the test's own under the temporary folder.
+struct Scratch {
+    fs::path dir = fs::temp_directory_path() /
+                   ("brakken-play-test-" + std::to_string(test_support::process_id()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Scratch() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+};
+
+// The program itself: status 2, one line, and no output folder made.
+TEST(PlayBench, WrongArgumentEndsWithStatusTwoAndWritesNothing) {
+    const Scratch scratch;
+    const fs::path out = scratch.dir / "out";
+    const fs::path log = scratch.dir / "log.txt";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"table", out.string(), "--players", "Brakken,rnadom"},
+             {"demo", out.string(), "--seed", "0"},
+             {"table", out.string(), "--seeds"},
+             {"show", out.string()}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        fs::remove(log);
+        std::vector<std::string> argv = {BRAKKEN_PLAY_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testkit::ChildProcess program(argv, {scratch.dir, {}, log});
+        EXPECT_EQ(program.wait_exit(20.0), 2);
+        const auto lines = lines_of(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().rfind("brakken-play: ", 0), 0u) << lines.front();
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Whole runs at full speed on the test clock; a 20-second stage keeps them short.
+TEST(PlayBench, ShortTableHasARowPerPlayerAndAChart) {
+    const Scratch scratch;
+    const fs::path out = scratch.dir / "table";
+    testkit::ChildProcess program({BRAKKEN_PLAY_EXE, "table", out.string(), "--seeds", "1", "--first-seed", "3",
+                                   "--stage-seconds", "20", "--players", "Brakken,random,still"},
+                                  {scratch.dir, {}, scratch.dir / "log.txt"});
+    ASSERT_EQ(program.wait_exit(240.0), 0) << text_of(scratch.dir / "log.txt");
+    const std::string md = text_of(out / "play_table.md");
+    for (const char* row : {"| 3 | Brakken | ", "| 3 | random | ", "| 3 | still | "})
+        EXPECT_NE(md.find(row), std::string::npos) << row << "\n" << md;
+    EXPECT_EQ(md.find("no run"), std::string::npos) << md;
+    EXPECT_GT(fs::file_size(out / "play_chart.png"), 1000u);
+    EXPECT_TRUE(fs::exists(out / "logs" / "worker_seed3.log"));
+}
+
+// A data folder that does not hold the recipe database: one line naming it, status 1, no folder.
+TEST(PlayBench, MissingRecipeDatabaseIsNamedOnOneLine) {
+    const Scratch scratch;
+    const fs::path out = scratch.dir / "out";
+    const fs::path log = scratch.dir / "log.txt";
+    for (const char* command : {"demo", "table"}) {
+        SCOPED_TRACE(command);
+        fs::remove(log);
+        testkit::ChildProcess program({BRAKKEN_PLAY_EXE, command, out.string()},
+                                      {scratch.dir, {{"BRAKKEN_DATA_DIR", (scratch.dir / "empty").string()}}, log});
+        EXPECT_EQ(program.wait_exit(20.0), 1);
+        const auto lines = lines_of(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find("recipe_db.yaml"), std::string::npos) << lines.front();
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// The data folder is given relative to where the program starts, as a user would type it; the
+// program works in its output folder and must still find it.
+TEST(PlayBench, ShortDemoLeavesItsFolder) {
+    const Scratch scratch;
+    const char* data = std::getenv("BRAKKEN_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const fs::path relative_data = fs::relative(data, scratch.dir);
+    ASSERT_TRUE(relative_data.is_relative()) << relative_data;
+    testkit::ChildProcess program({BRAKKEN_PLAY_EXE, "demo", scratch.dir.string(), "--seed", "2",
+                                   "--stage-seconds", "20"},
+                                  {scratch.dir, {{"BRAKKEN_DATA_DIR", relative_data.string()}}, scratch.dir / "log.txt"});
+    ASSERT_EQ(program.wait_exit(240.0), 0) << text_of(scratch.dir / "log.txt");
+    std::vector<fs::path> demos;
+    for (const auto& e : fs::directory_iterator(scratch.dir))
+        if (e.is_directory() && e.path().filename().string().rfind("demo_", 0) == 0) demos.push_back(e.path());
+    ASSERT_EQ(demos.size(), 1u);
+    const fs::path folder = demos.front();
+    for (const char* picture : {"contact_sheet.png", "hp_level.png"})
+        EXPECT_GT(fs::file_size(folder / picture), 1000u) << picture;
+    EXPECT_NE(text_of(folder / "summary.txt").find("run "), std::string::npos);
+    // The run log the agent writes in the folder it runs in.
+    bool run_log = false;
+    if (fs::is_directory(folder / "logs"))
+        for (const auto& e : fs::directory_iterator(folder / "logs"))
+            run_log = run_log || (e.path().filename().string().rfind("run_", 0) == 0 && e.file_size() > 0);
+    EXPECT_TRUE(run_log) << "no run log in " << folder / "logs";
+}
+
+}  // namespace
+}  // namespace brakken::play
