@@ -10,6 +10,7 @@
 #include "core/error_kind.hpp"
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
+#include "platform/arguments.hpp"
 #include "platform/platform.hpp"
 #ifdef _WIN32
 #include "platform/win32/win32_entry.hpp"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
 #endif
     core::remember_console_streams();
 
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
     std::unique_ptr<platform::Platform> desktop;
     try {
         return run_agent::main(

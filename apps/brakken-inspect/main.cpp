@@ -8,6 +8,7 @@
 
 #include "core/paths.hpp"
 #include "inspect.hpp"
+#include "platform/arguments.hpp"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::vector<std::string> take_data_option(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     try {
-        std::vector<std::string> args = take_data_option(std::vector<std::string>(argv + 1, argv + argc));
+        std::vector<std::string> args = take_data_option(brakken::platform::program_arguments(argc, argv));
         if (args.empty()) throw InputError(usage());
         for (const auto& c : brakken::inspect::commands()) {
             if (c.name == args.front()) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -24,6 +24,7 @@
 #endif
 
 #include "core/paths.hpp"
+#include "platform/arguments.hpp"
 #include "core/tee.hpp"
 #include "decision/recipe_db.hpp"
 #include "play/play_args.hpp"
@@ -125,7 +126,7 @@ int demo(const play::PlayArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const play::PlayArgs args = play::parse_play_args(std::vector<std::string>(argv + 1, argv + argc));
+    const play::PlayArgs args = play::parse_play_args(platform::program_arguments(argc, argv));
     if (args.error) {
         std::fprintf(stderr, "brakken-play: %s\n", args.error->c_str());
         return 2;

@@ -10,6 +10,7 @@
 
 #include "core/interrupt.hpp"
 #include "platform/win32/win32_console_control.hpp"
+#include "platform/win32/win32_entry.hpp"
 #include "support/desktop_fixture.hpp"
 
 namespace brakken::win32_test {
@@ -25,6 +26,18 @@ TEST(ConsoleControl, CtrlCAndCtrlBreakRaiseTheInterruption) {
     core::clear_interrupt();
     EXPECT_FALSE(platform::win32::handle_console_control(99, 0));
     EXPECT_FALSE(core::interrupt_requested());
+}
+
+// Korean words, quoted spaces and backslashes come through as the C runtime would split them,
+// in UTF-8 rather than the narrow argv's code page.
+TEST(ConsoleArguments, CommandLineIsSplitIntoUtf8Words) {
+    using platform::win32::utf8_arguments_of;
+    EXPECT_EQ(utf8_arguments_of(L"brakken-inspect.exe cut \"C:\\샷 폴더\\a.png\" --name 채찍"),
+              (std::vector<std::string>{"cut", "C:\\샷 폴더\\a.png", "--name", "채찍"}));
+    EXPECT_EQ(utf8_arguments_of(L"\"C:\\Program Files\\b.exe\" \"\" 빈책"), (std::vector<std::string>{"", "빈책"}));
+    EXPECT_TRUE(utf8_arguments_of(L"b.exe").empty());
+    EXPECT_TRUE(utf8_arguments_of(L"").empty());
+    EXPECT_FALSE(platform::win32::utf8_arguments().empty());  // this test program is started with its filter
 }
 
 using ConsoleClose = DesktopTest;

@@ -2,7 +2,16 @@
 // What Brakken's console programs do first on Windows (the launcher calls release_held_input on
 // its way out too). No Windows header here: apps include this inside #ifdef _WIN32.
 
+#include <string>
+#include <vector>
+
 namespace brakken::platform::win32 {
+
+// The program's arguments without its own name, in UTF-8. The narrow argv of main arrives in
+// the system's code page, which cannot hold Korean item and character names.
+std::vector<std::string> utf8_arguments();
+// The same split of a given command line, whose first word is the program.
+std::vector<std::string> utf8_arguments_of(const std::wstring& command_line);
 
 // The console shows UTF-8 (Korean log lines readable); Ctrl+C and Ctrl+Break raise the core
 // interruption, so held keys are let go on the ordinary way out; closing the console window,
