@@ -24,9 +24,9 @@
 #endif
 
 #include "core/paths.hpp"
-#include "platform/arguments.hpp"
 #include "core/tee.hpp"
 #include "decision/recipe_db.hpp"
+#include "platform/arguments.hpp"
 #include "play/play_args.hpp"
 #include "play/play_report.hpp"
 #include "play/play_session.hpp"
