@@ -33,6 +33,11 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
         out.error = fmt::format("[오류] 주행 시간 '{}'은(는) 정수 초가 아닙니다 (예: brakken-agent 60)", args[0]);
         return out;
     }
+    // A negative length would end the session before it starts and still report success.
+    if (value < 0) {
+        out.error = fmt::format("[오류] 주행 시간 '{}'은(는) 0 이상이어야 합니다 (예: brakken-agent 60)", args[0]);
+        return out;
+    }
     out.seconds = value;
     return out;
 }

@@ -145,7 +145,7 @@ struct ConsoleFixture : AgentFixture {
 }  // namespace
 
 TEST_F(ConsoleFixture, BadArgumentIsRefusedBeforeAnyWindowSearch) {
-    for (const char* bad : {"abc", "8.5", "", "1e3", "9999999999999"}) {
+    for (const char* bad : {"abc", "8.5", "", "1e3", "9999999999999", "-3"}) {
         EXPECT_EQ(run_agent::main(opener, {bad}), 2) << bad;
         EXPECT_NE(output.err().find(std::string("'") + bad + "'"), std::string::npos);
     }
@@ -158,7 +158,7 @@ TEST_F(ConsoleFixture, ArgumentParsing) {
     EXPECT_EQ(run_agent::parse_session_arg({}).seconds, 60);
     EXPECT_EQ(run_agent::parse_session_arg({"8"}).seconds, 8);
     EXPECT_EQ(run_agent::parse_session_arg({" +12 "}).seconds, 12);
-    EXPECT_TRUE(run_agent::parse_session_arg({"-3"}).error.empty());
+    EXPECT_EQ(run_agent::parse_session_arg({"0"}).seconds, 0);
 }
 
 TEST_F(ConsoleFixture, NoWindowWrongSizeAndNoFocusEndBeforeInput) {
