@@ -11,6 +11,7 @@
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "platform/arguments.hpp"
 #include "sim/sheet.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
@@ -37,42 +38,43 @@ std::optional<brakken::sim::Screen> parse_screen(const std::string& name) {
     return std::nullopt;
 }
 
-int render_one(int argc, char** argv) {
+// args: "render", SCREEN, OUT.png, then optionally SEED and "noise".
+int render_one(const std::vector<std::string>& args) {
     using namespace brakken;
-    const auto screen = parse_screen(argv[2]);
+    const auto screen = parse_screen(args[1]);
     if (!screen) {
-        std::fprintf(stderr, "brakken-sim: unknown screen '%s'\n", argv[2]);
+        std::fprintf(stderr, "brakken-sim: unknown screen '%s'\n", args[1].c_str());
         return usage();
     }
     std::uint64_t seed = 1;
-    if (argc > 4) {
-        const std::string text = argv[4];
+    if (args.size() > 3) {
+        const std::string& text = args[3];
         const bool digits = !text.empty() && text.size() < 20 && text.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
-            std::fprintf(stderr, "brakken-sim: the seed must be a whole number, not '%s'\n", argv[4]);
+            std::fprintf(stderr, "brakken-sim: the seed must be a whole number, not '%s'\n", text.c_str());
             return 2;
         }
         seed = std::stoull(text);
     }
-    if (argc > 5 && std::string(argv[5]) != "noise") {
-        std::fprintf(stderr, "brakken-sim: the last argument can only be 'noise', not '%s'\n", argv[5]);
+    if (args.size() > 4 && args[4] != "noise") {
+        std::fprintf(stderr, "brakken-sim: the last argument can only be 'noise', not '%s'\n", args[4].c_str());
         return 2;
     }
     sim::State state = sim::sample_state(*screen, seed);
-    state.noise.enabled = argc > 5;
-    if (!core::write_png(core::utf8_path(argv[3]), sim::render(state))) {
-        std::fprintf(stderr, "brakken-sim: cannot write %s\n", argv[3]);
+    state.noise.enabled = args.size() > 4;
+    if (!core::write_png(core::utf8_path(args[2]), sim::render(state))) {
+        std::fprintf(stderr, "brakken-sim: cannot write %s\n", args[2].c_str());
         return 1;
     }
     return 0;
 }
 
-int play(int argc, char** argv) {
+int play(const char* program, const std::vector<std::string>& args) {
 #ifdef BRAKKEN_SIM_WINDOW
-    return brakken::sim::play_main(argv[0], std::vector<std::string>(argv + 2, argv + argc));
+    return brakken::sim::play_main(program, std::vector<std::string>(args.begin() + 1, args.end()));
 #else
-    (void)argc;
-    (void)argv;
+    (void)program;
+    (void)args;
     std::fprintf(stderr, "brakken-sim: this build has no window (Qt 6 was not found)\n");
     return 1;
 #endif
@@ -82,11 +84,13 @@ int play(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace brakken;
-    if (argc >= 2 && std::string(argv[1]) == "play") return play(argc, argv);
-    if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "render") return render_one(argc, argv);
-    if (argc != 3) return usage();
-    const std::string command = argv[1];
-    const auto target = core::utf8_path(argv[2]);
+    // In UTF-8 on every system, so that an output path may hold Korean names.
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    if (!args.empty() && args[0] == "play") return play(argv[0], args);
+    if (args.size() >= 3 && args.size() <= 5 && args[0] == "render") return render_one(args);
+    if (args.size() != 2) return usage();
+    const std::string& command = args[0];
+    const auto target = core::utf8_path(args[1]);
     try {
         if (command == "export-templates") {
             const sim::PackReport report = sim::export_templates(target);
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
         }
         if (command == "sheet") {
             if (!core::write_png(target, sim::contact_sheet())) {
-                std::fprintf(stderr, "brakken-sim: cannot write %s\n", argv[2]);
+                std::fprintf(stderr, "brakken-sim: cannot write %s\n", args[1].c_str());
                 return 1;
             }
             return 0;
@@ -104,6 +108,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brakken-sim: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "brakken-sim: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "brakken-sim: unknown command '%s'\n", command.c_str());
     return usage();
 }
