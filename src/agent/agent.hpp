@@ -243,6 +243,9 @@ void check_data_files();
 // The background shift between two frames, measured on a quiet patch in the lower-left
 // corner; absent when no reliable measurement is possible.
 std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame);
+// The part of a frame of `frame` size that _bg_shift reads of the previous frame; empty when the
+// frame is too small to hold it.
+cv::Rect _bg_patch(cv::Size frame);
 
 // This run's live-shot folder, older run folders pruned; absent (and nothing touched) when
 // live shots are off.

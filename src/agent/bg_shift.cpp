@@ -19,14 +19,20 @@ constexpr int SEARCH_MARGIN = 100;
 constexpr double MATCH_MIN = 0.5;
 }  // namespace
 
+cv::Rect _bg_patch(cv::Size frame) {
+    const cv::Rect patch(PATCH_X, frame.height - PATCH_FROM_BOTTOM, PATCH, PATCH);
+    return (patch & cv::Rect({}, frame)) == patch ? patch : cv::Rect();
+}
+
 std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame) {
     const cv::Mat& prev = prev_frame.mat;
     const cv::Mat& cur = cur_frame.mat;
     if (prev.empty() || cur.empty() || prev.type() != cur.type()) return std::nullopt;
     const int h = prev.rows, w = prev.cols;
-    const int px = PATCH_X, py = h - PATCH_FROM_BOTTOM;
-    if (py < 0 || px + PATCH > w || py + PATCH > h) return std::nullopt;
-    const cv::Mat patch = prev(cv::Rect(px, py, PATCH, PATCH));
+    const cv::Rect where = _bg_patch(prev.size());
+    if (where.empty()) return std::nullopt;
+    const int px = where.x, py = where.y;
+    const cv::Mat patch = prev(where);
 
     // A featureless patch matches everywhere equally; its best place says nothing.
     cv::Scalar mean, spread;

@@ -17,11 +17,16 @@ void Agent::_measure_movement(const BgrFrame& frame, double now) {
     if (now - _move_check_last < MOVE_CHECK_INTERVAL) return;
 
     // The tick's frame buffer is refilled by the next capture, so the window keeps a copy; the
-    // previous copy's buffer becomes the spare for the next one.
+    // previous copy's buffer becomes the spare for the next one. Of a stored frame the next
+    // measurement reads only the patch it looks for again, so only that part is copied (a whole
+    // frame is 4 MB): the rest of the buffer holds black or older pixels.
     std::optional<BgrFrame> prev = std::move(_move_check_frame);
     std::set<std::string> dirs;
     dirs.swap(_window_dirs);
-    frame.mat.copyTo(_spare_frame.mat);
+    cv::Mat& kept = _spare_frame.mat;
+    if (kept.size() != frame.mat.size() || kept.type() != frame.mat.type())
+        kept = cv::Mat::zeros(frame.mat.size(), frame.mat.type());
+    if (const cv::Rect part = _bg_patch(frame.mat.size()); !part.empty()) frame.mat(part).copyTo(kept(part));
     _move_check_frame = std::move(_spare_frame);
     _move_check_last = now;
 
