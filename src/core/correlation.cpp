@@ -70,17 +70,14 @@ float CorrTemplate::score_at(const cv::Mat& picture, cv::Point at) const {
     CV_Assert(picture.type() == CV_8UC3 && at.x >= 0 && at.y >= 0 && at.x + size_.width <= picture.cols &&
               at.y + size_.height <= picture.rows);
     if (flat_) return 1.0f;
-    std::int64_t sum[CHANNELS] = {}, cross[CHANNELS] = {}, squares = 0;
-    for (int y = 0; y < size_.height; ++y) {
-        const uchar* w = picture.ptr<uchar>(at.y + y) + at.x * CHANNELS;
-        const uchar* t = pixels_.ptr<uchar>(y);
-        for (int x = 0; x < size_.width * CHANNELS; x += CHANNELS)
-            for (int c = 0; c < CHANNELS; ++c) {
-                sum[c] += w[x + c];
-                squares += w[x + c] * w[x + c];
-                cross[c] += w[x + c] * t[x + c];
-            }
-    }
+    // Whole numbers throughout, so the sums do not depend on their order.
+    std::int64_t sums[2 * CHANNELS + 1];
+    correlation_kernels().window_sums(picture.ptr<uchar>(at.y) + at.x * CHANNELS, picture.step[0], pixels_.data,
+                                      pixels_.step[0], static_cast<std::size_t>(size_.width),
+                                      static_cast<std::size_t>(size_.height), sums);
+    const std::int64_t* sum = sums;
+    const std::int64_t* cross = sums + CHANNELS;
+    const std::int64_t squares = sums[2 * CHANNELS];
     // The correlation with the template less its means, and the window's spread, by the rules
     // of the transformed scores (core/window_spread.hpp and the normalisation).
     const double inv_area = 1.0 / static_cast<double>(size_.area());

@@ -27,6 +27,12 @@ struct CorrelationKernels {
     // Per channel, the sum and the sum of squares of `pixels` pixels of three channels: out[c] and
     // out[3 + c].
     void (*channel_sums)(const std::uint8_t* row, std::size_t pixels, std::int32_t* out);
+    // Of a window of `width` x `height` pixels and a template of the same size (three channels
+    // each, rows `window_step` and `templ_step` bytes apart): per channel the window's sum
+    // (out[c]) and its products with the template (out[3 + c]), and the window's sum of squares
+    // over all channels (out[6]).
+    void (*window_sums)(const std::uint8_t* window, std::size_t window_step, const std::uint8_t* templ,
+                        std::size_t templ_step, std::size_t width, std::size_t height, std::int64_t* out);
     // matchTemplate's last step for `n` placements: r = num x inverse x scale, kept where
     // |r| < 1; up to 1.125 (a window flat or nearly so, or rounding) it counts as +-1, beyond
     // (and for an infinite or undefined ratio) as 0. `out` may be `num`.

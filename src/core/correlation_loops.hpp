@@ -81,6 +81,52 @@ void channel_sums(const std::uint8_t* row, std::size_t pixels, std::int32_t* out
     out[0] = s0, out[1] = s1, out[2] = s2, out[3] = q0, out[4] = q1, out[5] = q2;
 }
 
+void window_sums(const std::uint8_t* window, std::size_t window_step, const std::uint8_t* templ, std::size_t templ_step,
+                 std::size_t width, std::size_t height, std::int64_t* out) {
+    // 24 lanes: eight pixels of three channels, so that lane j always holds channel j % 3. The
+    // lanes hold 32 bits; they are emptied into the totals before a square could overflow them.
+    constexpr std::size_t LANES = 24;
+    constexpr std::size_t MOST_BLOCKS = 30000;  // 30000 x 255^2 < 2^31
+    std::int32_t sums[LANES] = {}, squares[LANES] = {}, cross[LANES] = {};
+    std::int64_t s[3] = {}, x[3] = {}, q = 0;
+    const auto empty_lanes = [&] {
+        for (std::size_t j = 0; j < LANES; ++j) {
+            s[j % 3] += sums[j];
+            x[j % 3] += cross[j];
+            q += squares[j];
+            sums[j] = squares[j] = cross[j] = 0;
+        }
+    };
+    const std::size_t bytes = width * 3, whole = bytes / LANES * LANES;
+    std::size_t blocks = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* BRAKKEN_RESTRICT w = window + y * window_step;
+        const std::uint8_t* BRAKKEN_RESTRICT t = templ + y * templ_step;
+        if (blocks + whole / LANES > MOST_BLOCKS) {
+            empty_lanes();
+            blocks = 0;
+        }
+        blocks += whole / LANES;
+        for (std::size_t i = 0; i < whole; i += LANES) {
+            BRAKKEN_IVDEP
+            for (std::size_t j = 0; j < LANES; ++j) {
+                const std::int32_t v = w[i + j];
+                sums[j] += v;
+                squares[j] += v * v;
+                cross[j] += v * static_cast<std::int32_t>(t[i + j]);
+            }
+        }
+        for (std::size_t i = whole; i < bytes; ++i) {
+            const std::int64_t v = w[i];
+            s[i % 3] += v;
+            q += v * v;
+            x[i % 3] += v * t[i];
+        }
+    }
+    empty_lanes();
+    out[0] = s[0], out[1] = s[1], out[2] = s[2], out[3] = x[0], out[4] = x[1], out[5] = x[2], out[6] = q;
+}
+
 void normalise(std::size_t n, const float* num, const float* inverse, float scale, float* out) {
     BRAKKEN_IVDEP
     for (std::size_t i = 0; i < n; ++i) {
@@ -171,7 +217,7 @@ OpenCount count_open(const float* c, const float* s2, std::size_t n, float need,
 }  // namespace
 
 CorrelationKernels correlation_kernel_table() {
-    return {&conj_product3, &conj_product1, &column_sums,      &channel_sums, &normalise,
+    return {&conj_product3, &conj_product1,  &column_sums, &channel_sums,      &window_sums, &normalise,
             &inverse_spread, &axis_row,      &move_columns, &window_deviations, &count_open};
 }
 

@@ -39,6 +39,10 @@ void expect_like_library(const cv::Mat& pic, const cv::Mat& templ) {
     p.scores(t, ours);
     ASSERT_EQ(ours.size(), ref.size());
     EXPECT_LT(cv::norm(ours, ref, cv::NORM_INF), 1e-4);
+    // One placement at a time, as the searches score the few that a bound leaves.
+    for (int y = 0; y < ref.rows; y += std::max(1, ref.rows / 7))
+        for (int x = 0; x < ref.cols; x += std::max(1, ref.cols / 7))
+            EXPECT_NEAR(t.score_at(pic, {x, y}), ref.at<float>(y, x), 1e-4) << "at " << x << "," << y;
 
     double ref_best = 0;
     cv::Point ref_at;
