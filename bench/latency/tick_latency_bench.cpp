@@ -57,6 +57,9 @@ public:
         if (seconds == run_agent::TICK && last_wake_) {
             work_ms.push_back(ms_since(*last_wake_));
             work_cpu_ms.push_back(thread_cpu_ms() - last_wake_cpu_);
+            // The movement step counts its ticks after the step: the one just done searched for
+            // chests when the count before it was a multiple of three.
+            chest_tick.push_back(agent && agent->ticks > 0 && (agent->ticks - 1) % 3 == 0);
             const auto t = Steady::now();
             const double c = thread_cpu_ms();
             cv::resize(frame_, small_, cv::Size(frame_.cols / 5, frame_.rows / 5), 0, 0, cv::INTER_AREA);
@@ -67,7 +70,9 @@ public:
         last_wake_ = Steady::now();
         last_wake_cpu_ = thread_cpu_ms();
     }
+    const run_agent::Agent* agent = nullptr;  // read for its tick count, to tell the chest ticks apart
     std::vector<double> work_ms;
+    std::vector<bool> chest_tick;
     std::vector<double> yardstick_ms;
     std::vector<double> work_cpu_ms;
     std::vector<double> yardstick_cpu_ms;
@@ -87,6 +92,14 @@ double percentile(std::vector<double> v, double q) {
     const auto lo = static_cast<std::size_t>(at);
     const std::size_t hi = std::min(lo + 1, v.size() - 1);
     return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+// The values of the ticks that searched for chests (`chest` true) or of the others.
+std::vector<double> of_ticks(const std::vector<double>& values, const std::vector<bool>& chest_tick, bool chest) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < values.size() && i < chest_tick.size(); ++i)
+        if (chest_tick[i] == chest) out.push_back(values[i]);
+    return out;
 }
 
 double stage_seconds() {
@@ -127,6 +140,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
         core::ScopedClock use(clock);
         run_agent::focus(plat->windows(), *win);
         run_agent::Agent agent(*plat, *win, stage + 60.0);
+        clock.agent = &agent;
         agent.run();  // lets go of every key however it ends
 
         const double median = percentile(clock.work_ms, 0.5);
@@ -150,6 +164,15 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                     "resize median %.2f ms\n",
                     clock.work_ms.size(), agent.ended_reason.value_or("time limit").c_str(), median, median / yard,
                     p99, p99 / yard, yard, cpu_median, cpu_median / cpu_yard, cpu_p99, cpu_p99 / cpu_yard, cpu_yard);
+        // Apart: where the figures above come from (a third of the ticks search for chests).
+        for (const bool chest : {false, true}) {
+            const std::vector<double> cpu = of_ticks(clock.work_cpu_ms, clock.chest_tick, chest);
+            std::printf("  %s ticks (%zu), thread CPU: median %.2f ms (%.2f x), 90th percentile %.2f ms, "
+                        "99th percentile %.2f ms (%.2f x)\n",
+                        chest ? "chest-search" : "other", cpu.size(), percentile(cpu, 0.5),
+                        percentile(cpu, 0.5) / cpu_yard, percentile(cpu, 0.9), percentile(cpu, 0.99),
+                        percentile(cpu, 0.99) / cpu_yard);
+        }
     }
 }
 BENCHMARK(BM_TickWorkInTheLiveLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
