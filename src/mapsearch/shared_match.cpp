@@ -9,8 +9,10 @@ namespace brakken::gamemap {
 
 namespace {
 
-// Scoring the placements a bound leaves one by one costs about a transform's work at this many.
-constexpr std::size_t MOST_SCORED_ONE_BY_ONE = 2000;
+// Scoring the placements a bound leaves one by one costs about a transform's work at this many:
+// the whole live search box transformed and scored takes about 7.4 ms, one placement of a
+// chest template about 1.7 us.
+constexpr std::size_t MOST_SCORED_ONE_BY_ONE = 4000;
 
 // Far above the difference between a transformed score and the same worked out directly.
 constexpr double TRANSFORM_ROUNDING = 1e-3;
