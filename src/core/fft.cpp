@@ -208,7 +208,7 @@ template <class Body>
 void RealFft2d<T>::for_strips(std::size_t count, FftScratch<T>& scratch, const Body& body) const {
     T* const first = scratch.strips.reserve(strip_buffer_size());
     // Below this size a second thread costs more to wake than it saves. The menu titles' boards
-    // (about 480 x 288) are below it: alone they take a fifth less time than shared, waking the
+    // (at most 450 x 180) are below it: alone they take a fifth less time than shared, waking the
     // other thread for every pass; the live search box (1000 x 675) gains from sharing.
     constexpr long PARALLEL_MIN_POINTS = 512 * 512;
     if (count < 2 || static_cast<long>(h_) * w_ < PARALLEL_MIN_POINTS || cv::getNumThreads() < 2) {
