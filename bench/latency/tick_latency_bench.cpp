@@ -173,6 +173,19 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                         percentile(cpu, 0.5) / cpu_yard, percentile(cpu, 0.9), percentile(cpu, 0.99),
                         percentile(cpu, 0.99) / cpu_yard);
         }
+        // The slowest ticks by thread CPU, with their place in the run: whether the tail is the
+        // first ticks' setting up or spread over the run.
+        std::vector<std::size_t> order(clock.work_cpu_ms.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const std::size_t shown = std::min<std::size_t>(order.size(), 12);
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                          [&](std::size_t a, std::size_t b) { return clock.work_cpu_ms[a] > clock.work_cpu_ms[b]; });
+        std::printf("  slowest ticks (tick number: thread CPU ms, c = chest search):");
+        for (std::size_t k = 0; k < shown; ++k) {
+            const std::size_t i = order[k];
+            std::printf(" %zu: %.1f%s", i, clock.work_cpu_ms[i], i < clock.chest_tick.size() && clock.chest_tick[i] ? " c" : "");
+        }
+        std::printf("\n");
     }
 }
 BENCHMARK(BM_TickWorkInTheLiveLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

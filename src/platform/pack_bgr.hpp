@@ -1,6 +1,8 @@
 #pragma once
 // Screen pixels come as blue, green, red and a spare byte; frames are packed blue, green, red.
-// The capture of every tick goes through here, so each pixel is one 32-bit load and one
+// The Windows capture of every tick goes through here (the Win32 backend is also built where
+// there is no OpenCV, so it cannot use the library's conversion as the X11 backend does): each
+// pixel is one 32-bit load and one
 // overlapping 32-bit store instead of three byte copies: the spare byte written by one store is
 // overwritten by the next pixel's blue, and the row's last pixel is copied byte by byte so that
 // nothing is written past the row.
