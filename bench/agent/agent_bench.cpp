@@ -94,9 +94,20 @@ void BM_MovementStep(benchmark::State& state) {
     }
 }
 
+// The movement measurement of one tick in five: the lower-left patch of one frame looked for
+// in the next.
+void BM_BackgroundShift(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run_agent::_bg_shift(frames()[i & 1], frames()[(i + 1) & 1]));
+        ++i;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DispatchRunningTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SevenScreenTests)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrozenScreenShrink)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovementStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundShift)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_
     // buffers are kept between frames.
     thread_local core::CorrPicture area;
     area.assign(cur(cv::Rect(x0, y0, x1 - x0, y1 - y0)));
-    const core::CorrMatch found = area.best(core::CorrTemplate(patch));
+    const core::CorrMatch found = area.best_once(core::CorrTemplate(patch));
     if (!(found.score >= MATCH_MIN)) return std::nullopt;  // covered or changed too much
     return std::hypot(x0 + found.loc.x - px, y0 + found.loc.y - py);
 }

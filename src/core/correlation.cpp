@@ -20,6 +20,7 @@ struct Scratch {
     FftBuffer<float> product_re, product_im;
     std::vector<float> scores;  // the placements of one call
     FftScratch<float> fft;
+    CorrTemplate::Spectra once;  // of a template searched for once
 };
 
 Scratch& scratch() {
@@ -96,16 +97,23 @@ float CorrTemplate::score_at(const cv::Mat& picture, cv::Point at) const {
 }
 
 const CorrTemplate::Spectra& CorrTemplate::spectra(cv::Size fft_size, cv::Point corner) const {
-    return spectra_.get(fft_size, corner, size_, [&](const RealFft2d<float>& plan) {
+    return spectra_.get(fft_size, corner, size_, [&](const RealFft2d<float>&) {
         Spectra out;
-        const std::size_t n = plan.spectrum_size();
-        out.re.resize(n * CHANNELS);
-        out.im.resize(n * CHANNELS);
-        FftScratch<float> fft_scratch;
-        plan.forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, size_.height, size_.width, corner.x, corner.y,
-                         mean_.data(), out.re.data(), out.im.data(), fft_scratch);
+        spectra_into(fft_size, corner, out);
         return out;
     });
+}
+
+void CorrTemplate::spectra_into(cv::Size fft_size, cv::Point corner, Spectra& out) const {
+    CV_Assert(corner.x >= 0 && corner.y >= 0 && corner.x + size_.width <= fft_size.width &&
+              corner.y + size_.height <= fft_size.height);
+    const RealFft2d<float>& plan = real_fft_plan<float>(fft_size.height, fft_size.width);
+    const std::size_t n = plan.spectrum_size();
+    out.re.resize(n * CHANNELS);
+    out.im.resize(n * CHANNELS);
+    // The thread's buffers, which the picture's own transform of this size has already grown.
+    plan.forward_bgr(pixels_.ptr<std::uint8_t>(), pixels_.step, size_.height, size_.width, corner.x, corner.y,
+                     mean_.data(), out.re.data(), out.im.data(), scratch().fft);
 }
 
 void CorrPicture::assign(const cv::Mat& picture) {
@@ -158,13 +166,14 @@ const std::vector<float>& CorrPicture::spread(cv::Size templ, cv::Rect placement
     return slot->values;
 }
 
-void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) const {
+void CorrPicture::score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride,
+                             const CorrTemplate::Spectra* spectra) const {
     const std::size_t pw = static_cast<std::size_t>(placements.width);
     if (templ.flat()) {
         for (int y = 0; y < placements.height; ++y) std::fill_n(out + static_cast<std::size_t>(y) * out_stride, pw, 1.0f);
         return;
     }
-    const CorrTemplate::Spectra& t = templ.spectra(fft_size_, placements.tl());
+    const CorrTemplate::Spectra& t = spectra ? *spectra : templ.spectra(fft_size_, placements.tl());
     Scratch& s = scratch();
     const std::size_t n = plan_->spectrum_size();
     float* pr = s.product_re.reserve(n);
@@ -197,12 +206,23 @@ CorrMatch CorrPicture::best(const CorrTemplate& templ) const {
 }
 
 CorrMatch CorrPicture::best(const CorrTemplate& templ, cv::Rect placements) const {
+    return best_of(templ, placements, nullptr);
+}
+
+CorrMatch CorrPicture::best_once(const CorrTemplate& templ) const {
+    CV_Assert(fits(templ.size()));
+    Scratch& s = scratch();
+    if (!templ.flat()) templ.spectra_into(fft_size_, {0, 0}, s.once);
+    return best_of(templ, {0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1}, &s.once);
+}
+
+CorrMatch CorrPicture::best_of(const CorrTemplate& templ, cv::Rect placements, const CorrTemplate::Spectra* spectra) const {
     const cv::Rect valid(0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1);
     CV_Assert(fits(templ.size()) && (placements & valid) == placements && !placements.empty());
     Scratch& s = scratch();
     const std::size_t pw = static_cast<std::size_t>(placements.width);
     grow(s.scores, pw * static_cast<std::size_t>(placements.height));
-    score_area(templ, placements, s.scores.data(), pw);
+    score_area(templ, placements, s.scores.data(), pw, spectra);
     CorrMatch best{-std::numeric_limits<double>::infinity(), placements.tl()};
     float top = -std::numeric_limits<float>::infinity();
     for (int y = 0; y < placements.height; ++y) {

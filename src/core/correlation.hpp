@@ -50,6 +50,8 @@ public:
         std::vector<float> re, im;
     };
     const Spectra& spectra(cv::Size fft_size, cv::Point corner = {0, 0}) const;
+    // The same worked out into `out`, whose buffers are reused, and not kept.
+    void spectra_into(cv::Size fft_size, cv::Point corner, Spectra& out) const;
 
     // The score of the placement with the template's top-left corner at `at` of `picture`
     // (8-bit, three channels, the template inside it), worked out directly from whole-number
@@ -90,11 +92,18 @@ public:
     // coordinates).
     CorrMatch best(const CorrTemplate& templ) const;
     CorrMatch best(const CorrTemplate& templ, cv::Rect placements) const;
+    // The same over all placements for a template searched for only once (a patch of the last
+    // frame): its spectra go to the thread's buffers instead of being kept with it, so that a
+    // new template each time allocates nothing.
+    CorrMatch best_once(const CorrTemplate& templ) const;
 
 private:
     // The scores of the placements in `placements` (which must be valid) into `out`
-    // (placements.width values a row, row stride `out_stride`).
-    void score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride) const;
+    // (placements.width values a row, row stride `out_stride`), with the template's kept
+    // spectra or, where given, `spectra`.
+    void score_area(const CorrTemplate& templ, cv::Rect placements, float* out, std::size_t out_stride,
+                    const CorrTemplate::Spectra* spectra = nullptr) const;
+    CorrMatch best_of(const CorrTemplate& templ, cv::Rect placements, const CorrTemplate::Spectra* spectra) const;
     // Per placement of `placements`: one over the window's spread (core/window_spread.hpp),
     // infinite where matchTemplate takes the window as flat.
     const std::vector<float>& spread(cv::Size templ, cv::Rect placements) const;

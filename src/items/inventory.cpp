@@ -43,7 +43,7 @@ std::optional<double> icon_score(const CorrPicture& window, const identify::Name
     // A window clipped at the list's edge: the icon is squeezed to the window.
     cv::Mat squeezed;
     cv::resize(inventory_icon(templ.image), squeezed, window.size(), 0, 0, cv::INTER_AREA);
-    return window.best(CorrTemplate(squeezed)).score;
+    return window.best_once(CorrTemplate(squeezed)).score;
 }
 
 // The first template with the highest score; the best starts at -1.0.

@@ -49,6 +49,10 @@ void expect_like_library(const cv::Mat& pic, const cv::Mat& templ) {
     cv::minMaxLoc(ref, nullptr, &ref_best, nullptr, &ref_at);
     const CorrMatch m = p.best(t);
     EXPECT_NEAR(m.score, ref_best, 1e-4);
+    // A template searched for once, its spectra in the thread's reused buffers: the same bits.
+    const CorrMatch once = p.best_once(CorrTemplate(templ));
+    EXPECT_EQ(once.score, m.score);
+    EXPECT_EQ(once.loc, m.loc);
     cv::Mat others = ref.clone();
     others.at<float>(ref_at) = -2.0f;
     double second = -2.0;
