@@ -53,18 +53,15 @@ public:
         const std::size_t row_out = static_cast<std::size_t>(region.width) * 3;
         blit(region);
         packed_.resize(row_out * static_cast<std::size_t>(region.height));
-        pack_bgr_row(static_cast<const std::uint8_t*>(bits_), packed_.data(),
-                     static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        pack_bgr(static_cast<const std::uint8_t*>(bits_), static_cast<std::size_t>(width_) * 4, packed_.data(), row_out,
+                 width_, height_);
         return ImageView{width_, height_, row_out, packed_.data()};
     }
 
     void grab_into(const Region& region, std::uint8_t* out, std::size_t stride) override {
         if (region.width <= 0 || region.height <= 0) return;
         blit(region);
-        const auto* source = static_cast<const std::uint8_t*>(bits_);
-        for (int y = 0; y < height_; ++y)
-            pack_bgr_row(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4,
-                         out + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width_));
+        pack_bgr(static_cast<const std::uint8_t*>(bits_), static_cast<std::size_t>(width_) * 4, out, stride, width_, height_);
     }
 
 private:

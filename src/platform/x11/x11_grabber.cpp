@@ -1,9 +1,6 @@
 // Screen capture: XShmGetImage into one shared-memory image per grabber, plain XGetImage where
 // MIT-SHM is missing (a remote display, a server without the extension), then packed BGR.
 
-// Before the X headers, whose macros (None, Status) the library's headers would trip over.
-#include <opencv2/imgproc.hpp>
-
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
@@ -15,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pack_bgr.hpp"
 #include "platform/x11/x11_backend.hpp"
 
 namespace brakken::platform::x11 {
@@ -47,11 +45,9 @@ void to_bgr(XImage& img, std::uint8_t* out, std::size_t row_out) {
     const bool common_layout = img.bits_per_pixel == 32 && img.byte_order == LSBFirst && img.red_mask == 0xFF0000 &&
                                img.green_mask == 0x00FF00 && img.blue_mask == 0x0000FF;
     if (common_layout) {
-        // Bytes in memory are blue, green, red, spare: the library drops the spare byte in vector
-        // code, about three times as fast as a pixel at a time (bench_x11_capture).
-        const cv::Mat bgrx(img.height, img.width, CV_8UC4, img.data, static_cast<std::size_t>(img.bytes_per_line));
-        cv::Mat bgr(img.height, img.width, CV_8UC3, out, row_out);
-        cv::cvtColor(bgrx, bgr, cv::COLOR_BGRA2BGR);
+        // Bytes in memory are blue, green, red, spare: drop the spare byte.
+        pack_bgr(reinterpret_cast<const std::uint8_t*>(img.data), static_cast<std::size_t>(img.bytes_per_line), out,
+                 row_out, img.width, img.height);
         return;
     }
     // Any other visual (16-bit, other channel orders): slow, but exact.
