@@ -67,6 +67,8 @@ export DISPLAY=':$display_no'
 export WINEPREFIX='$tmp/prefix'
 export WINEARCH=win64
 export WINEDEBUG=-all
+# Wine reads Unix file names and arguments in the locale's character set: Korean needs UTF-8.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko install prompts, no crash debugger, no desktop menu entries.
 export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d'
 ENV

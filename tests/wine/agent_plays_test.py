@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""brakken-agent.exe plays the simulator's Win32 window under Wine, as a player runs it on Windows.
+
+The agent and its template pack sit in a folder with a Korean name, and it runs in another (its
+logs folder is made there). `brakken-agent.exe 60`:
+  - finds the game window and steers with held arrow keys;
+  - answers level-up pop-ups;
+  - after the picture stood still (the game's process stopped just before the stage ends), leads
+    the game from its end through the results and the menus into a new run with held clicks;
+  - on the console's Ctrl+C (Wine turns SIGINT into CTRL_C_EVENT) ends in order, and the game saw
+    every arrow key that went down come up again;
+  - wrote one log file holding what the console showed.
+Everything the game received is read from its events file. The game and the agent are started
+here and ended by their process ids.
+
+    agent_plays_test.py STATE_DIR WINDOWS_BIN_DIR
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+STAGE_SECONDS = 40.0     # the stage ends while the agent plays
+FREEZE_AT = STAGE_SECONDS - 2.0  # run time at which the game's process is stopped
+ARROWS = ("up", "down", "left", "right")
+
+
+def session_env(state_dir: Path) -> dict:
+    """The Wine session's variables (wine_session.sh writes them as shell exports)."""
+    env = dict(os.environ)
+    for line in (state_dir / "env").read_text().splitlines():
+        if line.startswith("export "):
+            key, _, value = line[len("export "):].partition("=")
+            env[key] = value.strip("'")
+    env.pop("BRAKKEN_DATA_DIR", None)  # the agent finds its data beside itself
+    return env
+
+
+class Failure(Exception):
+    pass
+
+
+class Run:
+    def __init__(self, state_dir: Path, bin_dir: Path):
+        self.env = session_env(state_dir)
+        self.work = Path(tempfile.mkdtemp(prefix="agent.", dir=self.env["BRAKKEN_WINE_TMP"]))
+        self.tools = self.work / "브라켄 도구"
+        self.runs = self.work / "실행 기록"
+        self.tools.mkdir()
+        self.runs.mkdir()
+        shutil.copy2(bin_dir / "brakken-agent.exe", self.tools)
+        shutil.copy2(bin_dir / "recipe_db.yaml", self.tools)
+        shutil.copytree(bin_dir / "templates", self.tools / "templates")
+        self.events_file = self.work / "events.jsonl"
+        self.bin_dir = bin_dir
+        self.game = None
+        self.agent = None
+
+    def start(self, argv, cwd: Path, output: Path) -> subprocess.Popen:
+        out = open(output, "wb")
+        return subprocess.Popen(["wine", *argv], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT)
+
+    def end(self):
+        for proc in (self.agent, self.game):
+            if proc and proc.poll() is None:
+                proc.send_signal(signal.SIGCONT)
+                proc.kill()
+                proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def events(self):
+        out = []
+        try:
+            lines = self.events_file.read_text(encoding="utf-8").splitlines()
+        except FileNotFoundError:
+            return out
+        for line in lines:
+            try:
+                out.append(json.loads(line))
+            except json.JSONDecodeError:
+                pass  # the game may be writing the last line right now
+        return out
+
+    def agent_output(self) -> str:
+        return (self.work / "agent.out").read_bytes().decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def wait(self, what: str, check, timeout: float):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            result = check()
+            if result:
+                return result
+            if self.agent and self.agent.poll() is not None and what.startswith("agent"):
+                break
+            time.sleep(0.1)
+        raise Failure(f"timed out waiting for {what}")
+
+    def agent_says(self, text: str, timeout: float):
+        self.wait(f"agent line '{text}'", lambda: text in self.agent_output(), timeout)
+
+
+def held_arrows(events) -> list:
+    held = []
+    for key in ARROWS:
+        balance = 0
+        for e in events:
+            if e["kind"] == "input" and e.get("taken") == "yes":
+                balance += e["input"] == f"key_down {key}"
+                balance -= e["input"] == f"key_up {key}"
+        if balance > 0:
+            held.append(key)
+    return held
+
+
+class RunClock:
+    """The game's run time now: the last event's, plus the wall-clock time since it was first seen
+    (the game runs at speed 1), so a quiet spell in the events file does not hide the time."""
+
+    def __init__(self):
+        self.seen = 0
+        self.run_time = 0.0
+        self.noticed = time.monotonic()
+
+    def now(self, events) -> float:
+        if len(events) > self.seen:
+            self.seen = len(events)
+            self.run_time = max((e.get("run_time", 0.0) for e in events), default=0.0)
+            self.noticed = time.monotonic()
+        return self.run_time + (time.monotonic() - self.noticed)
+
+
+def main() -> int:
+    state_dir, bin_dir = Path(sys.argv[1]), Path(sys.argv[2])
+    run = Run(state_dir, bin_dir)
+    try:
+        run.game = run.start([str(bin_dir / "brakken-sim.exe"), "play", "--events", f"Z:{run.events_file}",
+                              "--start", "running", "--seed", "5", "--stage-seconds", str(STAGE_SECONDS)],
+                             run.work, run.work / "game.out")
+        # The window is up and has the focus.
+        run.wait("the game window", lambda: any(e["kind"] == "focus" for e in run.events()), 60)
+
+        run.agent = run.start([str(run.tools / "brakken-agent.exe"), "60"], run.runs, run.work / "agent.out")
+        run.agent_says("초 동안 주행합니다.", 60)
+        run.wait("agent steering with a held arrow key", lambda: held_arrows(run.events()), 30)
+        run.wait("agent answering a level-up", lambda: any(e["kind"] == "pick" for e in run.events()), 40)
+
+        # Just before the stage ends the picture stands still; the agent ends the run and leads
+        # the game from its end screens into a new run.
+        clock = RunClock()
+        run.wait("the end of the stage to come near", lambda: clock.now(run.events()) >= FREEZE_AT, 60)
+        run.game.send_signal(signal.SIGSTOP)
+        try:
+            run.agent_says("[종료] 화면이 멈춰 있음", 30)
+            run.agent_says("[재시작 #1]", 10)
+        finally:
+            run.game.send_signal(signal.SIGCONT)
+        restarted = len(run.events())
+        run.agent_says("[재시작] 게임 진입 확인됨", 90)
+        after = run.events()[restarted:]
+        screens = [e["to"] for e in after if e["kind"] == "screen"]
+        for screen in ("title", "character_select", "stage_select", "running"):
+            if screen not in screens:
+                raise Failure(f"the game never showed '{screen}' after the restart: {screens}")
+        clicks = [e["input"] for e in after if e["kind"] == "input" and e["input"].startswith("click ")
+                  and e.get("taken") == "yes"]
+        if not clicks:
+            raise Failure("no click of the menus reached the game")
+        # A held click: down, held 0.15 s, up.
+        if not all(float(c.split(" hold ")[1]) >= 0.1 for c in clicks):
+            raise Failure(f"clicks were not held: {clicks}")
+
+        # Ctrl+C while the character walks in the new run.
+        run.wait("agent steering in the new run", lambda: held_arrows(run.events()[restarted:]), 30)
+        run.agent.send_signal(signal.SIGINT)
+        try:
+            status = run.agent.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the agent did not end within 20 s of Ctrl+C")
+        time.sleep(0.5)
+        out = run.agent_output()
+        lines = [l for l in out.split("\n") if l.strip()]
+        if status != 0:
+            raise Failure(f"the agent ended with status {status}")
+        if lines[-2:] != ["중단됨", "전체 세션 종료: 재시작 1회"]:
+            raise Failure(f"the session did not end in order: {lines[-2:]}")
+
+        events = run.events()
+        if held_arrows(events):
+            raise Failure(f"arrow keys still down in the game: {held_arrows(events)}")
+        downs = sum(e["kind"] == "input" and e["input"].startswith("key_down ") and e["input"][9:] in ARROWS
+                    for e in events)
+        ups = sum(e["kind"] == "input" and e["input"].startswith("key_up ") and e["input"][7:] in ARROWS
+                  for e in events)
+        if downs == 0 or downs != ups:
+            raise Failure(f"arrow presses {downs}, releases {ups}")
+
+        logs = sorted((run.runs / "logs").glob("run_*.log"))
+        if len(logs) != 1:
+            raise Failure(f"expected one log file in '{run.runs / 'logs'}', found {len(logs)}")
+        if logs[0].read_bytes().decode("utf-8").replace("\r\n", "\n") != out:
+            raise Failure("the log file does not hold what the console showed")
+
+        picks = sum(e["kind"] == "pick" for e in events)
+        print(f"agent: {len(clicks)} held menu clicks, {picks} level-up picks, {downs} arrow presses all released, "
+              f"log {logs[0].name}")
+        return 0
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        print("--- agent output", file=sys.stderr)
+        print(run.agent_output() if (run.work / "agent.out").exists() else "(none)", file=sys.stderr)
+        print("--- game output", file=sys.stderr)
+        print((run.work / "game.out").read_bytes().decode("utf-8", "replace"), file=sys.stderr)
+        print("--- last game events", file=sys.stderr)
+        for e in run.events()[-25:]:
+            print(json.dumps(e, ensure_ascii=False), file=sys.stderr)
+        return 1
+    finally:
+        run.end()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
