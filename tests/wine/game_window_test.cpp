@@ -18,6 +18,7 @@
 
 #include "sim/window/play_driver.hpp"
 #include "sim/window/win32_game_window.hpp"
+#include "sim_window/window_inputs.hpp"
 #include "support/process_id.hpp"
 
 namespace brakken::sim {
@@ -71,19 +72,7 @@ protected:
         ASSERT_EQ(GetFocus(), hwnd_);
     }
 
-    // What the game received so far by the events file: "key_down right taken", or the reason it
-    // was not taken ("wheel +1 no focus").
-    std::vector<std::string> inputs() const {
-        std::vector<std::string> out;
-        std::ifstream in(events_);
-        for (std::string line; std::getline(in, line);) {
-            const auto e = nlohmann::json::parse(line);
-            if (e["kind"] == "input")
-                out.push_back(e["input"].get<std::string>() + " " +
-                              (e["taken"] == "yes" ? std::string("taken") : e["reason"].get<std::string>()));
-        }
-        return out;
-    }
+    std::vector<std::string> inputs() const { return window_inputs(events_); }
 
     void key(UINT vk, bool down, bool repeat = false) {
         SendMessageW(hwnd_, down ? WM_KEYDOWN : WM_KEYUP, vk, key_lparam(vk, repeat, !down));
