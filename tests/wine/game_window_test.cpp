@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <nlohmann/json.hpp>
@@ -150,7 +152,9 @@ TEST_F(Win32GameWindowInput, HeldClickAtItsPoint) {
     button(false, 797, 585);
     const auto got = inputs();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].rfind("click 797,585 hold 0.1", 0), 0u) << got[0];
+    const std::string click = "click 797,585 hold ";
+    ASSERT_EQ(got[0].rfind(click, 0), 0u) << got[0];
+    EXPECT_GE(std::stod(got[0].substr(click.size())), 0.15) << got[0];
 }
 
 TEST_F(Win32GameWindowInput, WheelCountsWholeNotchesOnly) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build answers as the Linux build does:
-#  - brakken-inspect.exe frame prints, byte for byte, the JSON that the Linux brakken-inspect prints
-#    for the same pictures (every simulated screen, with on-screen noise, in a folder with a Korean
-#    name) and the same template pack;
+#  - brakken-inspect.exe frame prints the JSON that the Linux brakken-inspect prints for the same
+#    pictures (every simulated screen, with on-screen noise, in a folder with a Korean name) and the
+#    same template pack: every key, text, flag and count the same, fractions the same but for the
+#    last bits that the two C libraries' mathematical functions round differently (same_json.py);
 #  - brakken-sim.exe, which made the Windows build's template pack, drew the same pictures as the
 #    Linux brakken-sim.
 #
@@ -12,6 +13,7 @@ set -euo pipefail
 state_dir=${1:?state folder}
 linux_bin=${2:?Linux program folder}
 windows_bin=${3:?Windows program folder}
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck disable=SC1091
 source "$state_dir/env"
 
@@ -38,6 +40,7 @@ done
 # Both read the Linux build's template pack and recipe database.
 export BRAKKEN_DATA_DIR=$linux_bin
 differ=0
+identical=0
 for screen in "${screens[@]}"; do
   picture="$pictures/화면_$screen.png"
   "$linux_bin/brakken-inspect" frame "$picture" >"$work/linux.json"
@@ -47,13 +50,18 @@ for screen in "${screens[@]}"; do
     echo "FAILED: brakken-inspect.exe wrote to standard error for $screen:" >&2
     cat "$work/windows.err" >&2
     differ=$((differ + 1))
-  elif ! cmp -s "$work/linux.json" "$work/windows.json"; then
-    echo "FAILED: the JSON for $screen differs between Linux (<) and Windows (>):" >&2
-    diff <(tr ',' '\n' <"$work/linux.json") <(tr ',' '\n' <"$work/windows.json") | head -n 20 >&2 || true
+  elif cmp -s "$work/linux.json" "$work/windows.json"; then
+    identical=$((identical + 1))
+  elif verdict=$("$here/same_json.py" "$work/linux.json" "$work/windows.json"); then
+    echo "$screen: $verdict"
+  else
+    echo "FAILED: the JSON for $screen differs between Linux and Windows:" >&2
+    echo "$verdict" >&2
     differ=$((differ + 1))
   fi
 done
-echo "brakken-inspect frame: ${#screens[@]} pictures, $((${#screens[@]} - differ)) with the same JSON on Windows and Linux"
+echo "brakken-inspect frame: ${#screens[@]} pictures; $identical byte for byte the same on Windows and Linux," \
+  "$((${#screens[@]} - identical - differ)) the same but for last bits of fractions, $differ different"
 
 # The template pack that brakken-sim.exe exported at build time, file by file.
 packs_differ=0
