@@ -124,6 +124,15 @@ std::filesystem::path _setup_logging() {
     return path;
 }
 
+void close_logging() {
+    auto& s = state();
+    if (s.out_tee && std::cout.rdbuf() == s.out_tee.get()) std::cout.rdbuf(s.console_out);
+    if (s.err_tee && std::cerr.rdbuf() == s.err_tee.get()) std::cerr.rdbuf(s.console_err);
+    s.out_tee.reset();
+    s.err_tee.reset();
+    s.file.reset();
+}
+
 void say(std::string_view line) {
     std::string text(line);
     text += '\n';

@@ -41,6 +41,10 @@ void set_console_streams(std::streambuf* out, std::streambuf* err);
 // writes "[로그] {path}". Returns the path.
 std::filesystem::path _setup_logging();
 
+// Ends the per-run log: std::cout and std::cerr write to the console streams alone again and the
+// log file is closed (Windows lets nobody move or remove a file while it is open).
+void close_logging();
+
 // The local time as "%Y%m%d_%H%M%S": the stamp in the names of log files and of folders
 // made per run.
 std::string local_stamp();

@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/paths.hpp"
+
 namespace brakken::launcher {
 
 namespace {
@@ -93,7 +95,7 @@ void write_ico(const std::filesystem::path& file, const cv::Mat& picture, const 
     const auto bytes = encode_ico(scaled);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    if (!out.flush()) throw std::runtime_error("cannot write " + core::path_utf8(file));
 }
 
 }  // namespace brakken::launcher

@@ -137,6 +137,7 @@ struct ConsoleFixture : AgentFixture {
         core::set_console_streams(std::cout.rdbuf(), std::cerr.rdbuf());
     }
     void TearDown() override {
+        core::close_logging();
         std::filesystem::current_path(old_cwd);
         std::filesystem::remove_all(dir);
     }

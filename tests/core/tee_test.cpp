@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         std::cout.rdbuf(old_out_);
         std::cerr.rdbuf(old_err_);
+        close_logging();
         fs::current_path(old_cwd_);
         fs::remove_all(dir_);
     }
@@ -64,20 +65,25 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     say("  [중지] 첫 번째");
     std::cerr << "오류 줄\n";
 
-    // Within the same second the name repeats and the file is appended to.
-    fs::rename(first, dir_ / "first.log");
+    const std::string one = read_file(first);
+
+    // Within the same second the name repeats and the file is appended to: then what the second
+    // log received is what follows the first one's text in the same file.
     const fs::path second = _setup_logging();
     say("두 번째");
+    std::string two = read_file(second);
+    if (second == first) {
+        ASSERT_EQ(two.substr(0, one.size()), one);
+        two.erase(0, one.size());
+    } else {
+        EXPECT_EQ(read_file(first), one);
+    }
 
-    const std::string one = read_file(dir_ / "first.log");
     EXPECT_NE(one.find("[로그] " + first.string() + "\n"), std::string::npos);
     EXPECT_NE(one.find("  [중지] 첫 번째\n"), std::string::npos);
     EXPECT_NE(one.find("오류 줄\n"), std::string::npos);
-    EXPECT_EQ(one.find("두 번째"), std::string::npos);
-
-    const std::string two = read_file(second);
-    EXPECT_NE(two.find("두 번째\n"), std::string::npos);
-    EXPECT_EQ(two.find("첫 번째"), std::string::npos);
+    // The first log receives nothing more once the second is set up, and the second nothing before.
+    EXPECT_EQ(two, "[로그] " + second.string() + "\n두 번째\n");
     // The console saw everything once, never the tee's own output twice.
     EXPECT_EQ(console_out.str(), "[로그] " + first.string() + "\n  [중지] 첫 번째\n[로그] " + second.string() + "\n두 번째\n");
     EXPECT_EQ(console_err.str(), "오류 줄\n");

@@ -78,7 +78,7 @@ TEST_F(InspectDecide, ExplainAndAnotherDatabase) {
 TEST_F(InspectDecide, BadCasesAndDatabasesAreOneLineAndStatusTwo) {
     const std::string good = file("good.json", CASE);
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"decide " + quoted(core::path_utf8(dir / "없음.json")), "없음.json: no such case file"},
+        {"decide " + quoted(core::path_utf8(dir / core::utf8_path("없음.json"))), "없음.json: no such case file"},
         {"decide " + file("bad.json", "{\"options\": [\"a\",]}"), "bad.json: not valid JSON"},
         {"decide " + file("list.json", "[1]"), "list.json: the case must be a JSON object"},
         {"decide " + file("empty.json", R"({"options": [], "inventory": []})"), "empty.json: \"options\" must be a non-empty"},

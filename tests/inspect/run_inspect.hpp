@@ -33,8 +33,10 @@ inline std::string quoted(const std::string& s) {
 #endif
 }
 
-inline std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
+// What the program wrote to one of its streams. On Windows a console program's streams are in text
+// mode and end their lines with "\r\n": read in text mode, they come back as "\n" there too.
+inline std::string slurp_text(const std::filesystem::path& p) {
+    std::ifstream in(p);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -54,7 +56,7 @@ inline Run run_inspect(const std::string& args, const std::filesystem::path& scr
     const int raw = std::system(cmd.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
-    return {status, slurp(out), slurp(err)};
+    return {status, slurp_text(out), slurp_text(err)};
 }
 
 }  // namespace brakken::testing_inspect

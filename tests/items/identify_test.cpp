@@ -155,7 +155,7 @@ TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     core::write_png(dir / "CHEST.PNG", icon(5));  // the ending in capitals, as Windows often writes it
     std::ofstream(dir / "메모.txt") << "ignored";
     std::filesystem::create_directories(dir / "_pending");
-    core::write_png(dir / "_pending" / "마늘.png", icon(4));
+    core::write_png(dir / "_pending" / core::utf8_path("마늘.png"), icon(4));
     std::filesystem::create_directories(dir / "폴더.png");
 
     const TemplateMap t = load_templates(dir.path);

@@ -27,8 +27,8 @@
 #include <thread>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
+#include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "launcher/icon_file.hpp"
 #include "launcher/launcher.hpp"
@@ -316,14 +316,14 @@ private slots:
         QFETCH(int, height);
         QFETCH(QSize, shown);
         QTemporaryDir dir;
-        const std::filesystem::path chars = std::filesystem::path(dir.path().toStdString()) / "templates" / "chars";
+        const std::filesystem::path chars = core::utf8_path(dir.path().toStdString()) / "templates" / "chars";
         std::filesystem::create_directories(chars);
         // Left half red, right half blue: nearest neighbours keep the edge hard.
         cv::Mat picture(height, width, CV_8UC3, cv::Scalar(255, 0, 0));
         picture(cv::Rect(0, 0, width / 2, height)).setTo(cv::Scalar(0, 0, 255));
-        cv::imwrite((chars / "포.png").string(), picture);
-        std::ofstream(chars / "라마.png") << "not a picture";
-        core::set_data_dir_override(dir.path().toStdString());
+        core::write_png(chars / core::utf8_path("포.png"), picture);
+        std::ofstream(chars / core::utf8_path("라마.png")) << "not a picture";
+        core::set_data_dir_override(core::utf8_path(dir.path().toStdString()));
         platform::fake::FakePlatform fake;
         {
             Launcher l(fake, launcher::WorkerBody{});

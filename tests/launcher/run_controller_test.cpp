@@ -162,7 +162,7 @@ TEST_F(Worker, DamagedDataFileIsNamedOnceBeforeAnyInput) {
     const fs::path dir = fs::temp_directory_path() / ("brakken_damaged_" + std::to_string(test_support::process_id()));
     fs::remove_all(dir);
     fs::copy(core::data_dir(), dir, fs::copy_options::recursive);
-    std::ofstream(dir / "templates" / "map" / "깨짐.png") << "not a picture";
+    std::ofstream(dir / "templates" / "map" / core::utf8_path("깨짐.png")) << "not a picture";
     core::set_data_dir_override(dir);
     const auto h = open_game();
     menu_test::MenuGameModel game(fake, h, sim::Screen::Title);

@@ -210,7 +210,7 @@ TEST_F(Packs, CheckNamesMissesTheirClosestScoresAndUnusedTemplates) {
     const auto text = scratch->inspect("--data " + testing_inspect::quoted(core::path_utf8(data)) + " check " + testing_inspect::quoted(core::path_utf8(session)));
     EXPECT_EQ(text.status, 1);
     // A damaged file in any folder the agent reads: named on one line, nothing judged.
-    std::ofstream(data / "templates" / "map_items" / "깨짐.png") << "not a picture";
+    std::ofstream(data / "templates" / "map_items" / core::utf8_path("깨짐.png")) << "not a picture";
     const auto damaged = scratch->inspect("--data " + testing_inspect::quoted(core::path_utf8(data)) + " check " + testing_inspect::quoted(core::path_utf8(session)));
     EXPECT_EQ(damaged.status, 2);
     EXPECT_TRUE(damaged.out.empty()) << damaged.out;
