@@ -5,11 +5,22 @@ The agent and its template pack sit in a folder with a Korean name, and it runs 
 logs folder is made there). `brakken-agent.exe 60`:
   - finds the game window and steers with held arrow keys;
   - answers level-up pop-ups with held clicks;
+  - after a run whose screen stood still (the game's own end screens hidden from it), goes back
+    through the menus with the restart's Spaces and held clicks, and a new run starts;
   - on the console's Ctrl+C (Wine turns SIGINT into CTRL_C_EVENT) ends in order, and the game saw
     every arrow key that went down come up again;
   - wrote one log file holding what the console showed.
-Everything the game received is read from its events file. The game and the agent are started
-here and ended by their process ids.
+Everything the game received is read from its events file. The game, the agent and the cover
+window are started here and ended by their process ids.
+
+The still screen: the stage is short. Just before it ends the agent is stopped (SIGSTOP), so it
+cannot see the stage-cleared screen, which it would leave by itself; once the game shows it, a
+window that never takes the keyboard covers the game (brakken_test_window.exe --cover-game), and
+the agent goes on. What it captures now stands still, as the real game's unrecognised end screen
+does, while the game waits on its end screen: the run ends as a frozen screen, the console entry
+restarts, and the cover goes when the restart begins, before the menu clicks. A pop-up or the
+revive screen that comes up while the agent is stopped is left to the agent, which is let go on
+until the game runs again.
 
     agent_plays_test.py STATE_DIR WINDOWS_BIN_DIR
 """
@@ -25,6 +36,9 @@ import time
 from pathlib import Path
 
 ARROWS = ("up", "down", "left", "right")
+STAGE_SECONDS = 25
+# Screens that wait for the player: the agent must see them.
+WAITING_SCREENS = ("levelup", "treasure", "inrun_arcana", "revive", "pause")
 
 
 def session_env(state_dir: Path) -> dict:
@@ -57,6 +71,7 @@ class Run:
         self.bin_dir = bin_dir
         self.game = None
         self.agent = None
+        self.cover = None
 
     def start(self, argv, cwd: Path, output: Path) -> subprocess.Popen:
         out = open(output, "wb")
@@ -64,7 +79,7 @@ class Run:
                                 stderr=subprocess.STDOUT)
 
     def end(self):
-        for proc in (self.agent, self.game):
+        for proc in (self.cover, self.agent, self.game):
             if proc and proc.poll() is None:
                 proc.send_signal(signal.SIGCONT)
                 proc.kill()
@@ -115,12 +130,54 @@ def held_arrows(events) -> list:
     return held
 
 
+def screen_now(events) -> str:
+    screen = "running"
+    for e in events:
+        if e["kind"] == "screen":
+            screen = e["to"]
+    return screen
+
+
+def run_time(events) -> float:
+    return max((e.get("run_time", 0.0) for e in events), default=0.0)
+
+
+def held_clicks(events) -> list:
+    """The clicks the game took that were held at least 0.1 s: "click X,Y hold H"."""
+    out = []
+    for e in events:
+        if e["kind"] == "input" and e["input"].startswith("click ") and e.get("taken") == "yes":
+            if float(e["input"].rsplit(" ", 1)[1]) >= 0.1:
+                out.append(e["input"])
+    return out
+
+
+def hide_the_stage_end(run: Run):
+    """Stops the agent before the stage ends and covers the game once it shows its end screen."""
+    while True:
+        run.wait("the stage's last seconds", lambda: run_time(run.events()) >= STAGE_SECONDS - 4
+                 or screen_now(run.events()) == "stage_cleared", STAGE_SECONDS + 60)
+        run.agent.send_signal(signal.SIGSTOP)
+        run.wait("the stage-cleared screen, or one that waits for the player",
+                 lambda: screen_now(run.events()) in ("stage_cleared",) + WAITING_SCREENS, 30)
+        if screen_now(run.events()) == "stage_cleared":
+            break
+        # The agent answers it; it is stopped again once the game runs.
+        run.agent.send_signal(signal.SIGCONT)
+        run.wait("agent leaving the waiting screen", lambda: screen_now(run.events()) == "running", 60)
+    record = run.work / "cover.txt"
+    run.cover = run.start([str(run.bin_dir / "brakken_test_window.exe"), f"Z:{record}", "--no-game", "--cover-game"],
+                          run.work, run.work / "cover.out")
+    run.wait("the cover window", lambda: record.exists() and record.read_text().startswith("ready"), 60)
+    run.agent.send_signal(signal.SIGCONT)
+
+
 def main() -> int:
     state_dir, bin_dir = Path(sys.argv[1]), Path(sys.argv[2])
     run = Run(state_dir, bin_dir)
     try:
         run.game = run.start([str(bin_dir / "brakken-sim.exe"), "play", "--events", f"Z:{run.events_file}",
-                              "--start", "running", "--seed", "5", "--stage-seconds", "900"],
+                              "--start", "running", "--seed", "5", "--stage-seconds", str(STAGE_SECONDS)],
                              run.work, run.work / "game.out")
         # The window is up and has the focus.
         run.wait("the game window", lambda: any(e["kind"] == "focus" for e in run.events()), 60)
@@ -128,9 +185,31 @@ def main() -> int:
         run.agent = run.start([str(run.tools / "brakken-agent.exe"), "60"], run.runs, run.work / "agent.out")
         run.agent_says("초 동안 주행합니다.", 60)
         run.wait("agent steering with a held arrow key", lambda: held_arrows(run.events()), 30)
-        run.wait("agent answering a level-up", lambda: any(e["kind"] == "pick" for e in run.events()), 40)
 
-        # Ctrl+C while the character walks.
+        # The first run ends on a screen that stands still; the restart leads the game into a new run.
+        hide_the_stage_end(run)
+        run.agent_says("[종료] 화면이 멈춰 있음", 90)
+        run.agent_says("[재시작 #1]", 20)
+        run.cover.kill()
+        run.cover.wait()
+        run.agent_says("  [재시작] 게임 진입 확인됨", 60)
+        events = run.events()
+        cleared = max(i for i, e in enumerate(events) if e["kind"] == "screen" and e["to"] == "stage_cleared")
+        after = events[cleared:]
+        starts = [i for i, e in enumerate(after) if e["kind"] == "run_start"]
+        if not starts:
+            raise Failure("no run started after the stage-cleared screen")
+        path = [e["to"] for e in after[:starts[0] + 1] if e["kind"] == "screen"]
+        if path[:3] != ["results", "title", "character_select"]:
+            raise Failure(f"the restart's Spaces did not lead from the end screen to the menus: {path}")
+        clicks = held_clicks(after[:starts[0]])
+        if len(clicks) < 2:
+            raise Failure(f"the menus took {len(clicks)} held clicks before the new run: {clicks}")
+        if any(e["kind"] == "focus" and e.get("focused") == "no" for e in events):
+            raise Failure("the game lost the keyboard during the run")
+
+        # The session goes on in the new run; Ctrl+C while the character walks.
+        run.wait("agent's second run", lambda: run.agent_output().count("초 동안 주행합니다.") >= 2, 30)
         run.wait("agent steering with a held arrow key", lambda: held_arrows(run.events()), 30)
         run.agent.send_signal(signal.SIGINT)
         try:
@@ -142,10 +221,13 @@ def main() -> int:
         lines = [l for l in out.split("\n") if l.strip()]
         if status != 0:
             raise Failure(f"the agent ended with status {status}")
-        if lines[-2:] != ["중단됨", "전체 세션 종료: 재시작 0회"]:
+        if lines[-2:] != ["중단됨", "전체 세션 종료: 재시작 1회"]:
             raise Failure(f"the session did not end in order: {lines[-2:]}")
 
         events = run.events()
+        picks = sum(e["kind"] == "pick" for e in events)
+        if picks == 0:
+            raise Failure("the agent answered no level-up")
         if held_arrows(events):
             raise Failure(f"arrow keys still down in the game: {held_arrows(events)}")
         downs = sum(e["kind"] == "input" and e["input"].startswith("key_down ") and e["input"][9:] in ARROWS
@@ -161,8 +243,9 @@ def main() -> int:
         if logs[0].read_bytes().decode("utf-8").replace("\r\n", "\n") != out:
             raise Failure("the log file does not hold what the console showed")
 
-        picks = sum(e["kind"] == "pick" for e in events)
-        print(f"agent: {picks} level-up picks, {downs} arrow presses all released, log {logs[0].name}")
+        ticks = [l for l in lines if l.startswith("주행 종료")]
+        print(f"agent: {picks} level-up picks, menus {path}, held clicks {clicks}, {downs} arrow presses all "
+              f"released, {ticks}, log {logs[0].name}")
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
@@ -171,7 +254,7 @@ def main() -> int:
         print("--- game output", file=sys.stderr)
         print((run.work / "game.out").read_bytes().decode("utf-8", "replace"), file=sys.stderr)
         print("--- last game events", file=sys.stderr)
-        for e in run.events()[-25:]:
+        for e in run.events()[-40:]:
             print(json.dumps(e, ensure_ascii=False), file=sys.stderr)
         return 1
     finally:

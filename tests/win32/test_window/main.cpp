@@ -2,15 +2,19 @@
 // with the test pattern, and one line in a record file for every key, click and wheel turn it
 // receives, so the backend's tests can see what arrived and how.
 //
-//   brakken_test_window.exe RECORD_FILE [--at X Y] [--narrow X Y] [--no-game] [--hotkey f12]
+//   brakken_test_window.exe RECORD_FILE [--at X Y] [--narrow X Y] [--no-game] [--hotkey f12] [--cover-game]
 //
 // --at       places the window's top-left corner (outer) at X, Y (default 40, 30).
 // --narrow   also shows a topmost "Vampire Survivors" window 100 pixels wide at X, Y, which the
 //            game window search must pass over.
 // --no-game  shows no game window (only the narrow one, say); its handle is then recorded as 0.
 // --hotkey   registers a hotkey, so that another program's registration of it must fail.
+// --cover-game  shows a topmost window that never takes the focus over the client area of another
+//            program's "Vampire Survivors" window, painted with the test pattern: whoever captures
+//            the game's place on the screen sees a picture that stands still, as a frozen game's
+//            does, while the game itself goes on and keeps the keyboard. Ends with the program.
 //
-// Record lines: "ready hwnd=H narrow=N pid=P thread=T", "key_down vk=V scan=S extended=E", "key_up ...",
+// Record lines: "ready hwnd=H narrow=N cover=C pid=P thread=T", "key_down vk=V scan=S extended=E", "key_up ...",
 // "button_down x=X y=Y", "button_up x=X y=Y", "wheel delta=D", "hotkey id=I" (decimal numbers).
 
 #define WIN32_LEAN_AND_MEAN
@@ -127,7 +131,8 @@ int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 2) {
-        std::fputs("usage: brakken_test_window RECORD_FILE [--at X Y] [--narrow X Y] [--no-game] [--hotkey f12]\n",
+        std::fputs("usage: brakken_test_window RECORD_FILE [--at X Y] [--narrow X Y] [--no-game] [--hotkey f12] "
+                   "[--cover-game]\n",
                    stderr);
         return 2;
     }
@@ -136,6 +141,7 @@ int main() {
     int narrow_x = 0, narrow_y = 0;
     bool hotkey = false;
     bool with_game = true;
+    bool cover = false;
     for (int i = 2; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--at" && i + 2 < argc) {
@@ -147,6 +153,8 @@ int main() {
             narrow_y = to_int(argv[++i]);
         } else if (arg == L"--no-game") {
             with_game = false;
+        } else if (arg == L"--cover-game") {
+            cover = true;
         } else if (arg == L"--hotkey" && i + 1 < argc && std::wstring(argv[i + 1]) == L"f12") {
             hotkey = true;
             ++i;
@@ -185,6 +193,19 @@ int main() {
                                     WS_EX_TOPMOST | WS_EX_NOACTIVATE);
         ShowWindow(narrow_window, SW_SHOWNOACTIVATE);
     }
+    HWND cover_window = nullptr;
+    if (cover) {
+        HWND covered = FindWindowW(nullptr, L"Vampire Survivors");
+        POINT origin{0, 0};
+        if (!covered || covered == game || !ClientToScreen(covered, &origin)) {
+            std::fputs("brakken_test_window: no game window to cover\n", stderr);
+            return 2;
+        }
+        cover_window = make_window(L"Brakken cover", origin.x, origin.y, CLIENT_WIDTH, CLIENT_HEIGHT, WS_POPUP,
+                                   WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+        ShowWindow(cover_window, SW_SHOWNOACTIVATE);
+        UpdateWindow(cover_window);
+    }
     if (game) {
         ShowWindow(game, SW_SHOW);
         UpdateWindow(game);
@@ -196,6 +217,7 @@ int main() {
     }
     record("ready hwnd=" + std::to_string(reinterpret_cast<std::uintptr_t>(game)) +
            " narrow=" + std::to_string(reinterpret_cast<std::uintptr_t>(narrow_window)) +
+           " cover=" + std::to_string(reinterpret_cast<std::uintptr_t>(cover_window)) +
            " pid=" + std::to_string(GetCurrentProcessId()) + " thread=" + std::to_string(GetCurrentThreadId()));
 
     MSG msg;
