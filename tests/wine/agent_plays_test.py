@@ -2,9 +2,10 @@
 """brakken-agent.exe plays the simulator's Win32 window under Wine, as a player runs it on Windows.
 
 The agent and its template pack sit in a folder with a Korean name, and it runs in another (its
-logs folder is made there). `brakken-agent.exe 60`:
+logs folder is made there). `brakken-agent.exe 90` (a session long enough for a short run, the
+restart and part of a second run):
   - finds the game window and steers with held arrow keys;
-  - answers level-up pop-ups with held clicks;
+  - answers level-up pop-ups (a plain click on an option);
   - after a run whose screen stood still (the game's own end screens hidden from it), goes back
     through the menus with the restart's Spaces and held clicks, and a new run starts;
   - on the console's Ctrl+C (Wine turns SIGINT into CTRL_C_EVENT) ends in order, and the game saw
@@ -36,7 +37,7 @@ import time
 from pathlib import Path
 
 ARROWS = ("up", "down", "left", "right")
-STAGE_SECONDS = 25
+STAGE_SECONDS = 20
 # Screens that wait for the player: the agent must see them.
 WAITING_SCREENS = ("levelup", "treasure", "inrun_arcana", "revive", "pause")
 
@@ -182,7 +183,7 @@ def main() -> int:
         # The window is up and has the focus.
         run.wait("the game window", lambda: any(e["kind"] == "focus" for e in run.events()), 60)
 
-        run.agent = run.start([str(run.tools / "brakken-agent.exe"), "60"], run.runs, run.work / "agent.out")
+        run.agent = run.start([str(run.tools / "brakken-agent.exe"), "90"], run.runs, run.work / "agent.out")
         run.agent_says("초 동안 주행합니다.", 60)
         run.wait("agent steering with a held arrow key", lambda: held_arrows(run.events()), 30)
 
@@ -199,7 +200,8 @@ def main() -> int:
         starts = [i for i, e in enumerate(after) if e["kind"] == "run_start"]
         if not starts:
             raise Failure("no run started after the stage-cleared screen")
-        path = [e["to"] for e in after[:starts[0] + 1] if e["kind"] == "screen"]
+        # The first screen event of `after` is the stage-cleared screen itself.
+        path = [e["to"] for e in after[1:starts[0] + 1] if e["kind"] == "screen"]
         if path[:3] != ["results", "title", "character_select"]:
             raise Failure(f"the restart's Spaces did not lead from the end screen to the menus: {path}")
         clicks = held_clicks(after[:starts[0]])
