@@ -205,7 +205,9 @@ TEST_F(CaptureSession, HotkeysOncePerPressAutoEveryFiveSecondsAndTheRecord) {
         for (const auto& [k, v] : c.items()) ck.push_back(k);
         EXPECT_EQ(ck, (std::vector<std::string>{"category", "file", "time"}));
         const std::string file = c["file"];
-        EXPECT_EQ(file.substr(0, file.find('/')), c["category"].get<std::string>());
+        // Category folder and file name joined by the system's own separator (a backslash on Windows).
+        const char separator = static_cast<char>(fs::path::preferred_separator);
+        EXPECT_EQ(file.substr(0, file.find(separator)), c["category"].get<std::string>());
         EXPECT_TRUE(fs::is_regular_file(session() / file)) << file;
         EXPECT_TRUE(std::regex_match(c["time"].get<std::string>(), std::regex(R"(2025-12-15T11:02:\d\d)")));
         order.push_back(c["category"]);
