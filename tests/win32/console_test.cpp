@@ -37,7 +37,7 @@ TEST(ConsoleArguments, CommandLineIsSplitIntoUtf8Words) {
     EXPECT_EQ(utf8_arguments_of(L"\"C:\\Program Files\\b.exe\" \"\" 빈책"), (std::vector<std::string>{"", "빈책"}));
     EXPECT_TRUE(utf8_arguments_of(L"b.exe").empty());
     EXPECT_TRUE(utf8_arguments_of(L"").empty());
-    EXPECT_FALSE(platform::win32::utf8_arguments().empty());  // this test program is started with its filter
+    EXPECT_FALSE(platform::win32::utf8_arguments().empty());  // this test program is always started with a filter
 }
 
 using ConsoleClose = DesktopTest;
