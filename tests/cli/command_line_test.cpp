@@ -50,7 +50,7 @@ std::vector<std::string> listing(const fs::path& dir) {
     return out;
 }
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out, err;
 };
@@ -69,7 +69,7 @@ protected:
 
     // Runs `program args` in a fresh empty working folder, without a display and with the test
     // data folder, each stream into its own file.
-    static Run run(const std::string& program, const std::string& args, fs::path& work) {
+    static Outcome run(const std::string& program, const std::string& args, fs::path& work) {
         static int n = 0;
         work = root_ / ("work" + std::to_string(++n));
         fs::create_directories(work);
@@ -132,7 +132,7 @@ struct Case {
 };
 
 // The table: a row per case, its status and its first line.
-void report(std::vector<std::string>& rows, const Case& c, const Run& r, const std::string& line) {
+void report(std::vector<std::string>& rows, const Case& c, const Outcome& r, const std::string& line) {
     rows.push_back("| `" + fs::path(c.program).filename().string() + " " + c.args + "` | " + std::to_string(r.status) + " | " +
                    line + " |");
 }
@@ -204,7 +204,7 @@ TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(fs::path(c.program).filename().string() + " " + c.args);
         fs::path work;
-        const Run r = run(c.program, c.args, work);
+        const Outcome r = run(c.program, c.args, work);
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         if (c.status == 0) {
             EXPECT_NE(first_line(r.out).find(c.says), std::string::npos) << r.out;
@@ -233,7 +233,7 @@ TEST_F(CommandLine, WrongArgumentComesWithTheUsage) {
     for (const auto& [program, args] : programs) {
         SCOPED_TRACE(program);
         fs::path work;
-        const Run r = run(program, args, work);
+        const Outcome r = run(program, args, work);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: " + fs::path(program).filename().string()), std::string::npos) << r.err;
     }
@@ -242,7 +242,7 @@ TEST_F(CommandLine, WrongArgumentComesWithTheUsage) {
 // Shots saved with an upper-case ending are shots too.
 TEST_F(CommandLine, CheckCountsShotsOfAnyCase) {
     fs::path work;
-    const Run r = run(BRAKKEN_INSPECT_EXE, "check " + arg("session_upper"), work);
+    const Outcome r = run(BRAKKEN_INSPECT_EXE, "check " + arg("session_upper"), work);
     EXPECT_EQ(r.status, 1) << r.err;  // a noise picture is no screen: one miss
     EXPECT_NE(r.out.find("1 pictures"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("etc: 0 of 1 recognised"), std::string::npos) << r.out;

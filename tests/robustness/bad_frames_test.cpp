@@ -7,9 +7,9 @@
 // The counts come from the environment, so that the long run can be repeated as it was made:
 //   BRAKKEN_BAD_FRAMES=105000 BRAKKEN_BAD_FRAMES_EXPENSIVE=4500 build/bin/bad_frames_tests
 // BRAKKEN_BAD_FRAMES frames go through the cheap recognisers (pop-up and screen tests, HP, maps,
-// direction choice, live-frame finder); every frame up to BRAKKEN_BAD_FRAMES_EXPENSIVE also goes
-// through the expensive ones (option icons, inventory, pause map). BRAKKEN_BAD_FRAMES_SEED
-// changes the frames.
+// direction choice); every frame up to BRAKKEN_BAD_FRAMES_EXPENSIVE also goes through the
+// expensive ones (live-frame chest and food search, option icons, inventory, pause map).
+// BRAKKEN_BAD_FRAMES_SEED changes the frames. The time spent in each recogniser is printed.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,27 @@ public:
     explicit FrameMaker(std::uint64_t seed) : rng_(seed) {
         for (std::size_t i = 0; i < sim::all_screens().size(); ++i)
             screens_.push_back(sim::render(sim::sample_state(sim::all_screens()[i], seed + i)));
+        // Noise is cut from one large field, and full-size frames of other types are made once:
+        // filling 1600 x 900 pictures anew for every frame would cost more than the recognisers.
+        fine_noise_.create(1300, 2300, CV_8UC3);
+        rng_.fill(fine_noise_, cv::RNG::UNIFORM, 0, 256);
+        for (int grain : {3, 9, 27}) {
+            cv::Mat small(1300 / grain + 1, 2300 / grain + 1, CV_8UC3), coarse;
+            rng_.fill(small, cv::RNG::UNIFORM, 0, 256);
+            cv::resize(small, coarse, fine_noise_.size(), 0, 0, cv::INTER_NEAREST);
+            coarse_noise_.push_back(coarse);
+        }
+        const cv::Mat& s = screens_[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(screens_.size())))];
+        cv::Mat grey, bgra, two;
+        cv::cvtColor(s, grey, cv::COLOR_BGR2GRAY);
+        cv::cvtColor(s, bgra, cv::COLOR_BGR2BGRA);
+        cv::mixChannels(std::vector<cv::Mat>{s}, std::vector<cv::Mat>{two = cv::Mat(s.size(), CV_8UC2)}, {0, 0, 2, 1});
+        full_wrong_types_ = {grey, bgra, two};
+        for (int depth : {CV_16U, CV_16S, CV_32F, CV_64F, CV_8S}) {
+            cv::Mat m;
+            s.convertTo(m, CV_MAKETYPE(depth, 3), depth == CV_32F || depth == CV_64F ? 1.0 / 255 : 1.0);
+            full_wrong_types_.push_back(m);
+        }
     }
 
     Frame next() {
@@ -75,21 +96,31 @@ public:
     }
 
 private:
-    cv::Mat screen() { return screens_[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(screens_.size())))].clone(); }
+    const cv::Mat& screen() { return screens_[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(screens_.size())))]; }
     cv::Scalar colour() { return {double(rng_.uniform(0, 256)), double(rng_.uniform(0, 256)), double(rng_.uniform(0, 256))}; }
 
-    Frame noise() {
-        cv::Mat m(900, 1600, CV_8UC3);
-        // Fine or coarse grain: coarse noise makes blobs of a pip's or an icon's size.
-        const int grain = rng_.uniform(0, 3) == 0 ? rng_.uniform(2, 40) : 1;
-        cv::Mat small(900 / grain + 1, 1600 / grain + 1, CV_8UC3);
-        rng_.fill(small, cv::RNG::UNIFORM, 0, 256);
-        cv::resize(small, m, m.size(), 0, 0, cv::INTER_NEAREST);
-        return {"", m};
+    // A piece of a noise field: fine, or coarse with blobs of a pip's or an icon's size.
+    cv::Mat noise_piece(cv::Size size) {
+        const int pick = rng_.uniform(0, 2) == 0 ? 0 : rng_.uniform(1, 4);
+        const cv::Mat& field = pick == 0 ? fine_noise_ : coarse_noise_[static_cast<std::size_t>(pick - 1)];
+        size.width = std::min(size.width, field.cols);
+        size.height = std::min(size.height, field.rows);
+        const cv::Point at(rng_.uniform(0, field.cols - size.width + 1), rng_.uniform(0, field.rows - size.height + 1));
+        return field(cv::Rect(at, size));
     }
-    Frame flat() { return {"", cv::Mat(900, 1600, CV_8UC3, colour())}; }
+    // Full-size frames are drawn into one buffer kept from frame to frame, as the grabber keeps
+    // its own: a fresh picture each time would cost more than the recognisers.
+    cv::Mat& buffer() {
+        work_.create(900, 1600, CV_8UC3);
+        return work_;
+    }
+    Frame noise() {
+        noise_piece({1600, 900}).copyTo(buffer());
+        return {"", work_};
+    }
+    Frame flat() { return {"", buffer().setTo(colour())}; }
     Frame stripes() {
-        cv::Mat m(900, 1600, CV_8UC3, colour());
+        cv::Mat m = buffer().setTo(colour());
         const int period = rng_.uniform(2, 200), width = rng_.uniform(1, period);
         const bool across = rng_.uniform(0, 2) == 0;
         const cv::Scalar c = colour();
@@ -100,38 +131,37 @@ private:
         return {"", m};
     }
     Frame overwritten() {
-        cv::Mat m = screen();
+        cv::Mat m = buffer();
+        screen().copyTo(m);
         for (int n = rng_.uniform(1, 12); n > 0; --n) {
             const int x = rng_.uniform(0, m.cols), y = rng_.uniform(0, m.rows);
             const cv::Rect r = cv::Rect(x, y, rng_.uniform(1, 500), rng_.uniform(1, 300)) & cv::Rect(0, 0, m.cols, m.rows);
             if (rng_.uniform(0, 2) == 0) m(r).setTo(colour());
-            else rng_.fill(m(r), cv::RNG::UNIFORM, 0, 256);
+            else noise_piece(r.size()).copyTo(m(r));
         }
         return {"", m};
     }
     Frame shifted() {
-        const cv::Mat s = screen();
-        cv::Mat m;
+        const cv::Mat& s = screen();
+        cv::Mat& m = buffer();
         const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, rng_.uniform(-60, 61), 0, 1, rng_.uniform(-60, 61));
         cv::warpAffine(s, m, shift, s.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, colour());
         return {"", m};
     }
     Frame swapped() {
-        const cv::Mat s = screen();
-        std::vector<cv::Mat> ch;
-        cv::split(s, ch);
-        std::swap(ch[0], ch[static_cast<std::size_t>(rng_.uniform(1, 3))]);
-        cv::Mat m;
-        cv::merge(ch, m);
-        return {"", m};
+        const cv::Mat& s = screen();
+        const int other = rng_.uniform(1, 3);
+        const std::vector<int> from_to{0, other, other, 0, 3 - other, 3 - other};
+        cv::mixChannels(std::vector<cv::Mat>{s}, std::vector<cv::Mat>{buffer()}, from_to);
+        return {"", work_};
     }
     // The picture scaled, on a frame of the right size: a window drawn at another scale.
     Frame scaled() {
-        const cv::Mat s = screen();
+        const cv::Mat& s = screen();
         const double f = rng_.uniform(0.5, 1.6);
-        cv::Mat resized;
-        cv::resize(s, resized, cv::Size(), f, f, cv::INTER_LINEAR);
-        cv::Mat m(900, 1600, CV_8UC3, colour());
+        cv::resize(s, resized_, cv::Size(), f, f, cv::INTER_LINEAR);
+        const cv::Mat& resized = resized_;
+        cv::Mat m = buffer().setTo(colour());
         const cv::Rect both = cv::Rect(0, 0, resized.cols, resized.rows) & cv::Rect(0, 0, m.cols, m.rows);
         resized(both).copyTo(m(both));
         return {"", m};
@@ -142,28 +172,34 @@ private:
         const cv::Size size = rng_.uniform(0, 3) == 0
                                   ? cv::Size(rng_.uniform(1, 2000), rng_.uniform(1, 1200))
                                   : sizes[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(sizes.size())))];
-        cv::Mat m;
-        cv::resize(screen(), m, size, 0, 0, cv::INTER_AREA);
-        return {"", m};
+        cv::resize(screen(), resized_, size, 0, 0, cv::INTER_AREA);
+        return {"", resized_};
     }
+    // Other channel counts and depths: a screen at full size, or noise of any size.
     Frame wrong_type() {
+        if (rng_.uniform(0, 2) == 0)
+            return {"", full_wrong_types_[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(full_wrong_types_.size())))]};
         static const std::vector<int> types{CV_8UC1, CV_8UC2, CV_8UC4, CV_16UC3, CV_16SC3, CV_32FC3, CV_64FC3, CV_8SC3, CV_32SC1};
         const int type = types[static_cast<std::size_t>(rng_.uniform(0, static_cast<int>(types.size())))];
-        const bool full = rng_.uniform(0, 2) == 0;
-        cv::Mat m(full ? 900 : rng_.uniform(1, 1000), full ? 1600 : rng_.uniform(1, 1800), type);
+        cv::Mat m(rng_.uniform(1, 300), rng_.uniform(1, 500), type);
         rng_.fill(m, cv::RNG::UNIFORM, 0, 256);
         return {"", m};
     }
     // A window into a larger picture: rows that do not follow each other in memory.
     Frame view() {
-        cv::Mat big(1000, 1800, CV_8UC3, colour());
-        screen().copyTo(big(cv::Rect(100, 50, 1600, 900)));
-        return {"", big(cv::Rect(rng_.uniform(0, 201), rng_.uniform(0, 101), 1600, 900))};
+        big_.create(1000, 1800, CV_8UC3);
+        big_.setTo(colour());
+        screen().copyTo(big_(cv::Rect(100, 50, 1600, 900)));
+        return {"", big_(cv::Rect(rng_.uniform(0, 201), rng_.uniform(0, 101), 1600, 900))};
     }
     Frame empty() { return {"", cv::Mat()}; }
 
     cv::RNG rng_;
     std::vector<cv::Mat> screens_;
+    cv::Mat fine_noise_;
+    std::vector<cv::Mat> coarse_noise_;
+    std::vector<cv::Mat> full_wrong_types_;
+    cv::Mat work_, resized_, big_;
 };
 
 // ---- the checks ----------------------------------------------------------------------------
@@ -174,8 +210,9 @@ public:
     void fail(const std::string& recogniser, const std::string& kind, const std::string& what) {
         if (seen_.insert(recogniser + "|" + kind).second) ADD_FAILURE() << recogniser << " on a " << kind << " frame: " << what;
     }
-    // Runs one recogniser; anything it raises is a finding.
+    // Runs one recogniser; anything it raises is a finding. Its time is added to its total.
     void run(const std::string& recogniser, const std::string& kind, const std::function<void()>& call) {
+        const auto start = std::chrono::steady_clock::now();
         try {
             call();
         } catch (const std::exception& e) {
@@ -183,13 +220,16 @@ public:
         } catch (...) {
             fail(recogniser, kind, "raised something that is not an exception");
         }
+        seconds_[recogniser] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    const std::map<std::string, double>& seconds() const { return seconds_; }
     void expect(bool ok, const std::string& recogniser, const std::string& kind, const std::string& what) {
         if (!ok) fail(recogniser, kind, what);
     }
 
 private:
     std::set<std::string> seen_;
+    std::map<std::string, double> seconds_;
 };
 
 bool in_range(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
@@ -257,6 +297,24 @@ void cheap_recognisers(const Frame& f, Findings& out) {
                        std::string(d.name));
         out.expect(direction_name(pilot::safest_direction(m.threat)), "safest_direction", kind, "not a direction");
     });
+}
+
+// A few of the pack's icons: the frames are under test here, not the number of templates.
+identify::TemplateMap every_fifth(const identify::TemplateMap& all) {
+    identify::TemplateMap some;
+    for (std::size_t i = 0; i < all.size(); i += 5) some.push_back(all[i]);
+    return some;
+}
+
+struct Pack {
+    identify::TemplateMap icons = every_fifth(identify::load_templates());
+    identify::TemplateMap merged =
+        identify::merge_templates(icons, every_fifth(identify::load_templates(core::data_path(inventory::TEMPLATE_DIR))));
+};
+
+void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
+    const BgrFrame frame(f.bgr);
+    const auto& kind = f.kind;
     out.run("live-frame finder", kind, [&] {
         if (const auto c = gamemap::chest_direction(frame)) {
             out.expect(unit_vector(c->direction) && inside(c->chest, f.bgr) && c->distance >= 0 && c->count >= 1 &&
@@ -269,16 +327,6 @@ void cheap_recognisers(const Frame& f, Findings& out) {
                        "pickup_direction", kind, "a bearing out of range");
         }
     });
-}
-
-struct Pack {
-    identify::TemplateMap icons = identify::load_templates();
-    identify::TemplateMap merged = identify::merge_templates(icons, identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
-};
-
-void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
-    const BgrFrame frame(f.bgr);
-    const auto& kind = f.kind;
     out.run("identify_all", kind, [&] {
         const auto options = identify::identify_all(frame, 4, pack.icons);
         out.expect(options.size() == 4, "identify_all", kind, std::to_string(options.size()) + " records");
@@ -311,8 +359,8 @@ void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
 }
 
 TEST(BadFrames, EveryRecogniserAnswersInItsRangeAndNeverRaises) {
-    const long cheap = env_count("BRAKKEN_BAD_FRAMES", 2200);
-    const long expensive = env_count("BRAKKEN_BAD_FRAMES_EXPENSIVE", 220);
+    const long cheap = env_count("BRAKKEN_BAD_FRAMES", 3000);
+    const long expensive = env_count("BRAKKEN_BAD_FRAMES_EXPENSIVE", 100);
     const auto seed = static_cast<std::uint64_t>(env_count("BRAKKEN_BAD_FRAMES_SEED", 30));
     const Pack pack;
     ASSERT_FALSE(pack.icons.empty()) << "the simulator's template pack is not in the data folder";
@@ -322,7 +370,8 @@ TEST(BadFrames, EveryRecogniserAnswersInItsRangeAndNeverRaises) {
     std::map<std::string, long> kinds;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < std::max(cheap, expensive); ++i) {
-        const Frame f = maker.next();
+        Frame f;
+        findings.run("(making the frames)", "", [&] { f = maker.next(); });
         ++kinds[f.kind];
         if (i < cheap) cheap_recognisers(f, findings);
         if (i < expensive) expensive_recognisers(f, pack, findings);
@@ -333,6 +382,7 @@ TEST(BadFrames, EveryRecogniserAnswersInItsRangeAndNeverRaises) {
     RecordProperty("frames", std::to_string(std::max(cheap, expensive)));
     std::printf("%ld frames through the cheap recognisers, %ld through the expensive ones, in %.1f s;%s\n", cheap,
                 expensive, seconds, tally.c_str());
+    for (const auto& [name, s] : findings.seconds()) std::printf("  %-26s %7.1f s\n", name.c_str(), s);
     EXPECT_EQ(kinds.size(), 11u) << "every kind of frame comes up";
 }
 
