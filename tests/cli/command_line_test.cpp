@@ -131,10 +131,17 @@ struct Case {
     std::string says;  // in the first line (of standard output for help, of standard error otherwise)
 };
 
-// The table: a row per case, its status and its first line.
-void report(std::vector<std::string>& rows, const Case& c, const Outcome& r, const std::string& line) {
-    rows.push_back("| `" + fs::path(c.program).filename().string() + " " + c.args + "` | " + std::to_string(r.status) + " | " +
-                   line + " |");
+// A row of the printed table: the command, its status and its first line, with the test's own
+// folders left out.
+std::string row(const Case& c, const Outcome& r, const std::string& line, const fs::path& root) {
+    const auto shorter = [&](std::string text) {
+        for (const std::string& folder : {root.string() + "/in/", root.string() + "/"})
+            for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
+        if (text.size() > 160) text = text.substr(0, 150) + "...";
+        return text;
+    };
+    return "| `" + shorter(fs::path(c.program).filename().string() + " " + c.args) + "` | " + std::to_string(r.status) +
+           " | " + shorter(line) + " |";
 }
 
 TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
@@ -213,7 +220,7 @@ TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
             EXPECT_NE(first_line(r.err).find(c.says), std::string::npos) << r.err;
             EXPECT_EQ(r.out, "");
         }
-        report(rows, c, r, first_line(c.status == 0 ? r.out : r.err));
+        rows.push_back(row(c, r, first_line(c.status == 0 ? r.out : r.err), root_));
         EXPECT_EQ(listing(work), std::vector<std::string>{}) << "a file was written";
     }
     EXPECT_EQ(listing(root_ / "in"), inputs_before);
