@@ -282,7 +282,7 @@ int run_check(const std::vector<std::string>& args) {
         if (a == "--json") json = true;
         else if (!a.empty() && a[0] == '-') throw InputError("unknown option " + a + "; " + USAGE);
         else if (dir_arg.empty()) dir_arg = a;
-        else throw InputError(USAGE);
+        else throw InputError("unexpected argument \"" + a + "\"; " + USAGE);
     }
     if (dir_arg.empty()) throw InputError(USAGE);
     const std::filesystem::path dir = core::utf8_path(dir_arg);

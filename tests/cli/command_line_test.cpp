@@ -152,7 +152,9 @@ TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
         {BRAKKEN_AGENT_EXE, "--help", 0, "usage: brakken-agent"},
         {BRAKKEN_AGENT_EXE, "-h", 0, "usage: brakken-agent"},
         {BRAKKEN_CAPTURE_EXE, "--help", 0, "usage: brakken-capture"},
+        {BRAKKEN_CAPTURE_EXE, "-h", 0, "usage: brakken-capture"},
         {inspect, "--help", 0, "usage: brakken-inspect"},
+        {inspect, "-h", 0, "usage: brakken-inspect"},
         {inspect, "cut -h", 0, "usage: brakken-inspect"},
         {sim, "--help", 0, "usage: brakken-sim"},
         {sim, "play -h", 0, "usage: brakken-sim"},
@@ -161,6 +163,8 @@ TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
         {BRAKKEN_AGENT_EXE, "60 90", 2, "인자가 너무 많습니다"},
         {BRAKKEN_CAPTURE_EXE, "captures", 2, "'captures'"},
         {inspect, "paint x.png", 2, "\"paint\""},
+        {inspect, "frame " + shot + " --bogus", 2, "\"--bogus\""},
+        {inspect, "check " + arg("session_upper") + " extra", 2, "\"extra\""},
         {sim, "", 2, "missing command"},
         {sim, "bogus", 2, "'bogus'"},
         {sim, "render title", 2, "render takes"},
@@ -198,6 +202,7 @@ TEST_F(CommandLine, HelpWrongArgumentsAndUnusableInputsWriteNothing) {
 #ifdef BRAKKEN_PLAY_EXE
     for (const Case& c : std::vector<Case>{
              {BRAKKEN_PLAY_EXE, "--help", 0, "usage: brakken-play"},
+             {BRAKKEN_PLAY_EXE, "-h", 0, "usage: brakken-play"},
              {BRAKKEN_PLAY_EXE, "show out", 2, "'show'"},
              {BRAKKEN_PLAY_EXE, "table out --seeds 0x2", 2, "'0x2'"},
              {BRAKKEN_PLAY_EXE, "table out --seeds ' 2'", 2, "' 2'"},

@@ -142,6 +142,29 @@ TEST(Identify, SmallFramesAreClippedNotRead) {
     EXPECT_EQ(options[1].score, -1.0);
 }
 
+// The empty grab of a minimised window, or a frame of another type, holds no box to search:
+// every box gets the record of no match, even where the icon would be seen in colour.
+TEST(Identify, FramesThatAreNotColourShowNoOption) {
+    PopUp p;
+    p.put(0, icon(4), 7);
+    cv::Mat grey, bgra, wide;
+    cv::cvtColor(p.frame.mat, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(p.frame.mat, bgra, cv::COLOR_BGR2BGRA);
+    p.frame.mat.convertTo(wide, CV_16UC3, 257.0);
+    const auto templates = map_of({{"다", icon(4)}});
+    ASSERT_EQ(identify_all(p.frame, 4, templates)[0].name, "다");
+    for (const cv::Mat& frame : {cv::Mat(), grey, bgra, wide}) {
+        SCOPED_TRACE(frame.type());
+        const auto options = identify_all(BgrFrame(frame), 4, templates);
+        ASSERT_EQ(options.size(), 4u);
+        for (const auto& o : options) {
+            EXPECT_FALSE(o.name);
+            EXPECT_EQ(o.score, -1.0);
+            EXPECT_FALSE(o.pos);
+        }
+    }
+}
+
 TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     TempFolder dir("아이콘_");
     core::write_png(dir / "채찍.png", icon(1));
