@@ -67,17 +67,12 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
 
     const std::string one = read_file(first);
 
-    // Within the same second the name repeats and the file is appended to: then what the second
-    // log received is what follows the first one's text in the same file.
+    // Each run has a file of its own (the first stays where it is: Windows moves no open file).
     const fs::path second = _setup_logging();
     say("두 번째");
-    std::string two = read_file(second);
-    if (second == first) {
-        ASSERT_EQ(two.substr(0, one.size()), one);
-        two.erase(0, one.size());
-    } else {
-        EXPECT_EQ(read_file(first), one);
-    }
+    const std::string two = read_file(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(read_file(first), one);
 
     EXPECT_NE(one.find("[로그] " + first.string() + "\n"), std::string::npos);
     EXPECT_NE(one.find("  [중지] 첫 번째\n"), std::string::npos);
@@ -87,6 +82,24 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     // The console saw everything once, never the tee's own output twice.
     EXPECT_EQ(console_out.str(), "[로그] " + first.string() + "\n  [중지] 첫 번째\n[로그] " + second.string() + "\n두 번째\n");
     EXPECT_EQ(console_err.str(), "오류 줄\n");
+}
+
+// Two runs started within one second (two programs, or one program twice) each get a file of
+// their own: the second name carries a suffix, and nothing of one run lands in the other's file.
+TEST_F(LoggingTest, RunsStartedInTheSameSecondGetFilesOfTheirOwn) {
+    set_console_streams(nullptr, nullptr);
+    const fs::path first = _setup_logging();
+    say("첫 실행");
+    const std::string stamp = first.stem().string().substr(4);  // after "run_"
+    // A file of that second already made by another program.
+    std::ofstream(first.parent_path() / ("run_" + stamp + "_2.log")) << "다른 프로그램\n";
+    const fs::path second = _setup_logging();
+    say("둘째 실행");
+    if (second.stem().string().substr(4, 15) != stamp) GTEST_SKIP() << "the clock passed a second between the calls";
+    EXPECT_EQ(second.filename().string(), "run_" + stamp + "_3.log");
+    EXPECT_EQ(read_file(first).find("둘째"), std::string::npos);
+    EXPECT_EQ(read_file(first.parent_path() / ("run_" + stamp + "_2.log")), "다른 프로그램\n");
+    EXPECT_NE(read_file(second).find("둘째 실행\n"), std::string::npos);
 }
 
 TEST_F(LoggingTest, WithoutConsoleTheFileIsTheOnlyStream) {
