@@ -62,8 +62,8 @@ function(brakken_test name)
     # tests in that one start, in the test run's Wine session.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${BRAKKEN_WINE_TEST_EMULATOR}")
     add_test(NAME ${name} COMMAND ${name})
-    # The time-out only catches a hung program: sim_tests, the longest, needs about 15 minutes under
-    # Wine on a busy two-core machine (Wine's heap gives large blocks back to the system at once, so
+    # The time-out only catches a hung program: sim_tests, the longest, took 23 minutes under Wine
+    # on a busy two-core machine (Wine's heap gives large blocks back to the system at once, so
     # every large picture buffer is faulted in afresh).
     set_tests_properties(${name} PROPERTIES ${props} FIXTURES_REQUIRED wine TIMEOUT 1800)
     set_property(TEST ${name} APPEND PROPERTY LABELS wine)
