@@ -92,7 +92,7 @@ TEST_F(LoggingTest, RunsStartedInTheSameSecondGetFilesOfTheirOwn) {
     say("첫 실행");
     const std::string stamp = first.stem().string().substr(4);  // after "run_"
     // A file of that second already made by another program.
-    std::ofstream(first.parent_path() / ("run_" + stamp + "_2.log")) << "다른 프로그램\n";
+    std::ofstream(first.parent_path() / ("run_" + stamp + "_2.log"), std::ios::binary) << "다른 프로그램\n";
     const fs::path second = _setup_logging();
     say("둘째 실행");
     if (second.stem().string().substr(4, 15) != stamp) GTEST_SKIP() << "the clock passed a second between the calls";
