@@ -111,6 +111,45 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(agent.chests_opened, 2);
 }
 
+// Both screens are left with Space and a second's wait, each leaving its live shot; the revive
+// forgets the chest goal, which may be anywhere after it (its description stays for the record).
+TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
+    namespace fs = std::filesystem;
+    const fs::path old_cwd = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("brakken_endscreens_" + std::to_string(test_support::process_id()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    struct Case {
+        sim::Screen screen;
+        std::string answer;
+        std::optional<std::string> reason;
+        std::string shot;
+    };
+    for (const Case& c : {Case{sim::Screen::Revive, "revive:take", std::nullopt, "00001_death.png"},
+                          Case{sim::Screen::StageCleared, "cleared:exit", "cleared", "00001_cleared.png"}}) {
+        SCOPED_TRACE(c.answer);
+        game->change(c.screen);
+        run_agent::AgentSwitches switches;
+        switches.save_debug_screenshots = true;
+        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        agent.goal = pilot::Vec2{1, 0};
+        agent.goal_info = "거리200";
+        const BgrFrame frame = grab_bgr_of(*sct, agent);
+        agent.dispatch(*sct, frame, to_rgb(frame));
+        ASSERT_FALSE(game->taken.empty());
+        EXPECT_EQ(game->taken.back(), c.answer);
+        EXPECT_EQ(game->waits_after(c.answer).back(), 1.0);
+        EXPECT_EQ(agent.ended_reason, c.reason);
+        ASSERT_TRUE(agent.live_dir);
+        EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;
+        EXPECT_EQ(agent.goal.has_value(), c.screen != sim::Screen::Revive);
+        EXPECT_EQ(agent.goal_info, "거리200");
+    }
+    fs::current_path(old_cwd);
+    fs::remove_all(dir);
+}
+
 TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
     namespace fs = std::filesystem;
     const fs::path old_cwd = fs::current_path();
