@@ -139,7 +139,7 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         agent.dispatch(*sct, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());
         EXPECT_EQ(game->taken.back(), c.answer);
-        EXPECT_EQ(game->waits_after(c.answer).back(), 1.0);
+        EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
         EXPECT_EQ(agent.ended_reason, c.reason);
         ASSERT_TRUE(agent.live_dir);
         EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;

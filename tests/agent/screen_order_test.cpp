@@ -155,3 +155,18 @@ TEST_F(ScreenOrder, APopUpLeavesTheStillStreakAsItWas) {
     EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
     EXPECT_EQ(fake.grabs, 31 + 1 + 1 + 1);  // 30 still comparisons, the pop-up, the 31st, the second look
 }
+
+// The final game-over screen needs five captures in a row: a pop-up after four of them starts
+// the count again, like any other screen.
+TEST_F(ScreenOrder, APopUpBetweenGameOverPicturesStartsTheirCountAgain) {
+    const cv::Mat over = picture_of(sim::Screen::GameOver), popup = picture_of(sim::Screen::LevelUp);
+    const cv::Mat still = grey_with_blocks(0, 0);
+    fake.frame_source = [&](const platform::Region&) {
+        const int n = fake.grabs;
+        return n == 5 ? popup : n <= 9 ? over : still;
+    };
+    Agent agent(fake, win, 2.0, nullptr, nullptr, no_reads);
+    agent.run();
+    EXPECT_EQ(agent.popups, 1);
+    EXPECT_FALSE(agent.ended_reason.has_value());
+}

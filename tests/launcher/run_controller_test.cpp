@@ -304,6 +304,10 @@ TEST_F(Worker, AReturnStoppedOnItsWayEndsWithoutARetryLine) {
 TEST_F(Worker, FiveFailedReturnsEndWithTheAbortLine) {
     open_game();
     fake.frame_source = [](const platform::Region&) { return cv::Mat(900, 1600, CV_8UC3, cv::Scalar::all(0)); };
+    script = [&](int pass) -> RunResult {
+        if (pass > 5) shared.stop_event.set();  // a worker that went on past the fifth ends here
+        return {"menu", 0, 0};
+    };
     run_worker();
     Lines retries;
     for (int i = 1; i <= 5; ++i) retries.push_back("[Retry " + std::to_string(i) + "/5] Failed to return to title - retrying");
