@@ -11,29 +11,23 @@
 #include <vector>
 
 #include "agent/agent.hpp"
-#include "core/clock.hpp"
-#include "platform/fake/fake_platform.hpp"
+#include "agent/scripted_game_fixture.hpp"
 #include "recognition/popups.hpp"
 #include "recognition/screens.hpp"
 #include "sim/sim.hpp"
-#include "support/capture_stdout.hpp"
 
 using namespace brakken;
 using run_agent::Agent;
 
 namespace {
 
-struct ScreenOrder : ::testing::Test {
-    core::TestClock clock{100.0};
-    core::ScopedClock scope{clock};
-    platform::fake::FakePlatform fake;
-    test_support::CaptureStdout output;
-    vs_agent::GameWindow win;
+// The scripted game's desktop without the game: the test serves the frames.
+struct ScreenOrder : test_support::ScriptedGameTest {
     run_agent::AgentSwitches no_reads{.use_pause_refresh = false};
 
     void SetUp() override {
-        fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
+        ScriptedGameTest::SetUp();
+        game.reset();
     }
 };
 
