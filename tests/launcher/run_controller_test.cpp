@@ -370,7 +370,8 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
             if (in_menus) {
                 menus.emplace(fake, h, sim::Screen::Title);
                 clock.on_sleep = [&](double) { throw_while_held(); };
-                steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&) {
+                steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&,
+                                    const launcher::ProgressFn&) {
                     ++plays;
                     shared.stop_event.set();
                     return RunResult{"stopped", 0, 0};
@@ -384,9 +385,9 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
                         shared.stop_event.set();
                 };
                 steps.play = [this](platform::Platform& pdi, const vs_agent::GameWindow& w, core::Event& stop,
-                                    core::Event& pause) {
+                                    core::Event& pause, const launcher::ProgressFn& progress) {
                     ++plays;
-                    return launcher::play_agent_run(pdi, w, stop, pause);
+                    return launcher::play_agent_run(pdi, w, stop, pause, progress);
                 };
             }
             ButtonWatch watch(fake);
