@@ -148,7 +148,7 @@ void Game::Impl::build_view() const {
     const bool on_map = screen == Screen::Pause;
     v.pause.zoom = r.zoom;
     // What the screen (or the pause map) can show; the renderer draws nothing beyond.
-    cv::Size2d half(WIDTH / 2.0 + 60, HEIGHT / 2.0 + 60);
+    cv::Size2d half(WIDTH / 2.0 + 100, HEIGHT / 2.0 + 100);
     if (on_map) {
         const double k = 0.5 * std::pow(0.86, ZOOM_STEPS - std::clamp(r.zoom, 0, ZOOM_STEPS));
         half = cv::Size2d(std::min(4000.0, 300 / k), std::min(4000.0, 300 / k));
@@ -431,7 +431,17 @@ void Game::clear_enemies() {
     ++impl_->version;
 }
 
+void Game::add_enemy(std::string_view type, cv::Point2d offset) {
+    detail::Run& r = impl_->live();
+    const auto it = rules().enemies.find(std::string(type));
+    if (it == rules().enemies.end()) throw std::invalid_argument("unknown enemy: " + std::string(type));
+    impl_->spawn_foe(it->second, false, false, false, r.pos + offset);
+    ++impl_->version;
+}
+
 void Game::set_spawning(bool on) { impl_->live().spawning = on; }
+
+void Game::set_invulnerable(double seconds) { impl_->live().invulnerable = std::max(0.0, seconds); }
 
 void Game::set_run_seconds(double seconds) {
     detail::Run& r = impl_->live();

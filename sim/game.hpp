@@ -151,9 +151,14 @@ public:
     void add_experience(double xp);
     void set_hp(double share);
     void clear_enemies();
+    // Puts an enemy of the rules' type (enemies.yaml) at an offset from the character; throws
+    // std::invalid_argument for an unknown type.
+    void add_enemy(std::string_view type, cv::Point2d offset);
     void set_spawning(bool on);
     // Moves the run's clock (the wave table, the evolution minute and the stage's end follow it).
     void set_run_seconds(double seconds);
+    // Nothing hurts the character for this many seconds of the run (a crowd can gather round it).
+    void set_invulnerable(double seconds);
 
 private:
     struct Impl;

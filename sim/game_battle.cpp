@@ -112,11 +112,11 @@ void Game::Impl::walk(double dt) {
     if (const cv::Point2d ny(r.pos.x, r.pos.y + step.y); detail::walkable(options.seed, r.stage, ny)) r.pos = ny;
 }
 
-void Game::Impl::spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana) {
+void Game::Impl::spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana, std::optional<cv::Point2d> at_point) {
     detail::Run& r = *run;
     const double curse = 1 + at(r.stats, Stat::Curse);
     Foe f;
-    f.pos = spawn_point(r.rng, r.pos, r.stage, rules().stage(r.stage), rules().spawn_margin);
+    f.pos = at_point ? *at_point : spawn_point(r.rng, r.pos, r.stage, rules().stage(r.stage), rules().spawn_margin);
     f.rule = &rule;
     f.kind = rule.look;
     f.scale = rule.scale;
@@ -216,27 +216,31 @@ void Game::Impl::move_foes(double dt) {
         }
         f.pos += to * std::min(f.speed * dt, d);
     }
-    // Enemies shoulder each other aside instead of piling onto one point; the bigger one moves less.
-    r.grid.build(r.foes, r.pos);
-    for (std::size_t i = 0; i < r.foes.size(); ++i) {
-        Foe& a = r.foes[i];
-        if (a.reaper) continue;
-        r.grid.for_each_near(a.pos, 0.8 * (a.radius + 54.0), [&](std::size_t j) {
-            if (j <= i) return;
-            Foe& b = r.foes[j];
-            if (b.reaper) return;
-            cv::Point2d ab = b.pos - a.pos;
-            const double d = norm(ab);
-            const double want = 0.8 * (a.radius + b.radius);
-            if (d >= want) return;
-            if (d < 1e-6) ab = cv::Point2d(std::cos(double(j)), std::sin(double(j)));
-            else ab /= d;
-            const double wa = a.radius * a.radius, wb = b.radius * b.radius;
-            const double push = 0.5 * (want - d);
-            a.pos -= ab * push * wb / (wa + wb);
-            b.pos += ab * push * wa / (wa + wb);
-        });
+    // Enemies shoulder each other aside instead of piling onto one point; the bigger one moves
+    // less. Two passes, so that a crowd keeps its spacing against everyone pressing inwards.
+    for (int pass = 0; pass < 2; ++pass) {
+        r.grid.build(r.foes, r.pos);
+        for (std::size_t i = 0; i < r.foes.size(); ++i) {
+            Foe& a = r.foes[i];
+            if (a.reaper) continue;
+            r.grid.for_each_near(a.pos, a.radius + 54.0, [&](std::size_t j) {
+                if (j <= i) return;
+                Foe& b = r.foes[j];
+                if (b.reaper) return;
+                cv::Point2d ab = b.pos - a.pos;
+                const double d = norm(ab);
+                const double want = a.radius + b.radius;
+                if (d >= want) return;
+                if (d < 1e-6) ab = cv::Point2d(std::cos(double(j)), std::sin(double(j)));
+                else ab /= d;
+                const double wa = a.radius * a.radius, wb = b.radius * b.radius;
+                const double push = 0.8 * (want - d);
+                a.pos -= ab * push * wb / (wa + wb);
+                b.pos += ab * push * wa / (wa + wb);
+            });
+        }
     }
+    r.grid.build(r.foes, r.pos);
 }
 
 void Game::Impl::hurt(double dt) {

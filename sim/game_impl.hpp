@@ -275,7 +275,7 @@ struct Game::Impl {
     void battle_tick(double dt);
     void walk(double dt);
     void spawn(double dt);
-    void spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana);
+    void spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana, std::optional<cv::Point2d> at = std::nullopt);
     void stage_end_tick();
     void move_foes(double dt);
     void hurt(double dt);

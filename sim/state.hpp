@@ -32,6 +32,7 @@ enum class Screen {
 };
 
 enum class EnemyKind { Bat, Skeleton, Zombie, Mummy, Imp, Flower, Elemental, Ghost, Medusa, Lion, Knight, Witch, Reaper };
+inline constexpr std::size_t ENEMY_KINDS = 13;
 enum class GemKind { Blue, Cyan, Red };
 enum class ObstacleKind { Wall, Bookshelf, Table, Pillar };
 
