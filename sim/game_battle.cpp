@@ -22,7 +22,8 @@ constexpr double LOOT_LOST = 2600.0;         // gems and coins this far behind a
 constexpr double GEM_FLIGHT = 520.0;         // pixels a second of a gem drawn in by the magnet
 constexpr double KEEP_NUMBERS = 90;          // damage numbers shown at once at most
 
-double norm(cv::Point2d v) { return std::hypot(v.x, v.y); }
+// A plain root of the squares: the model's sizes are far from where hypot's care matters.
+double norm(cv::Point2d v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // A point just beyond one of the stage's spawn edges of the screen, between its walls.
 cv::Point2d spawn_point(Rng& rng, cv::Point2d center, int stage, const StageRule& rule, double margin) {
@@ -228,9 +229,10 @@ void Game::Impl::move_foes(double dt) {
                 Foe& b = r.foes[j];
                 if (b.reaper) return;
                 cv::Point2d ab = b.pos - a.pos;
-                const double d = norm(ab);
                 const double want = a.radius + b.radius;
-                if (d >= want) return;
+                const double d2 = ab.x * ab.x + ab.y * ab.y;
+                if (d2 >= want * want) return;
+                const double d = std::sqrt(d2);
                 if (d < 1e-6) ab = cv::Point2d(std::cos(double(j)), std::sin(double(j)));
                 else ab /= d;
                 const double wa = a.radius * a.radius, wb = b.radius * b.radius;

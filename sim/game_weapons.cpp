@@ -20,7 +20,10 @@ constexpr double HIT_STUN = 0.08;       // seconds a hit stops it
 constexpr double FLASH = 0.12;          // seconds it is drawn white
 constexpr std::size_t KEEP_EFFECTS = 160;
 
-double dist(cv::Point2d a, cv::Point2d b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dist(cv::Point2d a, cv::Point2d b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 bool on_screen(const detail::Run& r, const Foe& f, double reach) {
     return f.hp > 0 && std::abs(f.pos.x - r.pos.x) < WIDTH / 2.0 && std::abs(f.pos.y - r.pos.y) < HEIGHT / 2.0 &&
@@ -69,7 +72,7 @@ void Game::Impl::strike(Foe& f, double damage, double push) {
     r.numbers.push_back({f.pos + cv::Point2d(static_cast<double>(h % 21) - 10.0, -f.radius * f.scale), static_cast<int>(std::max(1.0, std::round(shown))), 0.0});
     if (f.boss) return;
     const cv::Point2d away = f.pos - r.pos;
-    const double d = std::max(1.0, std::hypot(away.x, away.y));
+    const double d = std::max(1.0, std::sqrt(away.x * away.x + away.y * away.y));
     f.pos += away / d * push * f.knockback;
     f.frozen = std::max(f.frozen, HIT_STUN * f.knockback);
 }
