@@ -1,6 +1,5 @@
 #pragma once
-// What the played runs came to, for people: the play table in Markdown, its chart, and for one
-// run the contact sheet of its moments and the chart of HP and level over time.
+// What the played runs came to, for people: the play table in Markdown and its chart.
 
 #include <string>
 #include <vector>
@@ -17,11 +16,5 @@ std::string markdown_table(const std::vector<PlayRecord>& records, double stage_
 // Survival per seed as grouped bars (one colour per player) over the stage length, and the level
 // reached below it.
 cv::Mat play_chart(const std::vector<PlayRecord>& records, double stage_seconds);
-
-// The moments of one run as captioned thumbnails, in order, `columns` to a row.
-cv::Mat contact_sheet(const std::vector<Moment>& moments, int columns = 4);
-
-// HP share and level over the run's seconds, deaths marked.
-cv::Mat hp_level_chart(const PlayRecord& record);
 
 }  // namespace brakken::play

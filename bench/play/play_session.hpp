@@ -45,7 +45,17 @@ struct Moment {
     std::string kind;     // "levelup", "chest", "death"
     std::string caption;  // UTF-8, may hold Korean item names
     cv::Mat picture;      // the whole frame at that moment
+    // Level-ups only: the options offered, top to bottom, the one picked (absent when none was),
+    // and the option boxes at full size, where their texts can be read.
+    std::vector<std::string> options;
+    std::optional<std::string> picked;
+    cv::Mat boxes;
 };
+
+// Where a level-up's option boxes (Moment::boxes) were cut from the frame, and where option box
+// `index` (0 to 3) lies in that cut.
+cv::Rect option_boxes_area();
+cv::Rect option_box_in_area(int index);
 
 struct Sample {
     double run_time = 0.0;
@@ -63,7 +73,8 @@ struct PlayRecord {
     int kills = 0;
     int chests = 0;
     int evolutions = 0;
-    int deaths = 0;
+    int deaths = 0;   // every time the character fell, the run's last fall included
+    int revives = 0;  // the falls it got up from
     bool cleared = false;
     bool ended = false;     // the game ended the run (game over or stage cleared)
     double game_time = 0.0; // game seconds the whole session took, menus included
