@@ -35,7 +35,8 @@ struct GameOptions {
     std::uint64_t seed = 1;
     double noise = 0.0;             // on-screen noise (particles, damage numbers); 0 draws none, 1 is typical
     // Overrides of the rules (sim_rules/*.yaml) for quick runs; absent, the game's own: the
-    // stage's length (30 minutes), after which the Reaper comes, and no revive.
+    // stage's length (30 minutes), after which the Reaper comes, and no revive but those a
+    // character's own bonus gives (Krochi's). `revives` fixes the count for every character.
     std::optional<double> stage_seconds{};
     std::optional<int> revives{};
     bool start_running = false;     // begin in a run (with the character and stage below), not at the title

@@ -163,6 +163,8 @@ struct Run {
     double seconds = 0.0;
     double stage_seconds = 1800.0;       // the stage's end, when the Reaper comes
     int revives_left = 0;
+    int own_revivals = 0;                // revivals the character's own bonuses have given so far
+    bool fixed_revivals = false;         // an override fixed the count: the character's bonuses add none
     int deaths = 0;
     double invulnerable = 0.0;
     StatBlock stats{};                   // the character's bonuses, its level's and its passives'

@@ -28,6 +28,10 @@ void refresh_stats(Run& run) {
     const CharacterRule& ch = rs.character(run.character);
     StatBlock s = ch.bonus;
     for (const LevelBonus& b : ch.every_levels) at(s, b.stat) += std::min(b.max, b.step * (run.level / b.every));
+    // A character's own revivals (one at the start, one more at a level) are given as it earns them.
+    const int own = static_cast<int>(at(s, Stat::Revival));
+    if (!run.fixed_revivals && own > run.own_revivals) run.revives_left += own - run.own_revivals;
+    run.own_revivals = std::max(run.own_revivals, own);
     for (const Held& p : run.passives) {
         if (const PassiveRule* rule = rs.passive(p.name)) at(s, rule->stat) += rule->per_level * p.level;
     }

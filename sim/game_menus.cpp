@@ -248,6 +248,7 @@ void Game::Impl::start_run() {
     const StageRule& stage = rs.stage(r.stage);
     r.stage_seconds = options.stage_seconds.value_or(stage.minutes * 60.0);
     r.revives_left = options.revives.value_or(rs.default_revives);
+    r.fixed_revivals = options.revives.has_value();
     r.weapons.push_back({ch.weapon, 1, 0.5});
     r.max_hp = ch.max_hp;
     detail::refresh_stats(r);

@@ -278,7 +278,7 @@ TEST(GamePopups, RevivesThenTheFinalGameOverThenResultsAndTitleBySpace) {
             ASSERT_EQ(d.screen(), Screen::Revive);
             d.press("space", 1.0);
             ASSERT_EQ(d.screen(), Screen::Running);
-            EXPECT_EQ(d.game.status().hp, d.game.status().max_hp);
+            EXPECT_EQ(d.game.status().hp, 0.5 * d.game.status().max_hp) << "a revival brings back half the max health";
         }
         d.game.set_hp(0.0);
         d.wait(0.1);

@@ -1,6 +1,7 @@
 // The model plays by its rules: per-character HP, contact hits less armor, the waves from the
 // stage's edges.
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,22 @@
 namespace brakken::sim_test {
 namespace {
 
-TEST(GameRules, EachCharacterStartsWithItsOwnMaxHp) {
+TEST(GameRules, EachCharacterStartsWithItsOwnMaxHpAndRevivals) {
     struct Case {
         int character;
+        std::optional<int> revives;  // the override, absent for the rules' own
         double max_hp;
+        int revives_left;
     };
-    for (const Case c : {Case{0, 100}, Case{7, 70}, Case{8, 130}}) {
-        Driver d({.seed = 3, .start_running = true, .character = c.character, .stage = 0});
-        EXPECT_EQ(d.game.status().max_hp, c.max_hp) << "character " << c.character;
+    // Antonio; Poe Ratcho (70 HP); Suor Clerici (130); Krochi (his own revival, unless an
+    // override fixes the count).
+    for (const Case c : {Case{0, {}, 100, 0}, Case{7, {}, 70, 0}, Case{8, {}, 130, 0}, Case{10, {}, 100, 1},
+                         Case{10, 0, 100, 0}, Case{0, 2, 100, 2}}) {
+        SCOPED_TRACE(c.character);
+        Driver d({.seed = 3, .revives = c.revives, .start_running = true, .character = c.character, .stage = 0});
+        EXPECT_EQ(d.game.status().max_hp, c.max_hp);
         EXPECT_EQ(d.game.status().hp, c.max_hp);
+        EXPECT_EQ(d.game.status().revives_left, c.revives_left);
     }
 }
 
