@@ -1,5 +1,6 @@
 // The model plays by its rules: per-character HP, contact hits less armor, the waves from the
 // stage's edges.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -47,6 +48,30 @@ TEST(GameRules, ATouchingEnemyHitsOnceASecondForItsPowerLessArmorAtLeastOne) {
     }
     Driver d({.seed = 3, .start_running = true, .character = 0, .stage = 0});
     EXPECT_THROW(d.game.add_enemy("vampire", {0, 0}), std::invalid_argument);
+}
+
+TEST(GameRules, TheWhipStrikesAtItsTablesCooldownLessTheEmptyTomesShare) {
+    struct Case {
+        int tome_level;
+        int strikes;  // in 6 s, the first at 0.5 s
+    };
+    // The Whip's 1.35 s: 0.5, 1.85, 3.2, 4.55, 5.9. With the Tome at 5 (-40%), 0.81 s: seven.
+    for (const Case c : {Case{0, 5}, Case{5, 7}}) {
+        SCOPED_TRACE(c.tome_level);
+        Driver d({.seed = 3, .start_running = true, .character = 0, .stage = 0});
+        d.game.set_spawning(false);
+        if (c.tome_level > 0) d.game.give_item("빈책", c.tome_level);
+        int strikes = 0;
+        bool showing = false;
+        for (int tick = 0; tick < 120; ++tick) {
+            d.wait(0.05);
+            const auto& fx = d.game.state().world.effects;
+            const bool slash = std::any_of(fx.begin(), fx.end(), [](const sim::WeaponEffect& e) { return e.shape == sim::EffectShape::Slash; });
+            strikes += slash && !showing;
+            showing = slash;
+        }
+        EXPECT_EQ(strikes, c.strikes);
+    }
 }
 
 TEST(GameRules, TheFirstWaveComesFromTheStagesEdgesOnly) {
