@@ -111,12 +111,23 @@ int demo(const play::PlayArgs& args) {
     return r.run_started ? 0 : 1;
 }
 
+constexpr const char* USAGE =
+    "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] [--players Brakken,random,still]\n"
+    "         Brakken and two baselines on the same seeds: OUT/play_table.md and OUT/play_chart.png\n"
+    "       brakken-play demo OUT [--seed N] [--stage-seconds S]\n"
+    "         one run by Brakken: a new folder in OUT with its log, a contact sheet and a chart\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const play::PlayArgs args = play::parse_play_args(platform::program_arguments(argc, argv));
+    const std::vector<std::string> given = platform::program_arguments(argc, argv);
+    if (std::any_of(given.begin(), given.end(), [](const std::string& a) { return a == "-h" || a == "--help"; })) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    const play::PlayArgs args = play::parse_play_args(given);
     if (args.error) {
-        std::fprintf(stderr, "brakken-play: %s\n", args.error->c_str());
+        std::fprintf(stderr, "brakken-play: %s\n%s", args.error->c_str(), USAGE);
         return 2;
     }
     try {

@@ -1,6 +1,7 @@
 #include "play/play_args.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,17 @@ bool positive_number(const std::string& s, double& out) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// A whole number written in plain digits, the whole text of `s`, from `lowest` to `highest`:
+// no sign, blank, exponent or base prefix ("0x2", " 2" and "1e7" are not seed counts).
+bool whole_number(const std::string& s, std::uint64_t lowest, std::uint64_t highest, std::uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < lowest || v > highest) return false;
+    out = v;
+    return true;
 }
 
 std::optional<Player> player_named(const std::string& name) {
@@ -86,24 +98,30 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
             }
             continue;
         }
-        double v = 0.0;
-        const bool number = positive_number(value, v);
         if (flag == "--stage-seconds") {
-            if (!number) {
+            double v = 0.0;
+            if (!positive_number(value, v)) {
                 args.error = fmt::format("--stage-seconds needs a number of seconds above 0, not '{}'", value);
                 return args;
             }
             args.stage_seconds = v;
             continue;
         }
-        if (!number || v != static_cast<double>(static_cast<long long>(v))) {
-            args.error = fmt::format("{} needs a whole number above 0, not '{}'", flag, value);
+        std::uint64_t n = 0;
+        if (flag == "--seeds") {
+            if (!whole_number(value, 1, MAX_SEEDS, n)) {
+                args.error = fmt::format("--seeds needs a whole number from 1 to {}, not '{}'", MAX_SEEDS, value);
+                return args;
+            }
+            args.seeds = static_cast<int>(n);
+            continue;
+        }
+        // The simulator takes any seed, 0 included.
+        if (!whole_number(value, 0, MAX_FIRST_SEED, n)) {
+            args.error = fmt::format("{} needs a whole number from 0 to {}, not '{}'", flag, MAX_FIRST_SEED, value);
             return args;
         }
-        if (flag == "--seeds")
-            args.seeds = static_cast<int>(v);
-        else
-            args.first_seed = static_cast<std::uint64_t>(v);
+        args.first_seed = n;
     }
     return args;
 }

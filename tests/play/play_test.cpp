@@ -37,6 +37,12 @@ TEST(PlayBenchArgs, EveryFlagIsRead) {
     ASSERT_FALSE(d.error) << *d.error;
     EXPECT_EQ(d.first_seed, 4u);
     EXPECT_EQ(d.stage_seconds, 300.0);
+
+    // The simulator takes seed 0; a table may start there.
+    const PlayArgs zero = parse_play_args({"table", "out", "--first-seed", "0", "--seeds", "1000"});
+    ASSERT_FALSE(zero.error) << *zero.error;
+    EXPECT_EQ(zero.first_seed, 0u);
+    EXPECT_EQ(zero.seeds, 1000);
 }
 
 struct BadLine {
@@ -57,6 +63,12 @@ const std::vector<BadLine> BAD = {
     {{"table", "out", "--seeds", "0"}, "--seeds"},
     {{"table", "out", "--seeds", "2.5"}, "2.5"},
     {{"table", "out", "--first-seed", "-1"}, "--first-seed"},
+    {{"table", "out", "--seeds", "0x2"}, "0x2"},
+    {{"table", "out", "--seeds", " 2"}, "' 2'"},
+    {{"table", "out", "--seeds", "1e7"}, "1e7"},
+    {{"table", "out", "--seeds", "1001"}, "1001"},
+    {{"table", "out", "--first-seed", "+3"}, "+3"},
+    {{"demo", "out", "--seed", "99999999999999999999"}, "--seed"},
     {{"demo", "out", "--seed", "12x"}, "12x"},
     {{"table", "out", "--stage-seconds", "nan"}, "--stage-seconds"},
     {{"table", "out", "--stage-seconds", "inf"}, "--stage-seconds"},
