@@ -172,13 +172,14 @@ TEST(DemoReport, LevelUpSheetFramesThePickedOption) {
     EXPECT_EQ(green_near(2), 0);
 }
 
-// A whole run by the player who stands still: it dies, is revived, dies again. The captions,
-// the counts and the summary use the same words, every level-up keeps its options and pick,
-// and the report's pictures are kept with the build.
+// A whole run by the player who stands still as Krochi, whose own revival the game gives him: it
+// dies, is revived, dies again. The captions, the counts and the summary use the same words,
+// every level-up keeps its options and pick, and the report's pictures are kept with the build.
 TEST(DemoReport, CaptionsAndSummaryAgreeOverAWholeRun) {
     PlayWatch watch;
     watch.keep_moments = true;
-    const PlayRecord r = play_one({.seed = 2, .player = Player::Still, .stage_seconds = 600}, watch);
+    const PlayRecord r =
+        play_one({.seed = 2, .player = Player::Still, .stage_seconds = 600, .character = "크로치"}, watch);
     ASSERT_TRUE(r.ended);
     ASSERT_FALSE(r.cleared);
     ASSERT_EQ(r.deaths, 2);
