@@ -17,6 +17,11 @@ void blit(cv::Mat& dst, const cv::Mat& sprite, cv::Point at, double opacity) {
         for (int x = 0; x < area.width; ++x, ++s, ++d) {
             const int a = ((*s)[3] * op) >> 8;
             if (a == 0) continue;
+            // Most sprite pixels are clear or solid; a solid one at full opacity is its own colour.
+            if (a == 255 && op == 256) {
+                *d = cv::Vec3b((*s)[0], (*s)[1], (*s)[2]);
+                continue;
+            }
             const int keep = 255 - a;
             for (int c = 0; c < 3; ++c) {
                 const int v = ((*d)[c] * keep + 127) / 255 + (((*s)[c] * op) >> 8);

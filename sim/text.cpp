@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgproc.hpp>
@@ -106,8 +107,15 @@ void draw_text(cv::Mat& img, std::string_view text, cv::Point top_left, const Te
 
 int text_width(std::string_view text, const TextStyle& style) {
     if (text.empty()) return 0;
+    // Centred lines are measured on every frame; the font engine lays each one out only once.
+    thread_local std::map<std::tuple<std::string, int, Font>, int> widths;
+    std::tuple<std::string, int, Font> key{std::string(text), style.height, style.font};
+    if (const auto it = widths.find(key); it != widths.end()) return it->second;
+    if (widths.size() > 4096) widths.clear();  // changing numbers must not grow it without end
     int baseline = 0;
-    return face(style.font).getTextSize(std::string(text), style.height, -1, &baseline).width;
+    const int width = face(style.font).getTextSize(std::get<0>(key), style.height, -1, &baseline).width;
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 void draw_text_centered(cv::Mat& img, std::string_view text, cv::Point center, const TextStyle& style) {
