@@ -86,16 +86,27 @@ cv::Mat make_sprite(std::string_view text, const TextStyle& style) {
     return sprite;
 }
 
+// The lines drawn lately, in two generations: a line found only in the older one moves to the
+// newer, and when the newer is full the older is dropped. The lines a screen shows frame after
+// frame stay; the numbers that change all the time (the clock, the kills) pass through, and
+// however long the game runs the sprites never take more than twice the generation's size.
+constexpr std::size_t SPRITE_GENERATION = 512;
+
 const cv::Mat& text_sprite(std::string_view text, const TextStyle& style) {
-    thread_local std::map<Key, cv::Mat> cache;
+    thread_local std::map<Key, cv::Mat> recent, older;
     Key key{std::string(text), style.height, scalar_key(style.color), style.font == Font::Bold ? 1 : 0,
             style.outline ? scalar_key(*style.outline) : std::array<int, 4>{-1, -1, -1, -1}, style.outline_width};
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 4096) cache.clear();  // changing numbers must not grow it without end
-        it = cache.emplace(std::move(key), make_sprite(text, style)).first;
+    if (const auto it = recent.find(key); it != recent.end()) return it->second;
+    if (recent.size() >= SPRITE_GENERATION) {
+        older = std::move(recent);
+        recent.clear();
     }
-    return it->second;
+    cv::Mat sprite;
+    if (const auto it = older.find(key); it != older.end())
+        sprite = it->second;
+    else
+        sprite = make_sprite(text, style);
+    return recent.emplace(std::move(key), std::move(sprite)).first->second;
 }
 
 }  // namespace
