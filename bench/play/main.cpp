@@ -88,7 +88,6 @@ int table(const play::PlayArgs& args) {
     fs::create_directories(out / "runs");
     // The sessions are this program again, one process each; they find the data folder this one uses.
     play::set_environment("BRAKKEN_DATA_DIR", core::path_utf8(core::data_dir()));
-    const int revives = play::revives_of({.revives = args.revives});
     const int jobs = args.jobs > 0 ? args.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     struct Job {
         std::uint64_t seed;
@@ -101,8 +100,9 @@ int table(const play::PlayArgs& args) {
         for (play::Player p : args.players)
             work.push_back({seed, p, out / "runs" / fmt::format("seed{}_{}", seed, play::player_name(p))});
     }
-    std::fprintf(stderr, "%zu sessions (%d seeds x %zu players), stage %s, revives %d, %d at once\n", work.size(),
-                 args.seeds, args.players.size(), play::minutes_seconds(args.stage_seconds).c_str(), revives, jobs);
+    std::fprintf(stderr, "%zu sessions (%d seeds x %zu players), stage %s, revives %s, %d at once\n", work.size(),
+                 args.seeds, args.players.size(), play::minutes_seconds(args.stage_seconds).c_str(),
+                 args.revives ? std::to_string(*args.revives).c_str() : "the game's own", jobs);
     std::vector<std::optional<play::PlayRecord>> records(work.size());
     std::vector<std::string> failed;
     std::mutex progress;
@@ -110,11 +110,11 @@ int table(const play::PlayArgs& args) {
         const Job& job = work[static_cast<std::size_t>(i)];
         fs::remove(job.dir / "record.json");
         // With several sessions at once each keeps to one core, as the machine has no more to give.
-        const int status = play::run_program(
-            play::own_program(),
-            {"session", core::path_utf8(job.dir), "--seed", std::to_string(job.seed), "--player",
-             play::player_name(job.player), "--stage-seconds", fmt::format("{}", args.stage_seconds), "--revives",
-             std::to_string(revives), "--threads", jobs > 1 ? "1" : "0"});
+        std::vector<std::string> session{"session", core::path_utf8(job.dir), "--seed", std::to_string(job.seed),
+                                         "--player", play::player_name(job.player), "--stage-seconds",
+                                         fmt::format("{}", args.stage_seconds), "--threads", jobs > 1 ? "1" : "0"};
+        if (args.revives) session.insert(session.end(), {"--revives", std::to_string(*args.revives)});
+        const int status = play::run_program(play::own_program(), session);
         std::optional<play::PlayRecord> r;
         std::string problem;
         if (status != 0)
@@ -141,7 +141,7 @@ int table(const play::PlayArgs& args) {
     std::vector<play::PlayRecord> done;
     for (auto& r : records)
         if (r) done.push_back(std::move(*r));
-    const std::string md = play::markdown_table(done, {.stage_seconds = args.stage_seconds, .revives = revives});
+    const std::string md = play::markdown_table(done, {.stage_seconds = args.stage_seconds});
     write_file(out / "play_table.md", md);
     write_png(out / "survival.png", play::survival_chart(done, args.stage_seconds));
     write_png(out / "hp_level.png", play::hp_level_over_time(done, args.stage_seconds));

@@ -139,6 +139,7 @@ private:
 
     void sample(const sim::RunStatus& s) {
         if (!s.in_run || s.end_cause) return;
+        if (!record.revives) record.revives = s.revives_left + s.deaths;
         const int second = static_cast<int>(std::floor(s.seconds));
         if (second <= last_second_) return;
         last_second_ = second;
@@ -314,13 +315,12 @@ std::optional<Player> player_named(std::string_view name) {
     return std::nullopt;
 }
 
-int revives_of(const PlayConfig& config) { return config.revives.value_or(sim::GameOptions{}.revives); }
-
 PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch) {
     core::TestClock clock;
     core::ScopedClock use(clock);
-    sim::SimPlatform desk(clock,
-                          {.seed = config.seed, .stage_seconds = config.stage_seconds, .revives = revives_of(config)});
+    sim::GameOptions options{.seed = config.seed, .stage_seconds = config.stage_seconds};
+    if (config.revives) options.revives = *config.revives;
+    sim::SimPlatform desk(clock, std::move(options));
     return play_on(desk, config, watch);
 }
 

@@ -48,8 +48,6 @@ struct PlayConfig {
     std::optional<double> give_up_after{};
 };
 
-// The revives a session's runs get: the config's, else the game's default.
-int revives_of(const PlayConfig& config);
 
 // One moment of the run a person would want to see: a level-up with its choice, a chest, a death.
 struct Moment {
@@ -78,6 +76,7 @@ struct PlayRecord {
     int evolutions = 0;
     std::optional<double> first_evolution;  // run seconds of the first evolution
     int deaths = 0;
+    std::optional<int> revives;  // the run's revives, as the game counted them at its start
     bool met_reaper = false; // the game sent its Reaper (a "reaper" event, or the run ended by it)
     bool cleared = false;
     bool ended = false;     // the game ended the run (game over or stage cleared)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "play/play_stats.hpp"
 
@@ -36,9 +37,27 @@ std::optional<Interval> survival_ratio(const std::vector<PlayRecord>& records, P
 
 std::string how_it_ended(const PlayRecord& r) {
     if (!r.run_started) return "no run";
+    if (r.met_reaper) return "met the Reaper";
     if (r.cleared) return "stage cleared";
-    if (r.met_reaper) return "Reaper";
     return r.ended ? "game over" : "stopped";
+}
+
+// The revives as the game gave them to each run: the same number for every player, or each
+// player's numbers where they differ (which would make the comparison unfair).
+std::string revives_line(const std::vector<PlayRecord>& records, const std::vector<Player>& players) {
+    std::set<int> all;
+    for (const PlayRecord& r : records)
+        if (r.revives) all.insert(*r.revives);
+    if (all.empty()) return "revives: unknown (no run started)";
+    if (all.size() == 1) return fmt::format("revives: {} for every player", *all.begin());
+    std::string out = "revives DIFFER between runs:";
+    for (Player p : players) {
+        std::set<int> own;
+        for (const PlayRecord& r : records)
+            if (r.player == p && r.revives) own.insert(*r.revives);
+        out += fmt::format(" {} {};", player_name(p), fmt::join(own, "/"));
+    }
+    return out;
 }
 
 std::string targets(const std::vector<PlayRecord>& records, const std::vector<PlayerSummary>& summaries) {
@@ -79,9 +98,10 @@ std::string markdown_table(const std::vector<PlayRecord>& records, const TableSe
 
     std::string out = "# Play table\n\n";
     out += fmt::format(
-        "Stage {} with {}, {} long; revives: {} for every player. {} {} ({}), each played by every player (the seed "
-        "fixes the game's chance).\n",
-        setup.stage, setup.character, minutes_seconds(setup.stage_seconds), setup.revives, seeds.size(),
+        "Stage {} with {}, {} long; {}. {} {} ({}), each played by every player (the seed fixes the game's "
+        "chance).\n",
+        setup.stage, setup.character, minutes_seconds(setup.stage_seconds), revives_line(records, players),
+        seeds.size(),
         seeds.size() == 1 ? "seed" : "seeds",
         seeds.empty() ? std::string("none")
                       : seeds.size() == 1 ? fmt::format("{}", *seeds.begin())

@@ -12,7 +12,6 @@ namespace brakken::play {
 
 struct TableSetup {
     double stage_seconds = 1800.0;
-    int revives = 0;
     std::string character = "포";
     std::string stage = "화려한 도서관";
 };
