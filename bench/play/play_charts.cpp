@@ -24,14 +24,6 @@ cv::Scalar player_colour(Player p) {
     return {0, 0, 0};
 }
 
-std::vector<Player> players_in(const std::vector<PlayRecord>& records) {
-    std::vector<Player> present;
-    for (Player p : all_players())
-        if (std::any_of(records.begin(), records.end(), [p](const PlayRecord& r) { return r.player == p; }))
-            present.push_back(p);
-    return present;
-}
-
 void legend(cv::Mat& img, const std::vector<Player>& players, cv::Point at) {
     for (Player p : players) {
         cv::line(img, {at.x, at.y - 5}, {at.x + 24, at.y - 5}, player_colour(p), 3, cv::LINE_AA);

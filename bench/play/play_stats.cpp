@@ -27,6 +27,14 @@ std::vector<const PlayRecord*> runs_of(Player player, const std::vector<PlayReco
 
 }  // namespace
 
+std::vector<Player> players_in(const std::vector<PlayRecord>& records) {
+    std::vector<Player> present;
+    for (Player p : all_players())
+        if (std::any_of(records.begin(), records.end(), [p](const PlayRecord& r) { return r.player == p; }))
+            present.push_back(p);
+    return present;
+}
+
 std::optional<double> median(std::vector<double> values) {
     if (values.empty()) return std::nullopt;
     std::sort(values.begin(), values.end());

@@ -11,6 +11,9 @@
 
 namespace brakken::play {
 
+// The players that have records, in the table's order.
+std::vector<Player> players_in(const std::vector<PlayRecord>& records);
+
 // A figure and its 95 % interval.
 struct Interval {
     double value = 0.0;

@@ -13,14 +13,6 @@ namespace brakken::play {
 
 namespace {
 
-std::vector<Player> players_in(const std::vector<PlayRecord>& records) {
-    std::vector<Player> present;
-    for (Player p : all_players())
-        if (std::any_of(records.begin(), records.end(), [p](const PlayRecord& r) { return r.player == p; }))
-            present.push_back(p);
-    return present;
-}
-
 std::string percent(double share) { return fmt::format("{:.0f} %", share * 100.0); }
 
 std::string ratio_cell(const std::optional<Interval>& r) {
