@@ -9,7 +9,8 @@
 //       one session in this process (the table starts one per run): OUT/record.json, its run logs.
 //   brakken-play demo OUT [--seed N] [--stage-seconds S]
 //       one run by Brakken with a progress line; a new folder in OUT with the run log, the
-//       contact sheet of its moments and the chart of HP and level.
+//       contact sheet of its moments, every level-up's options, the chart of HP and level, and
+//       a summary.
 
 #include <algorithm>
 #include <cstdio>
@@ -36,28 +37,22 @@
 #include "core/tee.hpp"
 #include "decision/recipe_db.hpp"
 #include "platform/arguments.hpp"
+#include "play/demo_report.hpp"
 #include "play/play_args.hpp"
 #include "play/play_charts.hpp"
 #include "play/play_jobs.hpp"
 #include "play/play_record_file.hpp"
-#include "play/play_report.hpp"
 #include "play/play_session.hpp"
 #include "play/play_table.hpp"
+#include "play/report_files.hpp"
 
 namespace fs = std::filesystem;
 using namespace brakken;
 
 namespace {
 
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-    if (!f) throw std::runtime_error("cannot write " + path.string());
-}
-
-void write_png(const fs::path& path, const cv::Mat& img) {
-    if (!cv::imwrite(path.string(), img)) throw std::runtime_error("cannot write " + path.string());
-}
+using play::write_file;
+using play::write_png;
 
 // The agent's lines go to the run logs only; the terminal keeps the progress lines.
 void logs_only() {
@@ -177,18 +172,10 @@ int demo(const play::PlayArgs& args) {
         play::play_one({.seed = args.first_seed, .player = play::Player::Brakken, .stage_seconds = args.stage_seconds},
                        watch);
     if (terminal) std::fprintf(stderr, "\n");
-    write_png(folder / "contact_sheet.png", play::contact_sheet(r.moments));
-    write_png(folder / "hp_level.png", play::hp_level_chart(r));
-    std::string lines;
-    for (const std::string& l : r.worker_lines) lines += l + "\n";
-    write_file(folder / "launcher_pane.log", lines);
-    const std::string summary = fmt::format(
-        "run {}: survived {:.1f} s, level {}, {} kills, {} chests, {} evolutions, {} deaths{}\n",
-        r.ended ? (r.cleared ? "cleared the stage" : "ended in game over") : "was stopped", r.survival, r.level,
-        r.kills, r.chests, r.evolutions, r.deaths, r.run_started ? "" : " (no run was started)");
-    write_file(folder / "summary.txt", summary);
-    std::fprintf(stdout, "%sdemo folder: %s\n  logs/ (the run log), contact_sheet.png, hp_level.png, summary.txt\n",
-                 summary.c_str(), folder.c_str());
+    const std::string summary = play::write_demo_report(folder, r);
+    std::string files;
+    for (const std::string& f : play::DEMO_FILES) files += f + ", ";
+    std::fprintf(stdout, "%sdemo folder: %s\n  %slogs/ (the run log)\n", summary.c_str(), folder.c_str(), files.c_str());
     return r.run_started ? 0 : 1;
 }
 

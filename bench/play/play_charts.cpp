@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <opencv2/imgproc.hpp>
 
-#include "play/play_chart_axes.hpp"
+#include "play/chart_parts.hpp"
 #include "play/play_stats.hpp"
 
 namespace brakken::play {
@@ -27,7 +27,7 @@ cv::Scalar player_colour(Player p) {
 void legend(cv::Mat& img, const std::vector<Player>& players, cv::Point at) {
     for (Player p : players) {
         cv::line(img, {at.x, at.y - 5}, {at.x + 24, at.y - 5}, player_colour(p), 3, cv::LINE_AA);
-        chart_text(img, player_name(p), {at.x + 30, at.y}, 0.5);
+        text(img, player_name(p), {at.x + 30, at.y}, 0.5);
         at.x += 190;
     }
 }
@@ -51,7 +51,7 @@ void curve(cv::Mat& img, cv::Rect area, const std::vector<std::optional<double>>
 cv::Mat survival_chart(const std::vector<PlayRecord>& records, double stage_seconds) {
     cv::Mat img(560, 1200, CV_8UC3, cv::Scalar(255, 255, 255));
     const cv::Rect area(80, 80, 1080, 380);
-    chart_text(img, "Runs still going over run time (share of each player's runs)", {80, 30}, 0.65);
+    text(img, "Runs still going over run time (share of each player's runs)", {80, 30}, 0.65);
     value_axis(img, area, 100.0, 20.0, "alive %");
     time_axis(img, area, stage_seconds);
     const std::vector<Player> players = players_in(records);
@@ -69,7 +69,7 @@ cv::Mat hp_level_over_time(const std::vector<PlayRecord>& records, double stage_
     cv::Mat img(900, 1200, CV_8UC3, cv::Scalar(255, 255, 255));
     const cv::Rect upper(80, 80, 1080, 300);
     const cv::Rect lower(80, 480, 1080, 300);
-    chart_text(img, "Among the runs still going: mean HP (upper) and median level (lower) over run time", {80, 30},
+    text(img, "Among the runs still going: mean HP (upper) and median level (lower) over run time", {80, 30},
                0.65);
     const std::vector<Player> players = players_in(records);
     std::vector<TimeCurves> curves;

@@ -27,7 +27,8 @@ json to_json(const PlayRecord& r) {
             {"evolutions", r.evolutions},
             {"first_evolution", r.first_evolution ? json(*r.first_evolution) : json()},
             {"deaths", r.deaths},
-            {"revives", r.revives ? json(*r.revives) : json()},
+            {"revives", r.revives},
+            {"revives_given", r.revives_given ? json(*r.revives_given) : json()},
             {"met_reaper", r.met_reaper},
             {"cleared", r.cleared},
             {"ended", r.ended},
@@ -50,7 +51,8 @@ PlayRecord from_json(const json& j) {
     r.evolutions = j.at("evolutions").get<int>();
     if (!j.at("first_evolution").is_null()) r.first_evolution = j.at("first_evolution").get<double>();
     r.deaths = j.at("deaths").get<int>();
-    if (!j.at("revives").is_null()) r.revives = j.at("revives").get<int>();
+    r.revives = j.at("revives").get<int>();
+    if (!j.at("revives_given").is_null()) r.revives_given = j.at("revives_given").get<int>();
     r.met_reaper = j.at("met_reaper").get<bool>();
     r.cleared = j.at("cleared").get<bool>();
     r.ended = j.at("ended").get<bool>();

@@ -3,8 +3,10 @@
 
 #include "play/play_session.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <opencv2/imgproc.hpp>
@@ -15,6 +17,7 @@
 #include "menus/held_click.hpp"
 #include "menus/start_run.hpp"
 #include "sim/inprocess/sim_platform.hpp"
+#include "sim/layout.hpp"
 #include "sim/sim.hpp"
 #include "steering/directions.hpp"
 #include "steering/hands.hpp"
@@ -24,8 +27,19 @@ namespace brakken::play {
 
 namespace {
 
-// Big enough to read a pop-up's item names on a contact sheet, small enough to keep dozens.
+// Big enough to see what happened on a contact sheet, small enough to keep dozens.
 const cv::Size MOMENT_SIZE{640, 360};
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> items;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        if (comma > at) items.push_back(text.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return items;
+}
+
 // After the game ends a run, Brakken gets this long to notice it and lead the game back to the
 // title before its session is stopped.
 constexpr double RETURN_GRACE = 120.0;
@@ -83,32 +97,34 @@ private:
         if (e.kind == "run_start") {
             record.run_started = true;
         } else if (e.kind == "levelup") {
-            add_moment(e, "levelup", fmt::format("레벨 {} 선택지: {}", e.field("level"), e.field("options")));
+            if (Moment* m = add_moment(e, "levelup", fmt::format("level {}: {}", e.field("level"), e.field("options"))))
+                m->options = split_list(e.field("options"));
         } else if (e.kind == "pick") {
             // The pick answers the level-up pop-up shown last.
-            for (auto it = record.moments.rbegin(); it != record.moments.rend(); ++it) {
-                if (it->kind != "levelup") continue;
-                it->caption += fmt::format("\n→ {} Lv{}{}", e.field("item"), e.field("level"),
-                                           e.field("new") == "yes" ? " (신규)" : "");
-                break;
+            if (Moment* m = last_moment("levelup")) {
+                m->caption += fmt::format("\npicked {} Lv{}{}", e.field("item"), e.field("level"),
+                                          e.field("new") == "yes" ? " (new)" : "");
+                m->picked = e.field("item");
             }
         } else if (e.kind == "chest") {
             ++record.chests;
             if (e.field("boss") == "yes") ++record.boss_chests;
-            add_moment(e, "chest", fmt::format("상자 개봉: {}", e.field("items")));
+            add_moment(e, "chest", fmt::format("chest opened: {}", e.field("items")));
         } else if (e.kind == "reaper") {
             record.met_reaper = true;
         } else if (e.kind == "evolution") {
             ++record.evolutions;
             if (!record.first_evolution) record.first_evolution = e.run_time;
-            for (auto it = record.moments.rbegin(); it != record.moments.rend(); ++it) {
-                if (it->kind != "chest") continue;
-                it->caption += fmt::format("\n진화 {} → {}", e.field("from"), e.field("to"));
-                break;
-            }
+            if (Moment* m = last_moment("chest")) m->caption += fmt::format("\n{} evolved into {}", e.field("from"), e.field("to"));
         } else if (e.kind == "death") {
             ++record.deaths;
-            add_moment(e, "death", fmt::format("사망 (부활 {}회 남음)", e.field("revives_left")));
+            add_moment(e, "death",
+                       e.field("revives_left") == "0"
+                           ? fmt::format("death {}: no revive left, game over", record.deaths)
+                           : fmt::format("death {}: revive offered ({} left)", record.deaths, e.field("revives_left")));
+        } else if (e.kind == "revive") {
+            ++record.revives;
+            if (Moment* m = last_moment("death")) m->caption = fmt::format("death {}: revived", record.deaths);
         } else if (e.kind == "run_end") {
             record.ended = true;
             record.cleared = e.field("cause") == "cleared";
@@ -120,10 +136,20 @@ private:
         }
     }
 
-    void add_moment(const sim::GameEvent& e, const char* kind, std::string caption) {
-        if (!watch_.keep_moments) return;
-        record.moments.push_back({e.run_time, kind, std::move(caption), {}});
+    Moment* add_moment(const sim::GameEvent& e, const char* kind, std::string caption) {
+        if (!watch_.keep_moments) return nullptr;
+        Moment& m = record.moments.emplace_back();
+        m.run_time = e.run_time;
+        m.kind = kind;
+        m.caption = std::move(caption);
         pending_ = true;
+        return &record.moments.back();
+    }
+
+    Moment* last_moment(std::string_view kind) {
+        for (auto it = record.moments.rbegin(); it != record.moments.rend(); ++it)
+            if (it->kind == kind) return &*it;
+        return nullptr;
     }
 
     // The picture is taken on the first step at which the screen is not fading.
@@ -132,14 +158,17 @@ private:
         const sim::State& st = desk_.game().state();
         if (st.fade > 0.05) return;
         const cv::Mat full = sim::render(st);
-        for (Moment& m : record.moments)
-            if (m.picture.empty()) cv::resize(full, m.picture, MOMENT_SIZE, 0, 0, cv::INTER_AREA);
+        for (Moment& m : record.moments) {
+            if (!m.picture.empty()) continue;
+            cv::resize(full, m.picture, MOMENT_SIZE, 0, 0, cv::INTER_AREA);
+            if (m.kind == "levelup") m.boxes = full(option_boxes_area()).clone();
+        }
         pending_ = false;
     }
 
     void sample(const sim::RunStatus& s) {
         if (!s.in_run || s.end_cause) return;
-        if (!record.revives) record.revives = s.revives_left + s.deaths;
+        if (!record.revives_given) record.revives_given = s.revives_left + s.deaths;
         const int second = static_cast<int>(std::floor(s.seconds));
         if (second <= last_second_) return;
         last_second_ = second;
@@ -229,7 +258,7 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
     launcher::RunSteps steps = launcher::real_steps();
     if (config.player == Player::RandomBuild)
         steps.play = [&desk, seed = config.seed](platform::Platform&, const vs_agent::GameWindow& win,
-                                                 core::Event& stop, core::Event& pause) {
+                                                 core::Event& stop, core::Event& pause, const launcher::ProgressFn&) {
             return random_build_run(desk, win, stop, pause, seed);
         };
     launcher::_run(desk, shared, steps);
@@ -296,6 +325,18 @@ const std::vector<Player>& all_players() {
     static const std::vector<Player> players{Player::Brakken, Player::RandomBuild, Player::Random, Player::Circle,
                                              Player::Still};
     return players;
+}
+
+cv::Rect option_boxes_area() {
+    // A few pixels around the boxes keep their gold frames and the ribbon above the first.
+    const int top = sim::BOX_Y_RANGES.front()[0] - 10, bottom = sim::BOX_Y_RANGES.back()[1] + 4;
+    return {sim::BOX_X0 - 4, top, sim::BOX_X1 - sim::BOX_X0 + 8, bottom - top};
+}
+
+cv::Rect option_box_in_area(int index) {
+    const auto& rows = sim::BOX_Y_RANGES.at(static_cast<std::size_t>(index));
+    const cv::Rect area = option_boxes_area();
+    return {sim::BOX_X0 - area.x, rows[0] - area.y, sim::BOX_X1 - sim::BOX_X0, rows[1] - rows[0]};
 }
 
 const char* player_name(Player player) {

@@ -55,7 +55,17 @@ struct Moment {
     std::string kind;     // "levelup", "chest", "death"
     std::string caption;  // UTF-8, may hold Korean item names
     cv::Mat picture;      // the whole frame at that moment
+    // Level-ups only: the options offered, top to bottom, the one picked (absent when none was),
+    // and the option boxes at full size, where their texts can be read.
+    std::vector<std::string> options;
+    std::optional<std::string> picked;
+    cv::Mat boxes;
 };
+
+// Where a level-up's option boxes (Moment::boxes) were cut from the frame, and where option box
+// `index` (0 to 3) lies in that cut.
+cv::Rect option_boxes_area();
+cv::Rect option_box_in_area(int index);
 
 struct Sample {
     double run_time = 0.0;
@@ -75,8 +85,9 @@ struct PlayRecord {
     int boss_chests = 0;     // chests the game says a boss dropped (its "boss" field)
     int evolutions = 0;
     std::optional<double> first_evolution;  // run seconds of the first evolution
-    int deaths = 0;
-    std::optional<int> revives;  // the run's revives, as the game counted them at its start
+    int deaths = 0;   // every time the character fell, the run's last fall included
+    int revives = 0;  // the falls it got up from
+    std::optional<int> revives_given;  // the run's revives, as the game counted them at its start
     bool met_reaper = false; // the game sent its Reaper (a "reaper" event, or the run ended by it)
     bool cleared = false;
     bool ended = false;     // the game ended the run (game over or stage cleared)

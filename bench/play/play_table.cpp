@@ -39,14 +39,14 @@ std::string how_it_ended(const PlayRecord& r) {
 std::string revives_line(const std::vector<PlayRecord>& records, const std::vector<Player>& players) {
     std::set<int> all;
     for (const PlayRecord& r : records)
-        if (r.revives) all.insert(*r.revives);
+        if (r.revives_given) all.insert(*r.revives_given);
     if (all.empty()) return "revives: unknown (no run started)";
     if (all.size() == 1) return fmt::format("revives: {} for every player", *all.begin());
     std::string out = "revives DIFFER between runs:";
     for (Player p : players) {
         std::set<int> own;
         for (const PlayRecord& r : records)
-            if (r.player == p && r.revives) own.insert(*r.revives);
+            if (r.player == p && r.revives_given) own.insert(*r.revives_given);
         out += fmt::format(" {} {};", player_name(p), fmt::join(own, "/"));
     }
     return out;

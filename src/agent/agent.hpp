@@ -2,6 +2,7 @@
 // The Agent plays one run: made, run once, read, dropped.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -147,6 +148,8 @@ public:
     core::Event* stop_event;
     core::Event* pause_event;
     std::optional<std::string> ended_reason;
+    // Told after every tick of the loop, on the run's own thread (the launcher's run line).
+    std::function<void(const Agent&)> on_tick;
     // Output
     std::optional<pilot::Hands> hands;  // made last, after the knowledge is loaded
     // Inventory

@@ -87,9 +87,9 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
         to_pil(frame, rgb);
         const TickOutcome outcome = dispatch(sct, frame, rgb);
         if (outcome == TickOutcome::EndLoop) break;
-        if (outcome == TickOutcome::NextIteration) continue;
-        movement_step(sct, frame, rgb);
-        core::sleep(TICK);
+        if (outcome == TickOutcome::Move) movement_step(sct, frame, rgb);
+        if (on_tick) on_tick(*this);
+        if (outcome == TickOutcome::Move) core::sleep(TICK);
     }
 }
 

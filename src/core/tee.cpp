@@ -99,7 +99,7 @@ std::filesystem::path _setup_logging() {
     remember_console_streams();
     auto& s = state();
 
-    const std::filesystem::path dir = "logs";
+    const std::filesystem::path dir = LOGS_DIR;
     std::filesystem::create_directories(dir);
     const std::filesystem::path path = dir / ("run_" + local_stamp() + ".log");
     auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);

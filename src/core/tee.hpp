@@ -37,6 +37,9 @@ void remember_console_streams();
 // For a process without a console (or a test): either stream may be null, i.e. missing.
 void set_console_streams(std::streambuf* out, std::streambuf* err);
 
+// The folder of the per-run log files, in the working folder.
+inline constexpr const char* LOGS_DIR = "logs";
+
 // Opens logs/run_%Y%m%d_%H%M%S.log (appending), tees std::cout and std::cerr into it and
 // writes "[로그] {path}". Returns the path.
 std::filesystem::path _setup_logging();

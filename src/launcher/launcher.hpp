@@ -4,6 +4,7 @@
 // that shares only RunShared with it.
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "launcher/run_controller.hpp"
 #include "platform/platform.hpp"
 
+class QAction;
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -39,6 +41,11 @@ using WorkerBody = std::function<void(RunShared&)>;
 WorkerBody game_worker(platform::Platform& pdi);
 
 inline constexpr int POLL_MS = 120;
+
+// The run line's text for a status from the worker.
+std::string run_line_text(const RunStatus& status);
+// Where the runs' log files go: the folder "logs" in the working folder, made absolute.
+std::filesystem::path logs_folder();
 
 class Launcher : public QMainWindow {
     Q_OBJECT
@@ -72,6 +79,15 @@ public:
     // The Korean name of the checked stage button.
     std::string stage_value() const;
 
+    // --- beyond the fixed window: the run line, keep on top, the logs folder ----------------
+    // Below the log, hidden until the worker first reports a pass; it keeps the last report.
+    QLabel* run_line = nullptr;
+    QAction* keep_on_top_action = nullptr;
+    // Interface thread; the worker's reports arrive through queued calls.
+    void show_run_status(const QString& text);
+    void _keep_on_top(bool on);
+    void _open_logs_folder();
+
     // --- the run controller -----------------------------------------------------------------
     RunShared& shared() { return *shared_; }
     bool worker_exists() const { return worker_.has_value(); }
@@ -97,12 +113,15 @@ private:
         std::shared_ptr<std::atomic<bool>> alive;
     };
     void set_status(const char* text);
+    // Hands the worker's statuses to the interface thread, only those that change the text.
+    void forward_run_status();
 
     platform::Platform& pdi_;
     WorkerBody body_;
     // Shared with the worker, which may outlive a poll; never with the window's lifetime alone.
     std::shared_ptr<RunShared> shared_ = std::make_shared<RunShared>();
     std::optional<WorkerThread> worker_;
+    std::string last_run_line_;  // worker thread only: the text last handed over
     std::unique_ptr<platform::KeyboardHook> hook_;
     bool closed_ = false;
 };

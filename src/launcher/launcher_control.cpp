@@ -29,6 +29,7 @@ WorkerBody game_worker(platform::Platform& pdi) {
 
 Launcher::Launcher(platform::Platform& pdi, WorkerBody body) : pdi_(pdi), body_(std::move(body)) {
     _build_ui();
+    forward_run_status();
     _bind_hotkeys();
 }
 

@@ -1,5 +1,6 @@
 // The window's layout, look, menu bar and about box.
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -73,6 +74,8 @@ QString window_style() {
         "QRadioButton {{ background: {BG}; color: {TXT}; }}"
         "#note {{ color: {DIMTXT}; background: {BG}; }}"
         "#log {{ background: #11161c; color: #cfd8e3; border: none; padding: 6px 8px; }}"
+        "#runbar {{ background: {PANEL}; border: 1px solid {LINE}; border-bottom: none; }}"
+        "#run_line {{ color: {TXT}; background: {PANEL}; }}"
         "#statusbar {{ background: {PANEL}; border: 1px solid {LINE}; }}"
         "#status {{ color: {DIMTXT}; background: {PANEL}; }}",
         fmt::arg("BG", BG), fmt::arg("PANEL", PANEL), fmt::arg("TOOLBAR_BG", TOOLBAR_BG), fmt::arg("LINE", LINE),
@@ -102,10 +105,24 @@ void Launcher::_apply_theme() {
 void Launcher::_build_menu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setTearOffEnabled(false);
+    file->addAction(QStringLiteral("Open logs folder"), this, &Launcher::_open_logs_folder);
+    file->addSeparator();
     file->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    // Beside a full-size game the window would otherwise disappear behind it.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setTearOffEnabled(false);
+    keep_on_top_action = view->addAction(QStringLiteral("Keep on top"));
+    keep_on_top_action->setCheckable(true);
+    connect(keep_on_top_action, &QAction::toggled, this, &Launcher::_keep_on_top);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setTearOffEnabled(false);
     help->addAction(QStringLiteral("About"), this, &Launcher::_show_about);
+}
+
+void Launcher::_keep_on_top(bool on) {
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) show();  // a new window flag hides the window until it is shown again
 }
 
 void Launcher::_show_about() {
@@ -114,7 +131,11 @@ void Launcher::_show_about() {
                                    "Runs continue automatically until game over (no revives left)."),
                     QMessageBox::Ok, this);
     box.setObjectName("about");
+    box.setInformativeText(
+        qs(fmt::format("Version {}\nRun logs: {}", BRAKKEN_VERSION, core::path_utf8(logs_folder()))));
+    QPushButton* open_logs = box.addButton(QStringLiteral("Open logs folder"), QMessageBox::ActionRole);
     box.exec();
+    if (box.clickedButton() == open_logs) _open_logs_folder();
 }
 
 void Launcher::_build_ui() {
@@ -229,6 +250,20 @@ void Launcher::_build_ui() {
     logs_box->addWidget(log);
     column->addWidget(logs, 1);
     outer->addWidget(body, 1);
+
+    // Run line: the pass under way, once the worker has reported one.
+    auto* run_bar = new QFrame;
+    run_bar->setObjectName("runbar");
+    auto* run_box = new QHBoxLayout(run_bar);
+    run_box->setContentsMargins(10, 4, 10, 4);
+    run_line = new QLabel;
+    run_line->setObjectName("run_line");
+    run_line->setFont(ui_font(9));
+    run_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    run_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    run_box->addWidget(run_line);
+    run_bar->hide();
+    outer->addWidget(run_bar);
 
     // Status bar
     auto* status_bar = new QFrame;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "agent/agent.hpp"
+#include "core/clock.hpp"
 #include "core/error_kind.hpp"
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
@@ -59,6 +60,7 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
     const std::string stage = shared.stage.get();
     shared.say(fmt::format("\n=== Run {} start - Character={} / Map={} ===", run_no, menu_flow::char_label(character),
                            menu_flow::map_label(stage)));
+    shared.report({run_no, std::nullopt});
 
     if (!menu_flow::start_run(pdi, win, character, stage, log, menu_flow::START_TIMEOUT, &stop, &pause)) {
         if (stop.is_set()) return PassEnd::EndWorker;
@@ -67,7 +69,8 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
 
     steps.new_run_log();
     shared.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
-    const RunResult result = steps.play(pdi, win, stop, pause);
+    const RunResult result =
+        steps.play(pdi, win, stop, pause, [&shared, run_no](const RunProgress& p) { shared.report({run_no, p}); });
     shared.say(fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
     if (result.ended_reason == "stopped" || stop.is_set()) return PassEnd::EndWorker;
 
@@ -80,11 +83,22 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
     return PassEnd::Next;
 }
 
+RunProgress progress_of(const run_agent::Agent& a) {
+    RunProgress p;
+    p.run_time = core::now() - a.start;
+    p.picks = static_cast<int>(a.picks.size());
+    p.level = 1 + p.picks;
+    p.hp = a.hp_last;
+    if (!a.picks.empty()) p.last_pick = a.picks.back();
+    return p;
+}
+
 }  // namespace
 
 RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
-                         core::Event& pause_event) {
+                         core::Event& pause_event, const ProgressFn& progress) {
     run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
+    if (progress) agent.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
     agent.run();  // lets go of every key however it ends
     return {agent.ended_reason, agent.popups, agent.deaths};
 }

@@ -1,10 +1,17 @@
 // The launcher window on Qt's offscreen platform, with the fake desktop behind it: what the
-// first display shows, selection, the button states through the handlers and hotkeys, and
-// closing during a run.
+// first display shows, selection, the button states through the handlers and hotkeys, closing
+// during a run, and what it adds to that: the run line (also over a whole run on the in-process
+// simulator), keep on top and the way to the logs.
 
 #include <QtTest/QtTest>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QBuffer>
 #include <QTimer>
 #include <QApplication>
@@ -29,13 +36,16 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "core/clock.hpp"
 #include "core/paths.hpp"
 #include "launcher/icon_file.hpp"
 #include "launcher/launcher.hpp"
 #include "launcher/launcher_look.hpp"
 #include "menus/menu_game_model.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "sim/inprocess/sim_platform.hpp"
 #include "sim/sim.hpp"
+#include "support/capture_stdout.hpp"
 
 using namespace brakken;
 using launcher::Launcher;
@@ -84,7 +94,36 @@ void expect_buttons(const Launcher& l, bool start, bool pause, bool stop, const 
     QCOMPARE(b.status, status);
 }
 
+// The entry of menu `menu` called `text`, as the menu bar shows it.
+QAction* menu_action(Launcher& l, const QString& menu, const QString& text) {
+    for (QAction* m : l.menuBar()->actions()) {
+        if (m->text() != menu || !m->menu()) continue;
+        for (QAction* a : m->menu()->actions())
+            if (a->text() == text) return a;
+    }
+    return nullptr;
+}
+
+// Runs the test in an empty working folder of its own, where "logs" is made.
+struct WorkingFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    WorkingFolder() { QDir::setCurrent(dir.path()); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+};
+
 }  // namespace
+
+// Takes the file addresses the window asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 class LauncherWindowTest : public QObject {
     Q_OBJECT
@@ -287,21 +326,150 @@ private slots:
         QVERIFY(game->taken.empty());  // no way back to the title was tried
     }
 
-    void about_box_names_the_hotkeys() {
+    // The fixed text, and below it the version and the logs' place with a button that opens them.
+    void about_box_names_the_hotkeys_the_version_and_the_logs() {
+        const WorkingFolder here;
+        const OpenedUrls opened;
         platform::fake::FakePlatform fake;
         Launcher l(fake, launcher::WorkerBody{});
-        QString title, text;
+        QString title, text, more;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             title = box->windowTitle();
             text = box->text();
-            box->accept();
+            more = box->informativeText();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Open logs folder")) b->click();
         });
         l._show_about();
         QCOMPARE(title, QStringLiteral("Brakken - Vampire Survivors"));
         QCOMPARE(text, QStringLiteral("Vampire Survivors auto-play launcher\n\nF9: Toggle Start/Pause\nF10: Stop\n\n"
                                       "Runs continue automatically until game over (no revives left)."));
+        const QString logs = QDir(here.dir.path()).absoluteFilePath(QStringLiteral("logs"));
+        QCOMPARE(more, QStringLiteral("Version " BRAKKEN_VERSION "\nRun logs: ") + logs);
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(logs)});
+    }
+
+    // File -> Open logs folder hands the logs' folder to the desktop, made first when no run has
+    // written it yet.
+    void file_menu_opens_the_logs_folder() {
+        const WorkingFolder here;
+        const OpenedUrls opened;
+        platform::fake::FakePlatform fake;
+        Launcher l(fake, launcher::WorkerBody{});
+        QAction* open = menu_action(l, QStringLiteral("File"), QStringLiteral("Open logs folder"));
+        QVERIFY(open);
+        QVERIFY(menu_action(l, QStringLiteral("File"), QStringLiteral("Exit")));
+        open->trigger();
+        const QString logs = QDir(here.dir.path()).absoluteFilePath(QStringLiteral("logs"));
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(logs)});
+        QVERIFY(QDir(logs).exists());
+    }
+
+    void keep_on_top_follows_the_view_menu() {
+        platform::fake::FakePlatform fake;
+        Launcher l(fake, launcher::WorkerBody{});
+        l.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        QAction* on_top = menu_action(l, QStringLiteral("View"), QStringLiteral("Keep on top"));
+        QVERIFY(on_top && on_top->isCheckable());
+        QVERIFY(!on_top->isChecked());
+        QVERIFY(!(l.windowFlags() & Qt::WindowStaysOnTopHint));
+        on_top->trigger();
+        QVERIFY(l.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(l.isVisible());  // a new window flag hides the window until it is shown again
+        on_top->trigger();
+        QVERIFY(!(l.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(l.isVisible());
+    }
+
+    void run_line_text_data() {
+        QTest::addColumn<int>("run_no");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<double>("run_time");
+        QTest::addColumn<double>("hp");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<QString>("last_pick");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("menus") << 2 << false << 0.0 << 1.0 << 0 << "" << "Run 2  ·  working the game's menus";
+        QTest::newRow("first ticks") << 1 << true << 0.4 << 1.0 << 0 << ""
+                                     << "Run 1  ·  00:00  ·  level 1  ·  HP 100%  ·  last pick: none yet";
+        QTest::newRow("a pick") << 3 << true << 754.6 << 0.456 << 4 << "마늘"
+                                << "Run 3  ·  12:35  ·  level 5  ·  HP 46%  ·  last pick: 마늘";
+        QTest::newRow("unnamed pick") << 1 << true << 3725.0 << 0.0 << 1 << ""
+                                      << "Run 1  ·  62:05  ·  level 2  ·  HP 0%  ·  last pick: not recognised";
+    }
+    void run_line_text() {
+        QFETCH(int, run_no);
+        QFETCH(bool, playing);
+        QFETCH(double, run_time);
+        QFETCH(double, hp);
+        QFETCH(int, picks);
+        QFETCH(QString, last_pick);
+        QFETCH(QString, shown);
+        launcher::RunStatus status{run_no, std::nullopt};
+        if (playing) {
+            launcher::RunProgress p{.run_time = run_time, .level = 1 + picks, .hp = hp, .picks = picks, .last_pick = {}};
+            if (!last_pick.isEmpty()) p.last_pick = last_pick.toStdString();
+            status.progress = p;
+        }
+        QCOMPARE(QString::fromStdString(launcher::run_line_text(status)), shown);
+    }
+
+    // The worker's reports come from its own thread and reach the label through the event loop;
+    // the line stays hidden until the first one and keeps the last after the worker has ended.
+    void run_line_shows_what_the_worker_reports() {
+        platform::fake::FakePlatform fake;
+        std::atomic<bool> go_on{false};
+        Launcher l(fake, [&](RunShared& shared) {
+            shared.report({1, std::nullopt});
+            while (!go_on) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            shared.report({1, launcher::RunProgress{.run_time = 65.0, .level = 3, .hp = 0.8, .picks = 2,
+                                                    .last_pick = std::string("채찍")}});
+        });
+        l.show();
+        l.run();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        QVERIFY(!l.run_line->isVisible());
+        const int log_height = l.log->height();
+        l.on_start();
+        QTRY_VERIFY(l.run_line->isVisible());
+        QCOMPARE(l.run_line->text(), QStringLiteral("Run 1  ·  working the game's menus"));
+        QVERIFY(l.log->height() < log_height);  // the line takes its room from the log, not the window
+        go_on = true;
+        QTRY_COMPARE_WITH_TIMEOUT(l.status->text(), FINISHED, 2000);
+        QCOMPARE(l.run_line->text(), QStringLiteral("Run 1  ·  01:05  ·  level 3  ·  HP 80%  ·  last pick: 채찍"));
+        QVERIFY(l.run_line->isVisible());
+    }
+
+    // A whole run of the real worker and agent on the in-process simulator, at full speed on the
+    // test clock: the run line follows the run, and a picture of the window is kept.
+    void run_line_follows_a_real_run() {
+        core::TestClock clock;
+        core::ScopedClock use(clock);
+        sim::SimPlatform desk(clock, {.seed = 3, .stage_seconds = 300});
+        platform::fake::FakePlatform hotkeys;
+        test_support::CaptureStdout agent_lines;
+        launcher::RunSteps steps = launcher::real_steps();
+        steps.new_run_log = [] {};
+        Launcher l(hotkeys, [&](RunShared& shared) { launcher::_run(desk, shared, steps); });
+        l.show();
+        l.run();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        l.on_start();
+        // A few level-ups in, with a pick named.
+        const QRegularExpression playing(
+            QStringLiteral("^Run 1  ·  \\d\\d:\\d\\d  ·  level ([4-9]|\\d\\d)  ·  HP \\d+%  ·  last pick: \\S+$"));
+        QTRY_VERIFY_WITH_TIMEOUT(playing.match(l.run_line->text()).hasMatch() &&
+                                     !l.run_line->text().endsWith(QStringLiteral("none yet")),
+                                 120000);
+        const QImage shot = l.grab().toImage();
+        l.on_stop();
+        QTRY_COMPARE_WITH_TIMEOUT(l.status->text(), FINISHED, 60000);
+        QVERIFY(desk.is_key_down("up") == false && desk.is_key_down("left") == false);
+        std::filesystem::create_directories(BRAKKEN_ARTEFACT_DIR);
+        QVERIFY(shot.save(QStringLiteral(BRAKKEN_ARTEFACT_DIR "/launcher_run_line.png")));
     }
 
     void pictures_scale_to_width_100_with_nearest_neighbours_data() {

@@ -46,7 +46,8 @@ struct Worker : ::testing::Test {
 
     Worker() {
         steps.new_run_log = [this] { ++logs_opened; };
-        steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&) {
+        steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&,
+                            const launcher::ProgressFn&) {
             return script(++plays);
         };
     }
@@ -82,7 +83,15 @@ TEST_F(Worker, WithoutAGameWindowSaysSoAndEnds) {
 
 TEST_F(Worker, FiveFailedRunStartsEndWithTheAbortLine) {
     open_game({200, 100, 1600, 899});  // a client area one row short: every run start refuses
+    std::vector<launcher::RunStatus> statuses;
+    shared.on_status = [&](const launcher::RunStatus& s) { statuses.push_back(s); };
     run_worker();
+    // The run line names each attempt while its menus are worked; no agent played.
+    ASSERT_EQ(statuses.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(statuses[static_cast<std::size_t>(i)].run_no, i + 1);
+        EXPECT_FALSE(statuses[static_cast<std::size_t>(i)].progress);
+    }
     Lines expected;
     for (int i = 1; i <= 5; ++i) {
         expected.push_back("\n=== Run " + std::to_string(i) + " start - Character=Poe / Map=Grand Library ===");
@@ -192,6 +201,8 @@ TEST_F(Worker, StopDuringARunSkipsTheReturnToTheTitle) {
     const auto h = open_game();
     menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
     steps.play = launcher::play_agent_run;
+    std::vector<launcher::RunStatus> statuses;
+    shared.on_status = [&](const launcher::RunStatus& s) { statuses.push_back(s); };
     double agent_start = -1;
     clock.on_sleep = [&](double now) {
         drain();
@@ -208,6 +219,24 @@ TEST_F(Worker, StopDuringARunSkipsTheReturnToTheTitle) {
     EXPECT_TRUE(fake.keys_down.empty());
     EXPECT_EQ(logs_opened, 1);
     EXPECT_NE(console.out().find("  [중지] 사용자 요청으로 중단합니다"), std::string::npos);
+
+    // The run line: the menus first, then the agent's progress after its ticks, its clock running.
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(statuses.front().run_no, 1);
+    EXPECT_FALSE(statuses.front().progress);
+    double last_time = -1;
+    for (std::size_t i = 1; i < statuses.size(); ++i) {
+        const auto& p = statuses[i].progress;
+        ASSERT_TRUE(p);
+        EXPECT_EQ(statuses[i].run_no, 1);
+        EXPECT_GE(p->run_time, last_time);
+        last_time = p->run_time;
+        EXPECT_EQ(p->level, 1);
+        EXPECT_FALSE(p->last_pick);
+        EXPECT_GE(p->hp, 0.0);
+        EXPECT_LE(p->hp, 1.0);
+    }
+    EXPECT_GT(last_time, 1.0);
 }
 
 // The real agent run fails in the middle of steering: the error reaches the worker with its

@@ -105,7 +105,7 @@ TEST(PlayStats, SummaryOfAPlayersRuns) {
 TEST(PlayStats, TableStatesTheSetupAndEveryRun) {
     std::vector<PlayRecord> records{run(1, Player::Brakken, 1800.0, 1), run(1, Player::Random, 300.0),
                                     run(2, Player::Brakken, 900.0), run(2, Player::Random, 450.0)};
-    for (PlayRecord& r : records) r.revives = 0;
+    for (PlayRecord& r : records) r.revives_given = 0;
     records[0].met_reaper = true;
     const std::string md = markdown_table(records, {.stage_seconds = 1800.0});
     for (const char* part : {"30:00 long; revives: 0 for every player",
@@ -115,7 +115,7 @@ TEST(PlayStats, TableStatesTheSetupAndEveryRun) {
         EXPECT_NE(md.find(part), std::string::npos) << part << "\n" << md;
 
     // A player whose runs had other revives than the rest is named, not hidden in the header.
-    records[1].revives = 1;
+    records[1].revives_given = 1;
     const std::string unfair = markdown_table(records, {.stage_seconds = 1800.0});
     EXPECT_NE(unfair.find("revives DIFFER between runs: Brakken 0; random 0/1;"), std::string::npos) << unfair;
 }
@@ -127,7 +127,8 @@ TEST(PlayRecordFile, RecordComesBackAsWritten) {
     PlayRecord r = run(7, Player::RandomBuild, 95.5, 1);
     r.met_reaper = true;
     r.boss_chests = 1;
-    r.revives = 2;
+    r.revives_given = 2;
+    r.revives = 1;
     write_record(dir / "record.json", r);
     const PlayRecord back = read_record(dir / "record.json");
     EXPECT_EQ(back.seed, 7u);
@@ -136,7 +137,8 @@ TEST(PlayRecordFile, RecordComesBackAsWritten) {
     EXPECT_EQ(back.first_evolution, 630.0);
     EXPECT_TRUE(back.met_reaper);
     EXPECT_EQ(back.boss_chests, 1);
-    EXPECT_EQ(back.revives, 2);
+    EXPECT_EQ(back.revives_given, 2);
+    EXPECT_EQ(back.revives, 1);
     ASSERT_EQ(back.samples.size(), r.samples.size());
     EXPECT_EQ(back.samples.back().level, r.samples.back().level);
     EXPECT_THROW(read_record(dir / "missing.json"), std::runtime_error);

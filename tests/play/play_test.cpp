@@ -1,13 +1,18 @@
-// brakken-play in this process: its command line, and a session that an error ends.
+// brakken-play in this process: its command line, a session that an error ends, and the demo
+// report's words and pictures.
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/clock.hpp"
+#include "play/demo_report.hpp"
 #include "play/play_args.hpp"
 #include "play/play_session.hpp"
 #include "sim/inprocess/sim_platform.hpp"
@@ -124,6 +129,99 @@ TEST(PlaySession, BaselineLetsGoOfItsKeysWhenAnErrorEndsTheSession) {
                  std::runtime_error);
     ASSERT_GE(down_at_error, 1);
     EXPECT_EQ(arrows_down(), 0);
+}
+
+struct DeathWords {
+    const char* name;
+    int deaths, revives;
+    bool ended, cleared;
+    const char* line;  // the summary's second line
+};
+
+const std::vector<DeathWords> DEATH_WORDS = {
+    {"none", 0, 0, true, true, "deaths: none"},
+    {"revived then game over", 2, 1, true, false,
+     "deaths: 2 (1 revived, the last one ended the run); the launcher's \"1 death(s)/revive(s)\" counts the revived ones"},
+    {"revived then cleared", 1, 1, true, true,
+     "deaths: 1 (1 revived); the launcher's \"1 death(s)/revive(s)\" counts the revived ones"},
+    {"game over without a revive", 1, 0, true, false,
+     "deaths: 1 (0 revived, the last one ended the run); the launcher's \"0 death(s)/revive(s)\" counts the revived ones"},
+    {"stopped after a revive", 1, 1, false, false,
+     "deaths: 1 (1 revived); the launcher's \"1 death(s)/revive(s)\" counts the revived ones"},
+};
+
+TEST(DemoReport, SummaryNamesDeathsAndRevivesAsTheLauncherCountsThem) {
+    for (const DeathWords& c : DEATH_WORDS) {
+        SCOPED_TRACE(c.name);
+        PlayRecord r;
+        r.run_started = true;
+        r.deaths = c.deaths;
+        r.revives = c.revives;
+        r.ended = c.ended;
+        r.cleared = c.cleared;
+        const std::string summary = demo_summary(r);
+        const auto first_end = summary.find('\n');
+        ASSERT_NE(first_end, std::string::npos);
+        EXPECT_EQ(summary.substr(first_end + 1), std::string(c.line) + "\n");
+    }
+}
+
+// The picked option's box is framed in green on the level-up sheet, the others are not.
+TEST(DemoReport, LevelUpSheetFramesThePickedOption) {
+    Moment m;
+    m.kind = "levelup";
+    m.caption = "level 4: 채찍,마늘,성경\npicked 마늘 Lv2";
+    m.options = {"채찍", "마늘", "성경"};
+    m.picked = "마늘";
+    m.boxes = cv::Mat(option_boxes_area().size(), CV_8UC3, cv::Scalar(80, 50, 48));
+    const cv::Mat sheet = levelup_sheet({m}, 1);
+    const auto green_near = [&](int index) {
+        // The frame runs just outside the box, at three quarters of the game's size.
+        const cv::Rect b = option_box_in_area(index);
+        const cv::Point left_edge(10 + static_cast<int>(b.x * 0.75) - 2, static_cast<int>((b.y + b.height / 2) * 0.75));
+        int green = 0;
+        for (int y = 0; y < sheet.rows; ++y) {
+            const cv::Vec3b px = sheet.at<cv::Vec3b>(y, left_edge.x);
+            if (std::abs(y - left_edge.y - 44) < 20 && px == cv::Vec3b(60, 160, 40)) ++green;
+        }
+        return green;
+    };
+    EXPECT_GT(green_near(1), 0);
+    EXPECT_EQ(green_near(0), 0);
+    EXPECT_EQ(green_near(2), 0);
+}
+
+// A whole run by the player who stands still: it dies, is revived, dies again. The captions,
+// the counts and the summary use the same words, every level-up keeps its options and pick,
+// and the report's pictures are kept with the build.
+TEST(DemoReport, CaptionsAndSummaryAgreeOverAWholeRun) {
+    PlayWatch watch;
+    watch.keep_moments = true;
+    const PlayRecord r = play_one({.seed = 2, .player = Player::Still, .stage_seconds = 600}, watch);
+    ASSERT_TRUE(r.ended);
+    ASSERT_FALSE(r.cleared);
+    ASSERT_EQ(r.deaths, 2);
+    EXPECT_EQ(r.revives, 1);
+    std::vector<std::string> death_captions;
+    int levelups = 0;
+    for (const Moment& m : r.moments) {
+        EXPECT_FALSE(m.picture.empty()) << m.caption;
+        if (m.kind == "death") death_captions.push_back(m.caption);
+        if (m.kind != "levelup") continue;
+        ++levelups;
+        ASSERT_FALSE(m.options.empty()) << m.caption;
+        ASSERT_TRUE(m.picked) << m.caption;
+        EXPECT_EQ(*m.picked, m.options.front()) << "the baseline takes the first option";
+        EXPECT_EQ(m.boxes.size(), option_boxes_area().size());
+    }
+    EXPECT_GE(levelups, 1);
+    EXPECT_EQ(death_captions, (std::vector<std::string>{"death 1: revived", "death 2: no revive left, game over"}));
+    EXPECT_NE(demo_summary(r).find("deaths: 2 (1 revived, the last one ended the run)"), std::string::npos);
+
+    std::filesystem::create_directories(BRAKKEN_ARTEFACT_DIR);
+    const std::filesystem::path dir(BRAKKEN_ARTEFACT_DIR);
+    EXPECT_TRUE(cv::imwrite((dir / "demo_contact_sheet.png").string(), contact_sheet(r.moments)));
+    EXPECT_TRUE(cv::imwrite((dir / "demo_levelups.png").string(), levelup_sheet(r.moments)));
 }
 
 }  // namespace

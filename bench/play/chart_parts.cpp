@@ -1,11 +1,11 @@
-#include "play/play_chart_axes.hpp"
+#include "play/chart_parts.hpp"
 
 #include <fmt/format.h>
 #include <opencv2/imgproc.hpp>
 
 namespace brakken::play {
 
-void chart_text(cv::Mat& img, const std::string& s, cv::Point at, double scale, cv::Scalar colour) {
+void text(cv::Mat& img, const std::string& s, cv::Point at, double scale, cv::Scalar colour) {
     cv::putText(img, s, at, cv::FONT_HERSHEY_SIMPLEX, scale, colour, 1, cv::LINE_AA);
 }
 
@@ -14,9 +14,9 @@ void value_axis(cv::Mat& img, cv::Rect area, double top, double step, const std:
     for (double v = 0; v <= top + 1e-9; v += step) {
         const int y = area.y + area.height - static_cast<int>(v / top * area.height);
         cv::line(img, {area.x - 4, y}, {area.x + area.width, y}, {225, 225, 225}, 1);
-        chart_text(img, fmt::format("{:g}", v), {area.x - 46, y + 5}, 0.42);
+        text(img, fmt::format("{:g}", v), {area.x - 46, y + 5}, 0.42);
     }
-    chart_text(img, unit, {area.x, area.y - 8}, 0.5);
+    text(img, unit, {area.x, area.y - 8}, 0.5);
 }
 
 void time_axis(cv::Mat& img, cv::Rect area, double t_end) {
@@ -29,10 +29,10 @@ void time_axis(cv::Mat& img, cv::Rect area, double t_end) {
         }
     for (double t = 0; t <= t_end + 1e-9; t += step) {
         cv::line(img, {px(t), area.y + area.height}, {px(t), area.y + area.height + 4}, {90, 90, 90});
-        chart_text(img, fmt::format("{}:{:02}", static_cast<int>(t) / 60, static_cast<int>(t) % 60),
-                   {px(t) - 16, area.y + area.height + 20}, 0.42);
+        text(img, fmt::format("{}:{:02}", static_cast<int>(t) / 60, static_cast<int>(t) % 60),
+             {px(t) - 16, area.y + area.height + 20}, 0.42);
     }
-    chart_text(img, "run time (min:s)", {area.x + area.width / 2 - 60, area.y + area.height + 45}, 0.5);
+    text(img, "run time (min:s)", {area.x + area.width / 2 - 60, area.y + area.height + 45}, 0.5);
 }
 
 double nice_step(double top) {
