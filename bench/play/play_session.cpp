@@ -180,6 +180,7 @@ private:
     bool session_over() const {
         const double now = desk_.game().time();
         if (now - start_ > give_up_after_) return true;
+        if (config_.stop_at_run_time && last_second_ >= *config_.stop_at_run_time) return true;
         if (!end_time_) return false;
         if (!uses_worker(config_.player)) return true;
         return desk_.game().state().screen == sim::Screen::Title || now - *end_time_ > RETURN_GRACE;

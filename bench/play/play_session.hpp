@@ -46,6 +46,9 @@ struct PlayConfig {
     // nobody answers must not hang the table); absent: twice the stage and five minutes, room
     // for the pause-screen reads and pop-ups, during which the run's clock stands still.
     std::optional<double> give_up_after{};
+    // Run seconds after which the session is stopped, for a fixed length of play whatever the
+    // game does at the stage's end; absent: the run plays to its end.
+    std::optional<double> stop_at_run_time{};
 };
 
 

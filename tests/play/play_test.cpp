@@ -131,6 +131,16 @@ TEST(PlaySession, BaselineLetsGoOfItsKeysWhenAnErrorEndsTheSession) {
     EXPECT_EQ(arrows_down(), 0);
 }
 
+// A benchmark's fixed length of play: the session stops at that run time, not at the run's end.
+TEST(PlaySession, StopsAtTheRunTimeAskedFor) {
+    const PlayRecord r =
+        play_one({.seed = 3, .player = Player::Circle, .stage_seconds = 600, .revives = 50, .stop_at_run_time = 20.0});
+    ASSERT_TRUE(r.run_started);
+    EXPECT_FALSE(r.ended);
+    EXPECT_GE(r.survival, 20.0);
+    EXPECT_LT(r.survival, 21.0);
+}
+
 struct DeathWords {
     const char* name;
     int deaths, revives;
