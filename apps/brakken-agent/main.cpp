@@ -1,4 +1,5 @@
 // brakken-agent [SECONDS]: plays the game from the console for a number of seconds (default 60).
+// -h or --help prints the usage.
 
 #include <exception>
 #include <iostream>

@@ -5,21 +5,39 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/error_kind.hpp"
 #include "core/interrupt.hpp"
+#include "platform/arguments.hpp"
 #include "platform/platform.hpp"
 #include "window/capture_tool.hpp"
 #ifdef _WIN32
 #include "platform/win32/win32_entry.hpp"
 #endif
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: brakken-capture\n"
+    "  saves screenshots of the game while you play into captures/YYYYmmdd_HHMMSS/: F9 the pause screen,\n"
+    "  F10 a level-up pop-up, F11 any other screen, one every 5 s automatically; F12 ends. It takes no\n"
+    "  arguments and sends nothing to the game.";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace brakken;
     // The tool takes no arguments; one given by mistake (a folder, a flag of another program) is
     // named rather than ignored, and nothing is captured.
-    if (argc > 1) {
-        std::cerr << "[오류] brakken-capture는 인자를 받지 않습니다: '" << argv[1] << "'" << std::endl;
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        std::cout << USAGE << std::endl;
+        return 0;
+    }
+    if (!args.empty()) {
+        std::cerr << "[오류] brakken-capture는 인자를 받지 않습니다: '" << args[0] << "'\n" << USAGE << std::endl;
         return 2;
     }
     vs_agent::_enable_dpi_awareness();

@@ -12,7 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/utf8_text.hpp"
 #include "inspect.hpp"
 #include "items/identify.hpp"
 #include "items/inventory.hpp"
@@ -43,19 +45,14 @@ struct Pack {
     std::vector<std::string> menu;  // title names with a file
 };
 
-// A template that does not decode would drop out of the report in silence, while the agent
-// refuses to play with it: it is named here the same way, and nothing is judged.
+// A template the agent refuses to play with (damaged, unable to discriminate) would drop out
+// of the report in silence or pass every shot: it is named here the same way, and nothing is
+// judged.
 Pack load_pack() {
     Pack p;
-    try {
-        p.icons = identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR));
-        p.inv_icons = identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR));
-        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR,
-                                     mapnav::CHEST_TEMPLATE_DIR})
-            (void)identify::load_templates_checked(core::data_path(dir));
-    } catch (const identify::TemplateError& e) {
-        throw InputError(e.what());
-    }
+    CheckedPack checked = load_checked_pack();
+    p.icons = std::move(checked.icons);
+    p.inv_icons = std::move(checked.inv_icons);
     p.merged = identify::merge_templates(p.icons, p.inv_icons);
     for (const auto& s : perceive::detail::MENU_SPOTS)
         if (perceive::_menu_tpl(s.name)) p.menu.emplace_back(s.name);
@@ -182,7 +179,7 @@ Json check_picture(const std::string& category, const std::string& file, const F
 // The session's pictures, by category folder then name; the record must be there and whole.
 std::vector<std::pair<std::string, std::filesystem::path>> session_pictures(const std::filesystem::path& dir,
                                                                           std::string& session_start) {
-    const std::string name = core::path_utf8(dir);
+    const std::string name = core::shown_utf8(core::path_utf8(dir));
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw InputError(name + ": no such session folder");
     const auto record_file = dir / "session.json";
@@ -201,13 +198,15 @@ std::vector<std::pair<std::string, std::filesystem::path>> session_pictures(cons
 
     std::vector<std::pair<std::string, std::filesystem::path>> out;
     for (const auto& category : CATEGORY_FOLDERS) {
-        std::vector<std::filesystem::path> files;
         const auto sub = dir / category;
         if (!std::filesystem::is_directory(sub, ec)) continue;
-        for (const auto& e : std::filesystem::directory_iterator(sub, ec))
-            if (e.path().extension() == ".png") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (auto& f : files) out.emplace_back(category, std::move(f));
+        // Any case of ".png", as the template folders are read.
+        for (auto& f : core::png_files(sub)) {
+            // The report is UTF-8 JSON and text; a name it cannot hold is named here instead.
+            if (!core::is_utf8(core::path_utf8(f.filename())))
+                throw InputError(core::shown_utf8(core::path_utf8(f)) + ": the file name is not UTF-8 text; rename the shot");
+            out.emplace_back(category, std::move(f));
+        }
     }
     return out;
 }
@@ -283,7 +282,7 @@ int run_check(const std::vector<std::string>& args) {
         if (a == "--json") json = true;
         else if (!a.empty() && a[0] == '-') throw InputError("unknown option " + a + "; " + USAGE);
         else if (dir_arg.empty()) dir_arg = a;
-        else throw InputError(USAGE);
+        else throw InputError("unexpected argument \"" + a + "\"; " + USAGE);
     }
     if (dir_arg.empty()) throw InputError(USAGE);
     const std::filesystem::path dir = core::utf8_path(dir_arg);

@@ -11,8 +11,10 @@
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/utf8_text.hpp"
 #include "inspect.hpp"
 #include "items/inventory.hpp"
+#include "items/templates.hpp"
 #include "kit_files.hpp"
 #include "menus/menu_tables.hpp"
 #include "recognition/menu_templates.hpp"
@@ -101,8 +103,10 @@ Args parse(const std::vector<std::string>& args) {
     Args a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // A flag is never a value: "--name --replace" lacks its name rather than naming a
+        // template "--replace".
         auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) throw InputError(arg + " needs a value");
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw InputError(arg + " needs a value");
             return args[++i];
         };
         if (arg == "--into") a.into = value();
@@ -124,13 +128,22 @@ Args parse(const std::vector<std::string>& args) {
     return a;
 }
 
-// A template name becomes a file name inside its folder; nothing in it may lead elsewhere.
+// The longest name whose file ("NAME.png") every file system takes: 255 bytes less the ending.
+constexpr std::size_t MAX_NAME_BYTES = 255 - 4;
+
+// A template name becomes a file name inside its folder; nothing in it may lead elsewhere, and
+// it is UTF-8 text, as the recognisers, logs and reports carry it.
 void check_name(const std::string& name) {
     if (name.empty()) throw InputError("a template name is empty");
+    if (!core::is_utf8(name))
+        throw InputError("template name \"" + core::shown_utf8(name) + "\" is not UTF-8 text");
     const bool leaves = name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
                         name.find("..") != std::string::npos || name.find(':') != std::string::npos ||
                         name.find('\0') != std::string::npos || name == ".";
     if (leaves) throw InputError("template name \"" + name + "\" is not a plain file name (no /, \\, :, or ..)");
+    if (name.size() > MAX_NAME_BYTES)
+        throw InputError(fmt::format("template name \"{}...\" is {} bytes long; a name may have at most {}",
+                                     name.substr(0, 24), name.size(), MAX_NAME_BYTES));
 }
 
 std::string normalized(const std::string& name) { return name.substr(0, name.find('#')); }
@@ -219,6 +232,47 @@ std::vector<Piece> plan_map(const Args& a) {
     return {{a.what, a.name, *a.rect}};
 }
 
+struct Written {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> new_files;  // those that did not exist before
+};
+
+// Writes every piece, or no new file: a failure part-way (a full disk, a name the file system
+// refuses) removes the files and folders this call made, then names the file.
+Written write_pieces(const std::filesystem::path& root, const std::vector<Piece>& pieces, const cv::Mat& frame) {
+    Written done;
+    std::vector<std::filesystem::path> made;  // folders this call created, outermost first
+    const auto undo = [&]() {
+        std::error_code ec;
+        for (const auto& f : done.new_files) std::filesystem::remove(f, ec);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) std::filesystem::remove(*it, ec);  // only if empty
+    };
+    for (const Piece& p : pieces) {
+        const auto folder = root / core::utf8_path(p.folder);
+        for (auto f = folder; !f.empty() && !file_exists(f); f = f.parent_path()) {
+            made.insert(made.begin(), f);
+            if (f == f.parent_path()) break;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            undo();
+            throw InputError("cannot create " + core::path_utf8(folder) + ": " + ec.message());
+        }
+        const auto file = file_of(root, p);
+        const bool existed = file_exists(file);
+        if (!core::write_png(file, frame(p.rect).clone())) {
+            std::error_code gone;
+            if (!existed) std::filesystem::remove(file, gone);
+            undo();
+            throw InputError("cannot write " + core::path_utf8(file));
+        }
+        done.files.push_back(file);
+        if (!existed) done.new_files.push_back(file);
+    }
+    return done;
+}
+
 int run_cut(const std::vector<std::string>& args) {
     const Args a = parse(args);
     const std::filesystem::path root = template_root(a.into);
@@ -240,17 +294,19 @@ int run_cut(const std::vector<std::string>& args) {
         if ((p.rect & whole) != p.rect)
             throw InputError(fmt::format("{} ({}, {}, {}, {}) lies outside the 1600 x 900 picture", p.name, p.rect.x, p.rect.y,
                                          p.rect.x + p.rect.width, p.rect.y + p.rect.height));
+        // Character pictures are only shown; every other folder is matched, where a tiny or flat
+        // cut would match everything.
+        if (p.folder != "chars")
+            if (const auto weakness = identify::template_weakness(in.frame.mat(p.rect)))
+                throw InputError(fmt::format("{}/{}: the cut {}", p.folder, p.name, *weakness));
         if (!a.replace && file_exists(file_of(root, p)))
             throw InputError(core::path_utf8(file_of(root, p)) + " exists already; --replace overwrites it");
     }
-    for (const Piece& p : pieces) {
-        const auto folder = root / core::utf8_path(p.folder);
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) throw InputError("cannot create " + core::path_utf8(folder) + ": " + ec.message());
-        const auto file = file_of(root, p);
-        if (!core::write_png(file, in.frame.mat(p.rect).clone())) throw InputError("cannot write " + core::path_utf8(file));
-        std::cout << fmt::format("{}  {} x {} from ({}, {})\n", core::path_utf8(file), p.rect.width, p.rect.height, p.rect.x, p.rect.y);
+    const Written written = write_pieces(root, pieces, in.frame.mat);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        std::cout << fmt::format("{}  {} x {} from ({}, {})\n", core::path_utf8(written.files[i]), p.rect.width, p.rect.height,
+                                 p.rect.x, p.rect.y);
     }
     return 0;
 }

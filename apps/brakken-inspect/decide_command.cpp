@@ -2,7 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <cstdint>
 #include <iterator>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "core/paths.hpp"
 #include "decision/decide.hpp"
@@ -36,8 +40,14 @@ public:
         return v.get<std::string>();
     }
 
-    int integer(const nlohmann::json& v, const std::string& where) const {
+    // A whole number the record can hold: 9999999999 is refused, not cut to 32 bits.
+    int integer(const nlohmann::json& v, const std::string& where, int lowest = std::numeric_limits<int>::min()) const {
         if (!v.is_number_integer()) fail(where + " must be a whole number");
+        const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                                 : v.get<std::int64_t>() >= lowest &&
+                                                       v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits)
+            fail(fmt::format("{} is {}, out of range ({} to {})", where, v.dump(), lowest, std::numeric_limits<int>::max()));
         return v.get<int>();
     }
 
@@ -47,7 +57,7 @@ public:
         inventory::InventoryItem item;
         item.level = 0;  // a record without "level" counts as level 0
         if (v.contains("name")) item.name = name_or_null(v["name"], where + ".name");
-        if (v.contains("level")) item.level = integer(v["level"], where + ".level");
+        if (v.contains("level")) item.level = integer(v["level"], where + ".level", 0);
         if (v.contains("shelf")) item.shelf = integer(v["shelf"], where + ".shelf");
         if (v.contains("col")) item.col = integer(v["col"], where + ".col");
         if (v.contains("score") && !v["score"].is_null()) {
@@ -119,7 +129,7 @@ DecideCase read_case(const std::string& name) {
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
         reader.fail(std::string("not valid JSON: ") + e.what());
     }
     return reader.read(root);

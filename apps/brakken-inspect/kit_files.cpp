@@ -11,6 +11,12 @@
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/utf8_text.hpp"
+#include "items/identify.hpp"
+#include "items/inventory.hpp"
+#include "mapsearch/gamemap.hpp"
+#include "mapsearch/mapnav.hpp"
+#include "recognition/menu_templates.hpp"
 #include "recognition/regions.hpp"
 
 namespace brakken::inspect {
@@ -60,7 +66,7 @@ private:
 }  // namespace
 
 FrameInput read_game_picture(const std::filesystem::path& file) {
-    const std::string name = core::path_utf8(file);
+    const std::string name = core::shown_utf8(core::path_utf8(file));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) throw InputError(name + ": no such picture");
     std::optional<cv::Mat> bgr;
@@ -76,6 +82,19 @@ FrameInput read_game_picture(const std::filesystem::path& file) {
     FrameInput input{file, BgrFrame(*bgr), {}};
     input.rgb = to_rgb(input.frame);
     return input;
+}
+
+CheckedPack load_checked_pack() {
+    try {
+        CheckedPack pack{identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR)),
+                         identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR))};
+        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR,
+                                     mapnav::CHEST_TEMPLATE_DIR})
+            (void)identify::load_templates_checked(core::data_path(dir));
+        return pack;
+    } catch (const identify::TemplateError& e) {
+        throw InputError(e.what());
+    }
 }
 
 std::filesystem::path template_root(const std::string& into) {

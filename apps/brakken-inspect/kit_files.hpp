@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inspect.hpp"
+#include "items/templates.hpp"
 
 namespace brakken::inspect {
 
@@ -15,5 +16,15 @@ FrameInput read_game_picture(const std::filesystem::path& file);
 
 // The template folder: the data folder's "templates" unless `into` names another.
 std::filesystem::path template_root(const std::string& into);
+
+// The pack's icon folders, after every folder a recogniser matches with (icons, inv_icons,
+// menu, map, map_items, map_chest) was read as the agent reads it: a template that is damaged,
+// cannot discriminate or has a name that is not UTF-8 is an InputError naming the file, the
+// same files the agent refuses to play with.
+struct CheckedPack {
+    identify::TemplateMap icons;
+    identify::TemplateMap inv_icons;
+};
+CheckedPack load_checked_pack();
 
 }  // namespace brakken::inspect

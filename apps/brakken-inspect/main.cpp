@@ -1,6 +1,8 @@
 // brakken-inspect: runs Brakken's own recognisers on saved pictures and prints what they see.
 // It sends nothing to any window.
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -24,6 +26,19 @@ std::string usage() {
     return text;
 }
 
+// The same, a command a line, for -h and --help.
+std::string help() {
+    std::string text = "usage: brakken-inspect [--data DIR] COMMAND ...\n";
+    for (const auto& c : brakken::inspect::commands()) text += "  brakken-inspect " + c.usage + "\n";
+    text += "Runs Brakken's recognisers on saved pictures and prints what they see; sends nothing to any window.\n"
+            "--data DIR reads the templates and recipe_db.yaml from DIR instead of beside the program.";
+    return text;
+}
+
+bool asks_for_help(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; });
+}
+
 // Takes the global "--data DIR" out of the arguments and makes DIR the data folder.
 std::vector<std::string> take_data_option(std::vector<std::string> args) {
     std::vector<std::string> rest;
@@ -44,8 +59,13 @@ std::vector<std::string> take_data_option(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> given = brakken::platform::program_arguments(argc, argv);
+    if (asks_for_help(given)) {
+        std::cout << help() << '\n';
+        return 0;
+    }
     try {
-        std::vector<std::string> args = take_data_option(brakken::platform::program_arguments(argc, argv));
+        std::vector<std::string> args = take_data_option(given);
         if (args.empty()) throw InputError(usage());
         for (const auto& c : brakken::inspect::commands()) {
             if (c.name == args.front()) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
@@ -54,5 +74,9 @@ int main(int argc, char** argv) {
     } catch (const InputError& e) {
         std::cerr << "brakken-inspect: " << e.what() << '\n';
         return 2;
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong still ends as one line, never as an abort.
+        std::cerr << "brakken-inspect: error: " << e.what() << '\n';
+        return 1;
     }
 }

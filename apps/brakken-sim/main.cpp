@@ -3,6 +3,7 @@
 //   brakken-sim sheet OUT.png          renders every screen small on one picture
 //   brakken-sim render SCREEN OUT.png [SEED] [noise]   one screen's sample picture at full size
 //   brakken-sim play [FLAGS]           the game in a window titled "Vampire Survivors", in real time
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -17,17 +18,21 @@
 #include "sim/template_pack.hpp"
 #ifdef BRAKKEN_SIM_WINDOW
 #include "sim/window/play.hpp"
+#include "sim/window/play_options.hpp"
 #endif
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: brakken-sim export-templates DIR   (writes menu/, icons/, inv_icons/, map/, map_items/, map_chest/, chars/ into DIR)\n"
-                 "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
-                 "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n"
-                 "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N]\n"
-                 "                        [--start title|running] [--events FILE]   (the game in a window)\n");
+constexpr const char* USAGE =
+    "usage: brakken-sim export-templates DIR   (writes menu/, icons/, inv_icons/, map/, map_items/, map_chest/, chars/ into DIR)\n"
+    "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
+    "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n"
+    "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N]\n"
+    "                        [--start title|running] [--events FILE]   (the game in a window)\n";
+
+// A wrong command line: one line naming what is wrong, then the usage; status 2.
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "brakken-sim: %s\n%s", problem.c_str(), USAGE);
     return 2;
 }
 
@@ -42,24 +47,15 @@ std::optional<brakken::sim::Screen> parse_screen(const std::string& name) {
 int render_one(const std::vector<std::string>& args) {
     using namespace brakken;
     const auto screen = parse_screen(args[1]);
-    if (!screen) {
-        std::fprintf(stderr, "brakken-sim: unknown screen '%s'\n", args[1].c_str());
-        return usage();
-    }
+    if (!screen) return refuse("unknown screen '" + args[1] + "'");
     std::uint64_t seed = 1;
     if (args.size() > 3) {
         const std::string& text = args[3];
         const bool digits = !text.empty() && text.size() < 20 && text.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits) {
-            std::fprintf(stderr, "brakken-sim: the seed must be a whole number, not '%s'\n", text.c_str());
-            return 2;
-        }
+        if (!digits) return refuse("the seed must be a whole number, not '" + text + "'");
         seed = std::stoull(text);
     }
-    if (args.size() > 4 && args[4] != "noise") {
-        std::fprintf(stderr, "brakken-sim: the last argument can only be 'noise', not '%s'\n", args[4].c_str());
-        return 2;
-    }
+    if (args.size() > 4 && args[4] != "noise") return refuse("the last argument can only be 'noise', not '" + args[4] + "'");
     sim::State state = sim::sample_state(*screen, seed);
     state.noise.enabled = args.size() > 4;
     if (!core::write_png(core::utf8_path(args[2]), sim::render(state))) {
@@ -71,7 +67,14 @@ int render_one(const std::vector<std::string>& args) {
 
 int play(const char* program, const std::vector<std::string>& args) {
 #ifdef BRAKKEN_SIM_WINDOW
-    return brakken::sim::play_main(program, std::vector<std::string>(args.begin() + 1, args.end()));
+    const std::vector<std::string> flags(args.begin() + 1, args.end());
+    // Read here too, so that a wrong flag comes with the usage, before any window or file.
+    const auto parsed = brakken::sim::parse_play_args(flags);
+    if (parsed.error) {
+        std::fprintf(stderr, "%s\n%s", parsed.error->c_str(), USAGE);
+        return 2;
+    }
+    return brakken::sim::play_main(program, flags);
 #else
     (void)program;
     (void)args;
@@ -86,10 +89,20 @@ int main(int argc, char** argv) {
     using namespace brakken;
     // In UTF-8 on every system, so that an output path may hold Korean names.
     const std::vector<std::string> args = platform::program_arguments(argc, argv);
-    if (!args.empty() && args[0] == "play") return play(argv[0], args);
-    if (args.size() >= 3 && args.size() <= 5 && args[0] == "render") return render_one(args);
-    if (args.size() != 2) return usage();
+    if (std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; })) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (args.empty()) return refuse("missing command");
     const std::string& command = args[0];
+    if (command == "play") return play(argv[0], args);
+    if (command != "render" && command != "export-templates" && command != "sheet")
+        return refuse("unknown command '" + command + "'");
+    if (command == "render" && (args.size() < 3 || args.size() > 5))
+        return refuse("render takes SCREEN OUT.png [SEED] [noise]");
+    if (command == "render") return render_one(args);
+    if (args.size() != 2)
+        return refuse(command + (args.size() < 2 ? " needs " : " takes only ") + (command == "sheet" ? "OUT.png" : "DIR"));
     const auto target = core::utf8_path(args[1]);
     try {
         if (command == "export-templates") {
@@ -108,6 +121,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brakken-sim: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "brakken-sim: unknown command '%s'\n", command.c_str());
-    return usage();
+    return refuse("unknown command '" + command + "'");
 }

@@ -4,16 +4,40 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
 #include "launcher/launcher.hpp"
+#include "platform/arguments.hpp"
 #include "platform/platform.hpp"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: brakken\n"
+    "  the launcher window: pick a character and a stage, then Start (F9 while the game has the focus)\n"
+    "  plays run after run, F9 pauses and resumes, F10 stops. It takes no arguments; each run logs to\n"
+    "  logs/run_YYYYmmdd_HHMMSS.log in the working folder.";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace brakken;
+    // The launcher is started without arguments; one given by mistake is named before any window
+    // or file exists.
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        std::cout << USAGE << std::endl;
+        return 0;
+    }
+    if (!args.empty()) {
+        std::cerr << "brakken: unexpected argument '" << args[0] << "'\n" << USAGE << std::endl;
+        return 2;
+    }
     // Before any window exists, so that rectangles, cursor and captures share one pixel grid.
     platform::set_dpi_awareness_launcher_form();
     core::remember_console_streams();

@@ -179,12 +179,27 @@ int demo(const play::PlayArgs& args) {
     return r.run_started ? 0 : 1;
 }
 
+constexpr const char* USAGE =
+    "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--minutes M | --stage-seconds S] [--revives N]\n"
+    "                              [--players Brakken,random-build,random,circle,still] [--jobs N]\n"
+    "         Brakken and four baselines on the same seeds (20, the whole 30-minute stage): OUT/play_table.md,\n"
+    "         OUT/survival.png, OUT/hp_level.png and OUT/runs/\n"
+    "       brakken-play session OUT [--seed N] [--player P] [--minutes M | --stage-seconds S] [--revives N] [--threads N]\n"
+    "         one session in this process, as the table starts them: OUT/record.json and its logs\n"
+    "       brakken-play demo OUT [--seed N] [--minutes M | --stage-seconds S]\n"
+    "         one run by Brakken: a new folder in OUT with its log, a contact sheet and a chart\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const play::PlayArgs args = play::parse_play_args(platform::program_arguments(argc, argv));
+    const std::vector<std::string> given = platform::program_arguments(argc, argv);
+    if (std::any_of(given.begin(), given.end(), [](const std::string& a) { return a == "-h" || a == "--help"; })) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    const play::PlayArgs args = play::parse_play_args(given);
     if (args.error) {
-        std::fprintf(stderr, "brakken-play: %s\n", args.error->c_str());
+        std::fprintf(stderr, "brakken-play: %s\n%s", args.error->c_str(), USAGE);
         return 2;
     }
     try {

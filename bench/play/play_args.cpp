@@ -1,6 +1,7 @@
 #include "play/play_args.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -21,15 +22,19 @@ bool positive_number(const std::string& s, double& out) {
     }
 }
 
-// A whole number from 0 to ten million, digits only, the whole text of `s`.
-bool whole_number(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const int v = std::stoi(s);
-    if (v > 10'000'000) return false;
+// A whole number written in plain digits, the whole text of `s`, from `lowest` to `highest`:
+// no sign, blank, exponent or base prefix ("0x2", " 2" and "1e7" are not seed counts).
+bool whole_number(const std::string& s, std::uint64_t lowest, std::uint64_t highest, std::uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < lowest || v > highest) return false;
     out = v;
     return true;
 }
+
+// Revives, sessions at once and threads: more than this is a typing slip, not a wish.
+constexpr std::uint64_t MAX_COUNT = 10'000'000;
 
 std::string player_list() {
     std::string names;
@@ -115,22 +120,23 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
             continue;
         }
         if (flag == "--revives" || flag == "--jobs" || flag == "--threads") {
-            int n = 0;
-            if (!whole_number(value, n)) {
-                args.error = fmt::format("{} needs a whole number of 0 or more, not '{}'", flag, value);
+            std::uint64_t n = 0;
+            if (!whole_number(value, 0, MAX_COUNT, n)) {
+                args.error = fmt::format("{} needs a whole number from 0 to {}, not '{}'", flag, MAX_COUNT, value);
                 return args;
             }
+            const int count = static_cast<int>(n);
             if (flag == "--revives")
-                args.revives = n;
+                args.revives = count;
             else if (flag == "--jobs")
-                args.jobs = n;
+                args.jobs = count;
             else
-                args.threads = n;
+                args.threads = count;
             continue;
         }
-        double v = 0.0;
-        const bool number = positive_number(value, v);
         if (flag == "--stage-seconds" || flag == "--minutes") {
+            double v = 0.0;
+            const bool number = positive_number(value, v);
             if (length_flag && *length_flag != flag) {
                 args.error = fmt::format("{} and {} both give the stage's length: give one", *length_flag, flag);
                 return args;
@@ -143,14 +149,21 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
             args.stage_seconds = flag == "--minutes" ? v * 60.0 : v;
             continue;
         }
-        if (!number || v != static_cast<double>(static_cast<long long>(v))) {
-            args.error = fmt::format("{} needs a whole number above 0, not '{}'", flag, value);
+        std::uint64_t n = 0;
+        if (flag == "--seeds") {
+            if (!whole_number(value, 1, MAX_SEEDS, n)) {
+                args.error = fmt::format("--seeds needs a whole number from 1 to {}, not '{}'", MAX_SEEDS, value);
+                return args;
+            }
+            args.seeds = static_cast<int>(n);
+            continue;
+        }
+        // The simulator takes any seed, 0 included.
+        if (!whole_number(value, 0, MAX_FIRST_SEED, n)) {
+            args.error = fmt::format("{} needs a whole number from 0 to {}, not '{}'", flag, MAX_FIRST_SEED, value);
             return args;
         }
-        if (flag == "--seeds")
-            args.seeds = static_cast<int>(v);
-        else
-            args.first_seed = static_cast<std::uint64_t>(v);
+        args.first_seed = n;
     }
     if (args.stage_seconds == 0.0) args.stage_seconds = args.command == "demo" ? 300.0 : 1800.0;
     return args;

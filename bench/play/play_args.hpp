@@ -12,6 +12,10 @@
 
 namespace brakken::play {
 
+// A table of more seeds than this would run for days; the first seed leaves room for them.
+inline constexpr std::uint64_t MAX_SEEDS = 1000;
+inline constexpr std::uint64_t MAX_FIRST_SEED = 1'000'000'000'000ULL;
+
 struct PlayArgs {
     std::string command;  // "table", "demo" or "session"
     std::filesystem::path out;

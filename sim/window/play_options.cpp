@@ -1,9 +1,12 @@
 #include "sim/window/play_options.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "core/paths.hpp"
 
@@ -21,11 +24,20 @@ std::optional<Number> parse_number(const std::string& text) {
     return value;
 }
 
-std::optional<double> positive_seconds(const std::string& text) {
+// A finite number from `lowest` to `highest`, both included.
+std::optional<double> number_within(const std::string& text, double lowest, double highest) {
     const auto v = parse_number<double>(text);
-    if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
+    if (!v || !std::isfinite(*v) || *v < lowest || *v > highest) return std::nullopt;
     return v;
 }
+
+// The game catches up at most a third of a second a frame: at 100 times real time that is
+// a thousand sub-steps, beyond which a frame would not end.
+constexpr double MAX_SPEED = 100.0;
+// A stage from one second (a quick test) to a day; the game's own is 30 minutes.
+constexpr double MIN_STAGE_SECONDS = 1.0;
+constexpr double MAX_STAGE_SECONDS = 86400.0;
+constexpr int MAX_REVIVES = 99;
 
 }  // namespace
 
@@ -44,8 +56,8 @@ PlayArgs parse_play_args(const std::vector<std::string>& args) {
          }},
         {"--speed",
          [&](const std::string& v) -> std::optional<std::string> {
-             const auto f = positive_seconds(v);
-             if (!f) return "must be a number above 0";
+             const auto f = number_within(v, 0.0, MAX_SPEED);
+             if (!f || *f <= 0) return fmt::format("must be a number above 0 and at most {:g}", MAX_SPEED);
              o.speed = *f;
              return std::nullopt;
          }},
@@ -58,15 +70,15 @@ PlayArgs parse_play_args(const std::vector<std::string>& args) {
          }},
         {"--stage-seconds",
          [&](const std::string& v) -> std::optional<std::string> {
-             const auto s = positive_seconds(v);
-             if (!s) return "must be a number of seconds above 0";
+             const auto s = number_within(v, MIN_STAGE_SECONDS, MAX_STAGE_SECONDS);
+             if (!s) return fmt::format("must be a number of seconds from {:g} to {:g}", MIN_STAGE_SECONDS, MAX_STAGE_SECONDS);
              o.stage_seconds = *s;
              return std::nullopt;
          }},
         {"--revives",
          [&](const std::string& v) -> std::optional<std::string> {
              const auto n = parse_number<int>(v);
-             if (!n || *n < 0) return "must be a whole number of 0 or more";
+             if (!n || *n < 0 || *n > MAX_REVIVES) return fmt::format("must be a whole number from 0 to {}", MAX_REVIVES);
              o.revives = *n;
              return std::nullopt;
          }},
@@ -79,7 +91,13 @@ PlayArgs parse_play_args(const std::vector<std::string>& args) {
         {"--events",
          [&](const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "must name a file";
-             o.events = core::utf8_path(v);
+             // Refused here, before any window opens, rather than when the game first writes.
+             const auto file = core::utf8_path(v);
+             const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+             std::error_code ec;
+             if (!std::filesystem::is_directory(folder, ec)) return "must name a file in a folder that exists";
+             if (std::filesystem::is_directory(file, ec)) return "must name a file, not a folder";
+             o.events = file;
              return std::nullopt;
          }},
     };

@@ -60,12 +60,18 @@ bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& regio
 }
 
 int main(const PlatformOpener& open_platform, const std::vector<std::string>& args) {
-    core::_setup_logging();
+    // The command line is read before the run's log file exists: asking for help or giving a
+    // wrong argument leaves no file behind.
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        std::cout << USAGE << std::endl;
+        return 0;
+    }
     const SessionArg arg = parse_session_arg(args);
     if (!arg.error.empty()) {
-        std::cerr << arg.error << std::endl;
+        std::cerr << arg.error << '\n' << USAGE << std::endl;
         return 2;
     }
+    core::_setup_logging();
 
     platform::Platform& platform = open_platform();
     auto& ws = platform.windows();

@@ -11,6 +11,10 @@
 namespace brakken::run_agent {
 
 inline constexpr int DEFAULT_SESSION_SECONDS = 60;
+inline constexpr const char* USAGE =
+    "usage: brakken-agent [SECONDS]\n"
+    "  plays the game in its 1600 x 900 window for SECONDS (a whole number, default 60), run after run;\n"
+    "  Ctrl+C stops it and releases every key. Each run logs to logs/run_YYYYmmdd_HHMMSS.log.";
 // The restart's two Spaces pass the final game-over screen and the results screen.
 inline constexpr double RESTART_FIRST_SPACE_WAIT = 1.2;
 inline constexpr double RESTART_SECOND_SPACE_WAIT = 1.5;

@@ -5,6 +5,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "core/paths.hpp"
 
@@ -65,6 +75,34 @@ LogState& state() {
     return s;
 }
 
+// Creates the file only if no file of that name exists, in one step of the file system, so
+// that of two programs starting in the same second only one gets the name.
+bool create_new_file(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return false;
+    _close(fd);
+#else
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+#endif
+    return true;
+}
+
+// logs/run_STAMP.log, or run_STAMP_2.log, _3, ... when a run that started in the same second
+// (in this program or another) has the name already: each run gets a file of its own.
+std::filesystem::path new_log_file(const std::filesystem::path& dir) {
+    const std::string stamp = local_stamp();
+    for (int n = 1; n <= 1000; ++n) {
+        const std::filesystem::path path = dir / ("run_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)) + ".log");
+        if (create_new_file(path)) return path;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) break;  // refused for another reason: named below
+    }
+    throw std::runtime_error("cannot create a log file in " + path_utf8(dir) + " for run_" + stamp);
+}
+
 }  // namespace
 
 std::string local_stamp() {
@@ -101,7 +139,7 @@ std::filesystem::path _setup_logging() {
 
     const std::filesystem::path dir = LOGS_DIR;
     std::filesystem::create_directories(dir);
-    const std::filesystem::path path = dir / ("run_" + local_stamp() + ".log");
+    const std::filesystem::path path = new_log_file(dir);
     auto file = std::make_unique<std::ofstream>(path, std::ios::app | std::ios::binary);
     if (!*file) throw std::runtime_error("cannot open log file " + path_utf8(path));
 

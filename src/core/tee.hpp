@@ -40,8 +40,9 @@ void set_console_streams(std::streambuf* out, std::streambuf* err);
 // The folder of the per-run log files, in the working folder.
 inline constexpr const char* LOGS_DIR = "logs";
 
-// Opens logs/run_%Y%m%d_%H%M%S.log (appending), tees std::cout and std::cerr into it and
-// writes "[로그] {path}". Returns the path.
+// Creates logs/run_%Y%m%d_%H%M%S.log (with "_2", "_3", ... before ".log" when a run that
+// started in the same second has that name), tees std::cout and std::cerr into it and writes
+// "[로그] {path}". Returns the path.
 std::filesystem::path _setup_logging();
 
 // The local time as "%Y%m%d_%H%M%S": the stamp in the names of log files and of folders

@@ -1,8 +1,10 @@
 #include "decision/recipe_db.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
@@ -56,11 +58,30 @@ public:
         return value;
     }
 
+    // A finite number: .nan and .inf are numbers to the reader but rank nothing.
     double number(const YAML::Node& node, const std::string& where) const {
         double value = 0;
-        if (!node.IsScalar() || !YAML::convert<double>::decode(node, value))
+        if (!node.IsScalar() || !YAML::convert<double>::decode(node, value) || !std::isfinite(value))
             fail_at(node, fmt::format("{}: expected a number, got {}", where, shown(node)));
         return value;
+    }
+
+    // The reader keeps every pair of a mapping, and a lookup finds the first while a walk ends
+    // on the last: a key given twice is refused rather than read one way here and the other
+    // way there.
+    void unique_keys(const YAML::Node& node, const std::string& where) const {
+        if (node.IsSequence()) {
+            for (std::size_t i = 0; i < node.size(); ++i) unique_keys(node[i], fmt::format("{} item {}", where, i + 1));
+            return;
+        }
+        if (!node.IsMap()) return;
+        std::set<std::string> seen;
+        for (const auto& kv : node) {
+            const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+            if (kv.first.IsScalar() && !seen.insert(key).second)
+                fail_at(kv.first, fmt::format("duplicate key \"{}\" in {}", key, where));
+            unique_keys(kv.second, where == "the top level" ? key : where + " " + key);
+        }
     }
 
     // Absent or empty counts as false, as does the number 0; yes/no/true/false and their kin
@@ -97,6 +118,7 @@ public:
 
     RecipeDb db(const YAML::Node& root) const {
         if (!root.IsMap()) fail_at(root, fmt::format("the top level must be a mapping, got {}", shown(root)));
+        unique_keys(root, "the top level");
         RecipeDb db;
         const YAML::Node recipes = root["recipes"];
         if (!recipes || recipes.IsNull()) fail_at(root, "missing key \"recipes\"");

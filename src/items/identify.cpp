@@ -24,8 +24,11 @@ struct BoxSearch {
     int top = 0;
 };
 
+// A frame that is not 8-bit colour (the empty grab of a minimised window, a grey picture) has no
+// box to search: every template is left untried, which is the record of a box with no match.
 void prepare_box(BoxSearch& box, const cv::Mat& frame_bgr, int box_index) {
     box.top = regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index)).a;
+    if (frame_bgr.type() != CV_8UC3) return;
     box.region = _box_region(frame_bgr, box_index);
     if (!box.region.empty()) box.area.emplace(box.region);
 }
@@ -168,6 +171,7 @@ TemplateMap load_templates() { return load_templates(core::data_path(TEMPLATE_DI
 
 cv::Mat _box_region(const cv::Mat& frame_bgr, int box_index) {
     const regions::Range rows = regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index));
+    if (frame_bgr.empty()) return {};
     const int y0 = std::min(rows.a, frame_bgr.rows), y1 = std::min(rows.b, frame_bgr.rows);
     const int x0 = std::min(regions::BOX_X.a, frame_bgr.cols), x1 = std::min(regions::BOX_X.b, frame_bgr.cols);
     return frame_bgr(cv::Range(y0, y1), cv::Range(x0, x1));

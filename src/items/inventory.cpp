@@ -62,6 +62,9 @@ std::pair<std::optional<std::string>, double> best_of(const std::vector<std::opt
 
 std::vector<InventoryItem> parse(const BgrFrame& frame, const TemplateMap* templates, double threshold) {
     constexpr regions::Rect box = regions::PAUSE_INVENTORY_BOX;
+    // Only an 8-bit colour frame can show the pause screen's list; the empty grab of a minimised
+    // window or a grey picture shows no inventory.
+    if (frame.mat.type() != CV_8UC3 || frame.mat.empty()) return {};
     const cv::Mat inv = frame.mat(cv::Range(std::min(box.y0, frame.mat.rows), std::min(box.y1, frame.mat.rows)),
                                   cv::Range(std::min(box.x0, frame.mat.cols), std::min(box.x1, frame.mat.cols)));
     const cv::Rect inside(0, 0, inv.cols, inv.rows);
@@ -116,7 +119,8 @@ std::vector<InventoryItem> parse(const BgrFrame& frame, const TemplateMap* templ
 
 std::pair<std::optional<std::string>, double> match_inventory_icon(const cv::Mat& icon_bgr,
                                                                    const TemplateMap& templates) {
-    if (icon_bgr.empty()) return {std::nullopt, 0.0};
+    // A window that is not 8-bit colour is matched by no template, as an empty one.
+    if (icon_bgr.empty() || icon_bgr.type() != CV_8UC3) return {std::nullopt, 0.0};
     const CorrPicture window(icon_bgr);
     std::vector<std::optional<double>> scores;
     for (const auto& t : templates) scores.push_back(icon_score(window, t));

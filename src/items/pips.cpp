@@ -7,7 +7,9 @@
 
 namespace brakken::inventory {
 
+// Pictures other than 8-bit colour hold no gold: their bytes are not blue-green-red triples.
 cv::Mat _gold_mask(const cv::Mat& bgr) {
+    if (bgr.type() != CV_8UC3) return cv::Mat::zeros(bgr.size(), CV_8UC1);
     cv::Mat mask(bgr.size(), CV_8UC1);
     for (int y = 0; y < bgr.rows; ++y) {
         const auto* px = bgr.ptr<cv::Vec3b>(y);
@@ -21,6 +23,7 @@ cv::Mat _gold_mask(const cv::Mat& bgr) {
 }
 
 double _socket_ratio(const cv::Mat& bgr, int cx, int cy, int size, int pad) {
+    if (bgr.type() != CV_8UC3) return 0.0;
     const int x0 = std::max(cx - pad, 0), y0 = std::max(cy - pad, 0);
     const int x1 = std::min(cx + size + pad, bgr.cols), y1 = std::min(cy + size + pad, bgr.rows);
     int ring = 0, socket = 0;
@@ -38,7 +41,7 @@ double _socket_ratio(const cv::Mat& bgr, int cx, int cy, int size, int pad) {
 
 std::vector<cv::Point> find_pips(const cv::Mat& inv_bgr) {
     std::vector<cv::Point> pips;
-    if (inv_bgr.empty()) return pips;
+    if (inv_bgr.empty() || inv_bgr.type() != CV_8UC3) return pips;
     cv::Mat labels, stats, centroids;
     const int count = cv::connectedComponentsWithStats(_gold_mask(inv_bgr), labels, stats, centroids, 8, CV_32S);
     for (int i = 1; i < count; ++i) {

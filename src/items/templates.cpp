@@ -1,9 +1,13 @@
 #include "items/templates.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/utf8_text.hpp"
 
 namespace brakken::identify {
 
@@ -37,13 +41,33 @@ TemplateMap load_templates(const std::filesystem::path& template_dir) {
     return out;
 }
 
+std::optional<std::string> template_weakness(const cv::Mat& picture) {
+    if (picture.cols < MIN_TEMPLATE_SIDE || picture.rows < MIN_TEMPLATE_SIDE)
+        return fmt::format("is {} x {} pixels, too small to tell anything apart (a template needs at least {} x {})",
+                           picture.cols, picture.rows, MIN_TEMPLATE_SIDE, MIN_TEMPLATE_SIDE);
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(picture, mean, deviation);
+    double variance = 0.0;
+    for (int c = 0; c < picture.channels(); ++c) variance += deviation[c] * deviation[c];
+    const double spread = std::sqrt(variance / picture.channels());
+    if (spread < MIN_TEMPLATE_SPREAD)
+        return fmt::format("is nearly flat (its pixels vary by {:.1f} levels, a template needs {:.0f} or more) and would "
+                           "match every picture", spread, MIN_TEMPLATE_SPREAD);
+    return std::nullopt;
+}
+
 TemplateMap load_templates_checked(const std::filesystem::path& template_dir) {
     TemplateMap out;
     for (const auto& file : core::png_files(template_dir)) {
+        const std::string path = core::path_utf8(file);
+        const std::string name = core::path_utf8(file.stem());
+        if (!core::is_utf8(name))
+            throw TemplateError(core::shown_utf8(path) + ": the file name is not UTF-8 text; name the template as the game "
+                                                         "names its item or screen");
         std::optional<cv::Mat> image = imread_unicode(file);
-        if (!image)
-            throw TemplateError(core::path_utf8(file) + ": the template cannot be read as a picture (damaged or not a PNG)");
-        out.push_back({core::path_utf8(file.stem()), *image});
+        if (!image) throw TemplateError(path + ": the template cannot be read as a picture (damaged or not a PNG)");
+        if (const auto weakness = template_weakness(*image)) throw TemplateError(path + ": the template " + *weakness);
+        out.push_back({name, *image});
     }
     return out;
 }

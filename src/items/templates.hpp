@@ -69,8 +69,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// As load_templates, but a PNG that does not decode is an error naming the file: a damaged
-// template would otherwise be skipped in silence and its item or screen never recognised.
+// A template smaller than this on either side, or whose pixels deviate from their channel means
+// by less than this many 8-bit levels (root mean square), cannot tell its item or screen from
+// anything else: a flat picture scores 1.0 at every place of every frame, and a tiny or faint
+// one scores high on picture noise.
+inline constexpr int MIN_TEMPLATE_SIDE = 8;
+inline constexpr double MIN_TEMPLATE_SPREAD = 4.0;
+
+// Why a template picture cannot serve, as a phrase ("is 1 x 1 pixels, ..."); absent when it can.
+std::optional<std::string> template_weakness(const cv::Mat& picture);
+
+// As load_templates, but a PNG that does not decode, that cannot discriminate
+// (template_weakness) or whose name is not UTF-8 text is an error naming the file: such a
+// template would otherwise be skipped in silence, or match everything.
 TemplateMap load_templates_checked(const std::filesystem::path& template_dir);
 
 // All entries of `first`, then those of `second`; an entry of `second` whose name is already

@@ -90,7 +90,8 @@ std::pair<Vec2, SteeringDiagnostics> desired_vector(const CellMap& threat, const
 
 std::optional<std::string> quantize(double vx, double vy) {
     const double n = std::hypot(vx, vy);
-    if (n < 0.0001) return std::nullopt;
+    // A vector that is not a number (or not finite) points nowhere: no direction, as for zero.
+    if (!std::isfinite(n) || n < 0.0001) return std::nullopt;
     const double ux = vx / n, uy = vy / n;
     double best = -9.0;
     std::string name;

@@ -1,6 +1,7 @@
 #include "steering/maps.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -126,7 +127,11 @@ float danger_level(const CellMap& threat, double lo, double hi) {
     double sum = 0.0;
     for (const auto& row : threat)
         for (float v : row) sum += v;
-    return static_cast<float>(std::clamp((sum - lo) / (hi - lo), 0.0, 1.0));
+    const double level = (sum - lo) / (hi - lo);
+    // A map holding NaN measures nothing: no danger rather than a NaN that every comparison
+    // downstream would take as false.
+    if (std::isnan(level)) return 0.0f;
+    return static_cast<float>(std::clamp(level, 0.0, 1.0));
 }
 
 }  // namespace brakken::pilot

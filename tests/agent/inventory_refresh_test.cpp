@@ -12,6 +12,7 @@
 #include "core/paths.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"
+#include "support/noise.hpp"
 #include "support/process_id.hpp"
 
 using namespace brakken;
@@ -169,7 +170,10 @@ TEST_F(RefreshTest, PicksMoveTheBeliefUntilTheNextRead) {
 TEST_F(RefreshTest, KnowledgeComesFromTheDataFolder) {
     DataFolder data;
     fs::copy_file(core::data_path("recipe_db.yaml"), data.dir / "recipe_db.yaml");
-    const cv::Mat red(20, 20, CV_8UC3, cv::Scalar(0, 0, 255)), blue(20, 20, CV_8UC3, cv::Scalar(255, 0, 0));
+    // Two pictures told apart by their first pixel; a flat one would be refused as a template.
+    cv::Mat red = test_support::noise(20, 20, 1), blue = test_support::noise(20, 20, 2);
+    red.at<cv::Vec3b>(0, 0) = cv::Vec3b(0, 0, 255);
+    blue.at<cv::Vec3b>(0, 0) = cv::Vec3b(255, 0, 0);
     fs::create_directories(data.dir / "templates" / "icons");
     fs::create_directories(data.dir / "templates" / "inv_icons");
     ASSERT_TRUE(core::write_png(data.dir / core::utf8_path("templates/icons/빈책.png"), red));

@@ -152,6 +152,9 @@ TEST_F(ConsoleFixture, BadArgumentIsRefusedBeforeAnyWindowSearch) {
     EXPECT_EQ(run_agent::main(opener, {"5", "6"}), 2);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(fake.events.empty());
+    // Refused before the run's log file is made or announced.
+    EXPECT_FALSE(std::filesystem::exists(dir / "logs"));
+    EXPECT_EQ(output.out().find("[로그]"), std::string::npos);
 }
 
 TEST_F(ConsoleFixture, ArgumentParsing) {

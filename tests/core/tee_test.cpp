@@ -64,7 +64,7 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     say("  [중지] 첫 번째");
     std::cerr << "오류 줄\n";
 
-    // Within the same second the name repeats and the file is appended to.
+    // The first file moved away: the next run may take its name again.
     fs::rename(first, dir_ / "first.log");
     const fs::path second = _setup_logging();
     say("두 번째");
@@ -81,6 +81,24 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     // The console saw everything once, never the tee's own output twice.
     EXPECT_EQ(console_out.str(), "[로그] " + first.string() + "\n  [중지] 첫 번째\n[로그] " + second.string() + "\n두 번째\n");
     EXPECT_EQ(console_err.str(), "오류 줄\n");
+}
+
+// Two runs started within one second (two programs, or one program twice) each get a file of
+// their own: the second name carries a suffix, and nothing of one run lands in the other's file.
+TEST_F(LoggingTest, RunsStartedInTheSameSecondGetFilesOfTheirOwn) {
+    set_console_streams(nullptr, nullptr);
+    const fs::path first = _setup_logging();
+    say("첫 실행");
+    const std::string stamp = first.stem().string().substr(4);  // after "run_"
+    // A file of that second already made by another program.
+    std::ofstream(first.parent_path() / ("run_" + stamp + "_2.log")) << "다른 프로그램\n";
+    const fs::path second = _setup_logging();
+    say("둘째 실행");
+    if (second.stem().string().substr(4, 15) != stamp) GTEST_SKIP() << "the clock passed a second between the calls";
+    EXPECT_EQ(second.filename().string(), "run_" + stamp + "_3.log");
+    EXPECT_EQ(read_file(first).find("둘째"), std::string::npos);
+    EXPECT_EQ(read_file(first.parent_path() / ("run_" + stamp + "_2.log")), "다른 프로그램\n");
+    EXPECT_NE(read_file(second).find("둘째 실행\n"), std::string::npos);
 }
 
 TEST_F(LoggingTest, WithoutConsoleTheFileIsTheOnlyStream) {

@@ -66,6 +66,17 @@ TEST(LoadDb, BrokenFilesGiveOneLineNamingFileAndLine) {
         {"recipes: []\ngeneric_priority:\n  시금치: high\n",
          "broken.yaml: line 3: generic_priority 시금치: expected a number, got \"high\""},
         {"recipes: []\nconsumables: [치킨, [a]]\n", "broken.yaml: line 2: consumables: expected an item name, got a list"},
+        // A key given twice would be read one way by a lookup (the first) and another by a walk
+        // (the last); it is refused wherever it stands.
+        {"recipes: []\nslots: {weapons: 6}\nrecipes: []\n", "broken.yaml: line 3: duplicate key \"recipes\" in the top level"},
+        {"recipes: []\nweapon_max_level:\n  채찍: 8\n  채찍: 2\n",
+         "broken.yaml: line 4: duplicate key \"채찍\" in weapon_max_level"},
+        {"recipes:\n  - {weapon: 채찍, result: 피눈물, weapon: 마늘}\n",
+         "broken.yaml: line 2: duplicate key \"weapon\" in recipes item 1"},
+        {"recipes: []\nslots: {weapons: 6, weapons: 1}\n", "broken.yaml: line 2: duplicate key \"weapons\" in slots"},
+        // Numbers that rank nothing.
+        {"recipes: []\ngeneric_priority:\n  시금치: .nan\n", "broken.yaml: line 3: generic_priority 시금치: expected a number, got \".nan\""},
+        {"recipes: []\ngeneric_priority:\n  시금치: .inf\n", "broken.yaml: line 3: generic_priority 시금치: expected a number, got \".inf\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yaml);

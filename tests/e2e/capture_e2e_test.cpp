@@ -195,10 +195,13 @@ TEST_F(Capture, NoGameWindowEndsNormallyAndMakesNothing) {
     EXPECT_FALSE(fs::exists(scratch.path() / "captures"));
 }
 
-TEST_F(Capture, AnArgumentIsRefusedOnOneLine) {
+TEST_F(Capture, AnArgumentIsRefusedOnOneLineBeforeTheUsage) {
     Program tool(scratch, BRAKKEN_CAPTURE_EXE, {"captures"});
     ASSERT_EQ(tool.process().wait_exit(10.0), 2);
-    EXPECT_EQ(tool.output_lines(), (std::vector<std::string>{"[오류] brakken-capture는 인자를 받지 않습니다: 'captures'"}));
+    const auto lines = tool.output_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[오류] brakken-capture는 인자를 받지 않습니다: 'captures'");
+    EXPECT_EQ(lines[1], "usage: brakken-capture");
     EXPECT_FALSE(fs::exists(scratch.path() / "captures"));
 }
 

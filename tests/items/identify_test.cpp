@@ -142,6 +142,29 @@ TEST(Identify, SmallFramesAreClippedNotRead) {
     EXPECT_EQ(options[1].score, -1.0);
 }
 
+// The empty grab of a minimised window, or a frame of another type, holds no box to search:
+// every box gets the record of no match, even where the icon would be seen in colour.
+TEST(Identify, FramesThatAreNotColourShowNoOption) {
+    PopUp p;
+    p.put(0, icon(4), 7);
+    cv::Mat grey, bgra, wide;
+    cv::cvtColor(p.frame.mat, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(p.frame.mat, bgra, cv::COLOR_BGR2BGRA);
+    p.frame.mat.convertTo(wide, CV_16UC3, 257.0);
+    const auto templates = map_of({{"다", icon(4)}});
+    ASSERT_EQ(identify_all(p.frame, 4, templates)[0].name, "다");
+    for (const cv::Mat& frame : {cv::Mat(), grey, bgra, wide}) {
+        SCOPED_TRACE(frame.type());
+        const auto options = identify_all(BgrFrame(frame), 4, templates);
+        ASSERT_EQ(options.size(), 4u);
+        for (const auto& o : options) {
+            EXPECT_FALSE(o.name);
+            EXPECT_EQ(o.score, -1.0);
+            EXPECT_FALSE(o.pos);
+        }
+    }
+}
+
 TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     TempFolder dir("아이콘_");
     core::write_png(dir / "채찍.png", icon(1));
@@ -168,19 +191,39 @@ TEST(LoadTemplates, ReadsPngFilesDirectlyInTheFolderSortedByName) {
     EXPECT_TRUE(load_templates(dir / "없음").empty());
 }
 
-TEST(LoadTemplates, CheckedLoadNamesTheDamagedFile) {
-    TempFolder dir("아이콘_");
-    core::write_png(dir / "채찍.png", icon(1));
-    std::ofstream(dir / "깨짐.png") << "not a picture";
-    try {
-        (void)load_templates_checked(dir.path);
-        ADD_FAILURE() << "a damaged template was taken";
-    } catch (const TemplateError& e) {
-        EXPECT_NE(std::string(e.what()).find("깨짐.png"), std::string::npos) << e.what();
+// A template that is damaged, cannot tell anything apart (a flat picture scores 1.00 everywhere;
+// a tiny or faint one scores high on noise) or whose name the reports cannot hold is named.
+TEST(LoadTemplates, CheckedLoadNamesTheFileThatCannotServe) {
+    cv::Mat faint = icon(6, {20, 20}) * 0.02 + cv::Scalar::all(100);  // pixels within about 3 levels
+    const struct {
+        std::string file;
+        cv::Mat picture;  // empty: bytes that are no picture
+        std::string says;
+    } cases[] = {
+        {"깨짐.png", {}, "깨짐.png: the template cannot be read"},
+        {"평면.png", cv::Mat(40, 40, CV_8UC3, cv::Scalar(20, 200, 40)), "평면.png: the template is nearly flat"},
+        {"희미.png", faint, "희미.png: the template is nearly flat"},
+        {"점.png", cv::Mat(1, 1, CV_8UC3, cv::Scalar(0, 0, 255)), "점.png: the template is 1 x 1 pixels"},
+        {"좁음.png", icon(7, {7, 30}), "좁음.png: the template is 7 x 30 pixels"},
+        {"\xff\xfe.png", icon(8), "\\xFF\\xFE.png: the file name is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        TempFolder dir("아이콘_");
+        core::write_png(dir / "채찍.png", icon(1));
+        core::write_png(dir / "작은.png", icon(2, {8, 8}));  // the smallest that serves
+        if (c.picture.empty()) std::ofstream(dir / c.file) << "not a picture";
+        else core::write_png(dir / c.file, c.picture);
+        try {
+            (void)load_templates_checked(dir.path);
+            ADD_FAILURE() << "the template was taken";
+        } catch (const TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        std::filesystem::remove(dir / c.file);
+        EXPECT_EQ(load_templates_checked(dir.path).size(), 2u);
     }
-    std::filesystem::remove(dir / "깨짐.png");
-    EXPECT_EQ(load_templates_checked(dir.path).size(), 1u);
-    EXPECT_TRUE(load_templates_checked(dir / "없음").empty());
+    EXPECT_TRUE(load_templates_checked(std::filesystem::temp_directory_path() / "없음_brakken").empty());
 }
 
 TEST(LoadTemplates, MergeKeepsFirstOrderAndSecondPictures) {

@@ -215,6 +215,26 @@ TEST(ParseInventory, NothingOnAnOrdinaryFrame) {
     EXPECT_TRUE(parse_inventory(BgrFrame(cv::Mat(30, 40, CV_8UC3, cv::Scalar(0, 0, 0)))).empty());
 }
 
+// A pause screen grabbed empty (a minimised window) or as a picture of another type shows no
+// inventory: its bytes are not blue-green-red triples, and a one-channel frame read as such would
+// be read three times past its end.
+TEST(ParseInventory, NothingOnFramesThatAreNotColour) {
+    PauseScreen s;
+    s.item(0, 52, 6, 3, icon(5));
+    const auto templates = map_of({{"왕관", icon(5)}});
+    ASSERT_EQ(parse_inventory(s.frame, templates).size(), 1u);
+    cv::Mat grey, bgra;
+    cv::cvtColor(s.frame.mat, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(s.frame.mat, bgra, cv::COLOR_BGR2BGRA);
+    for (const cv::Mat& frame : {cv::Mat(), grey, bgra}) {
+        SCOPED_TRACE(frame.type());
+        EXPECT_TRUE(parse_inventory(BgrFrame(frame), templates).empty());
+        EXPECT_TRUE(find_pips(frame).empty());
+    }
+    EXPECT_EQ(match_inventory_icon(grey(cv::Rect(0, 0, 42, 42)), templates),
+              (std::pair<std::optional<std::string>, double>{std::nullopt, 0.0}));
+}
+
 TEST(MatchInventoryIcon, EmptyWindowEmptyMapAndUnusableTemplates) {
     const auto templates = map_of({{"a", icon(1)}});
     EXPECT_EQ(match_inventory_icon(cv::Mat(), templates), (std::pair<std::optional<std::string>, double>{std::nullopt, 0.0}));

@@ -1,6 +1,6 @@
 // brakken-play as a child process (it changes its working folder, so it is not run inside the
-// test): a wrong command line is refused on one line before anything is written, and short real
-// runs of `table` and `demo` leave the files they promise.
+// test): a wrong command line is refused on one line, the usage after it, before anything is
+// written, and short real runs of `table` and `demo` leave the files they promise.
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,14 @@ struct Scratch {
     ~Scratch() { fs::remove_all(dir); }
 };
 
-// The program itself: status 2, one line, and no output folder made.
+// The program itself: status 2, one line naming the argument, the usage, and no output folder made.
 TEST(PlayBench, WrongArgumentEndsWithStatusTwoAndWritesNothing) {
     const Scratch scratch;
     const fs::path out = scratch.dir / "out";
     const fs::path log = scratch.dir / "log.txt";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"table", out.string(), "--players", "Brakken,rnadom"},
-             {"demo", out.string(), "--seed", "0"},
+             {"demo", out.string(), "--seed", "-1"},
              {"table", out.string(), "--seeds"},
              {"show", out.string()}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -64,8 +64,9 @@ TEST(PlayBench, WrongArgumentEndsWithStatusTwoAndWritesNothing) {
         testkit::ChildProcess program(argv, {scratch.dir, {}, log});
         EXPECT_EQ(program.wait_exit(20.0), 2);
         const auto lines = lines_of(log);
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.front().rfind("brakken-play: ", 0), 0u) << lines.front();
+        EXPECT_EQ(lines[1].rfind("usage: ", 0), 0u) << lines[1];
         EXPECT_FALSE(fs::exists(out));
     }
 }

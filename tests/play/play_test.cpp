@@ -59,6 +59,12 @@ TEST(PlayBenchArgs, EveryFlagIsRead) {
     EXPECT_EQ(one.first_seed, 9u);
     EXPECT_EQ(one.player, Player::RandomBuild);
     EXPECT_EQ(one.threads, 1);
+
+    // The simulator takes seed 0; a table may start there.
+    const PlayArgs zero = parse_play_args({"table", "out", "--first-seed", "0", "--seeds", "1000"});
+    ASSERT_FALSE(zero.error) << *zero.error;
+    EXPECT_EQ(zero.first_seed, 0u);
+    EXPECT_EQ(zero.seeds, 1000);
 }
 
 struct BadLine {
@@ -79,6 +85,12 @@ const std::vector<BadLine> BAD = {
     {{"table", "out", "--seeds", "0"}, "--seeds"},
     {{"table", "out", "--seeds", "2.5"}, "2.5"},
     {{"table", "out", "--first-seed", "-1"}, "--first-seed"},
+    {{"table", "out", "--seeds", "0x2"}, "0x2"},
+    {{"table", "out", "--seeds", " 2"}, "' 2'"},
+    {{"table", "out", "--seeds", "1e7"}, "1e7"},
+    {{"table", "out", "--seeds", "1001"}, "1001"},
+    {{"table", "out", "--first-seed", "+3"}, "+3"},
+    {{"demo", "out", "--seed", "99999999999999999999"}, "--seed"},
     {{"demo", "out", "--seed", "12x"}, "12x"},
     {{"table", "out", "--stage-seconds", "nan"}, "--stage-seconds"},
     {{"table", "out", "--stage-seconds", "inf"}, "--stage-seconds"},

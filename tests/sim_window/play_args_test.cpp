@@ -23,9 +23,10 @@ TEST(PlayArgs, DefaultsAndEveryFlag) {
     EXPECT_FALSE(none.options.start_running);
     EXPECT_FALSE(none.options.events);
 
+    const std::filesystem::path events = std::filesystem::temp_directory_path() / "ev.jsonl";
     const PlayArgs all = parse_play_args({"--seed", "18446744073709551615", "--speed", "2.5", "--noise", "0.5",
                                           "--stage-seconds", "90", "--revives", "0", "--start", "running",
-                                          "--events", "out/ev.jsonl"});
+                                          "--events", events.string()});
     ASSERT_FALSE(all.error) << *all.error;
     EXPECT_EQ(all.options.seed, 18446744073709551615u);
     EXPECT_EQ(all.options.speed, 2.5);
@@ -33,7 +34,7 @@ TEST(PlayArgs, DefaultsAndEveryFlag) {
     EXPECT_EQ(all.options.stage_seconds, 90.0);
     EXPECT_EQ(all.options.revives, 0);
     EXPECT_TRUE(all.options.start_running);
-    EXPECT_EQ(all.options.events, std::filesystem::path("out/ev.jsonl"));
+    EXPECT_EQ(all.options.events, events);
 
     EXPECT_FALSE(parse_play_args({"--start", "running", "--start", "title"}).options.start_running);
 }
@@ -60,6 +61,14 @@ const std::vector<BadCase> BAD = {
     {{"--revives", "-2"}, "--revives"},
     {{"--start", "pause"}, "pause"},
     {{"--events", ""}, "--events"},
+    {{"--events", "no-such-folder/ev.jsonl"}, "folder that exists"},
+    {{"--events", "."}, "not a folder"},
+    {{"--speed", "1e308"}, "1e308"},
+    {{"--speed", "101"}, "--speed"},
+    {{"--stage-seconds", "1e-300"}, "1e-300"},
+    {{"--stage-seconds", "0.5"}, "--stage-seconds"},
+    {{"--revives", "2147483647"}, "2147483647"},
+    {{"--revives", "100"}, "--revives"},
     {{"--seed", "1", "extra"}, "extra"},
 };
 

@@ -23,11 +23,11 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 }
 
 // The program refuses before it reaches for a display: no DISPLAY is needed to see the status.
-TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLine) {
+TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLineWithTheUsage) {
     const auto out =
         std::filesystem::temp_directory_path() / ("brakken-play-args-" + std::to_string(test_support::process_id()));
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--speed", "fast"}, {"--bogus"}, {"--revives"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--speed", "fast"}, {"--bogus"}, {"--revives"}, {"--events", "/nonexistent-dir/ev.jsonl"}}) {
         SCOPED_TRACE(args.front());
         std::filesystem::remove(out);
         std::vector<std::string> argv = {BRAKKEN_SIM_EXE, "play"};
@@ -35,8 +35,9 @@ TEST(PlayProgram, MalformedFlagEndsWithStatusTwoAndOneLine) {
         testkit::ChildProcess program(argv, {{}, {{"DISPLAY", ":9999"}}, out});
         EXPECT_EQ(program.wait_exit(10.0), 2);
         const auto lines = lines_of(out);
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.front().rfind("brakken-sim play: ", 0), 0u) << lines.front();
+        EXPECT_EQ(lines[1].rfind("usage: ", 0), 0u) << lines[1];
     }
     std::filesystem::remove(out);
 }
@@ -49,7 +50,8 @@ TEST(PlayProgram, NoDisplayOrUnwritableEventsFileEndsWithStatusOne) {
         std::string named;
     };
     const std::vector<Case> cases = {
-        {{"--events", "/nonexistent-dir/ev.jsonl"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "/nonexistent-dir/ev.jsonl"},
+        // A folder that exists but takes no new file.
+        {{"--events", "/proc/ev.jsonl"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "/proc/ev.jsonl"},
         {{}, {{"DISPLAY", ":9999"}, {"QT_QPA_PLATFORM", ""}}, "':9999'"},
     };
     const auto out =

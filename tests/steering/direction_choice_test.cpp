@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -123,6 +124,9 @@ TEST(Quantize, SectorsAndTies) {
     const Case cases[] = {
         {1, 0, "right"},     {0, -1, "up"},        {1, 1, "downright"}, {-3, 1, "left"},
         {-1, -1, "upleft"},  {0, 2, "down"},       {0.00005, 0, std::nullopt},
+        // A vector that is not a number points nowhere, as zero does.
+        {std::nan(""), 1, std::nullopt}, {1, std::nan(""), std::nullopt},
+        {std::numeric_limits<double>::infinity(), 0, std::nullopt},
         // 22.5 degrees exactly between "right" and "downright": the earlier name wins.
         {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), "right"},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <opencv2/imgproc.hpp>
@@ -223,6 +224,13 @@ TEST(DangerLevel, MapsTheThreatSumOntoZeroToOne) {
         ASSERT_FLOAT_EQ(sum(m), total);
         EXPECT_FLOAT_EQ(danger_level(m), expected) << total;
     }
+}
+
+// A map holding NaN measures no danger, rather than NaN, which every comparison takes as false.
+TEST(DangerLevel, NaNMapIsNoDanger) {
+    CellMap m{};
+    m[3][4] = std::nanf("");
+    EXPECT_EQ(danger_level(m), 0.0f);
 }
 
 TEST(CellOffsets, FractionsOfTheScreenFromTheCentre) {

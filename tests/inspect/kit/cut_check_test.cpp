@@ -256,7 +256,7 @@ TEST(Cut, ExistingFilesVariantsAndReplace) {
     // Without --into the pack is the data folder's.
     const fs::path data = s.dir / "data";
     fs::create_directories(data);
-    ASSERT_EQ(s.inspect("--data " + quoted(core::path_utf8(data)) + " cut " + pic + " --map map_chest --name 상자 --rect 100,120,134,150").status, 0);
+    ASSERT_EQ(s.inspect("--data " + quoted(core::path_utf8(data)) + " cut " + pic + " --map map_chest --name 상자 --rect 545,230,579,260").status, 0);
     const auto chest = core::read_image(data / "templates" / "map_chest" / core::utf8_path("상자.png"));
     ASSERT_TRUE(chest);
     EXPECT_EQ(chest->size(), cv::Size(34, 30));
