@@ -2,10 +2,6 @@
 
 #include <exception>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <fmt/format.h>
 
 #include "agent/agent.hpp"
@@ -22,16 +18,6 @@ namespace {
 constexpr std::string_view NO_WINDOW_LINE = "[Error] Could not find the game window. Make sure it's running windowed.";
 constexpr std::string_view TOO_MANY_FAILURES_LINE = "[Abort] Too many failures - stopping. Please check the screen.";
 constexpr std::string_view TOO_MANY_ERRORS_LINE = "[Abort] Too many errors - stopping.";
-
-// The worker plays all evening. A run frees most of what it used (pictures, transforms, the
-// pause map's work) when it ends, but glibc keeps freed memory for reuse inside its heaps, and
-// run after run the pieces it keeps leave the process holding more and more of it; given back
-// between runs, the resident memory stays where one run takes it.
-void give_back_freed_memory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // Menu failures, return failures and errors share one count; only a complete cycle resets it.
 class FailureCount {
@@ -151,9 +137,7 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
     while (!shared.stop_event.is_set()) {
         ++run_no;
         try {
-            const PassEnd end = play_one_pass(pdi, *win, shared, steps, run_no, fails);
-            give_back_freed_memory();
-            if (end == PassEnd::EndWorker) return;
+            if (play_one_pass(pdi, *win, shared, steps, run_no, fails) == PassEnd::EndWorker) return;
         } catch (const core::Interrupted&) {
             return;  // Ctrl+C in the console that started the launcher: the window closes too
         } catch (const std::exception& e) {
