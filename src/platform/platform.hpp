@@ -102,18 +102,14 @@ public:
     virtual ~Input() = default;
     virtual void key_down(std::string_view key) = 0;
     virtual void key_up(std::string_view key) = 0;
-    virtual void press(std::string_view key) {
-        key_down(key);
-        key_up(key);
-    }
+    // Down and up at once. A release the input refuses is tried once more on the way out.
+    virtual void press(std::string_view key);
     // Absolute move to a screen point (physical pixels of the whole virtual desktop).
     virtual void move_to(int x, int y) = 0;
     virtual void mouse_down() = 0;
     virtual void mouse_up() = 0;
-    virtual void click() {
-        mouse_down();
-        mouse_up();
-    }
+    // Left button down and up at once, with the same second try of a refused release.
+    virtual void click();
     // Wheel notches at the cursor: positive scrolls up, negative down.
     virtual void wheel(int notches) = 0;
 };

@@ -7,7 +7,8 @@
 
 namespace brakken::pilot {
 
-Hands::Hands(platform::Input& presser, double min_hold_seconds) : p(presser), min_hold(min_hold_seconds) {}
+Hands::Hands(platform::Input& presser, double min_hold_seconds)
+    : p(presser), pressed_(presser), held(pressed_.keys()), min_hold(min_hold_seconds) {}
 
 void Hands::steer(const std::optional<std::string>& wanted) {
     const double now = core::now();
@@ -22,22 +23,13 @@ void Hands::steer(const std::optional<std::string>& wanted) {
 
     // `held` follows every key that went out, so a failing synthesiser leaves it truthful.
     for (const auto& k : std::vector<std::string>(held.begin(), held.end()))
-        if (!want.count(k)) {
-            p.key_up(k);
-            held.erase(k);
-        }
+        if (!want.count(k)) pressed_.key_up(k);
     for (const auto& k : want)
-        if (!held.count(k)) {
-            p.key_down(k);
-            held.insert(k);
-        }
+        if (!held.count(k)) pressed_.key_down(k);
 }
 
 void Hands::release() {
-    for (const auto& k : std::vector<std::string>(held.begin(), held.end())) {
-        p.key_up(k);
-        held.erase(k);
-    }
+    pressed_.release();
     direction.reset();
 }
 

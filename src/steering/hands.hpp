@@ -1,13 +1,15 @@
 #pragma once
 // Turns the stream of wanted directions into held arrow keys, touching only the keys that
 // change and keeping an accepted direction for a minimum time, so the character does not
-// tremble in place.
+// tremble in place. The keys it holds are let go when it goes, also when an error or an
+// interruption unwinds its owner.
 
 #include <optional>
 #include <set>
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/press_guard.hpp"
 
 namespace brakken::pilot {
 
@@ -21,7 +23,12 @@ public:
     void release();
 
     platform::Input& p;
-    std::set<std::string> held;             // arrow keys this object holds down
+
+private:
+    platform::PressGuard pressed_;  // made before `held`, which shows its keys
+
+public:
+    const std::set<std::string>& held;      // arrow keys this object holds down
     std::optional<std::string> direction;   // the direction last accepted
     double min_hold;
     double _since = 0.0;

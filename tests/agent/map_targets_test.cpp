@@ -155,6 +155,23 @@ TEST_F(MapTargets, AColourPickupWithin30PixelsOfANamedItemIsThatItem) {
     }
 }
 
+// Only a named item makes a colour pickup near it a duplicate: two pickups 20 pixels apart are
+// both kept, and the second, within 60 degrees of the chest, is the detour. Read through the
+// pause-screen refresh, which scans the map even when it reads no inventory.
+TEST_F(MapTargets, ColourPickupsCloseTogetherAreTwoPickups) {
+    Agent agent(fake, win);
+    know(agent);
+    // The chest to the right; the pickups 62 and 50 degrees off its heading.
+    const BgrFrame map = PauseFrame().put(chest, 200, 0).dot(45, 83).dot(64, 77).f;
+    fake.frame_source = [&](const platform::Region&) { return map.mat; };
+    const auto sct = fake.open_grabber();
+    agent.refresh_inventory(*sct);
+    EXPECT_EQ(agent.map_item_info, "아이템 거리94");
+    ASSERT_TRUE(agent.detour);
+    EXPECT_EQ(agent.detour_info, "아이템 거리100");
+    EXPECT_NEAR(agent.detour->x, 64 / std::hypot(64, 77), 1e-9);
+}
+
 TEST_F(MapTargets, OnlyColourPickupsTheNearestBandInFindOrder) {
     Agent agent(fake, win);
     know(agent);

@@ -91,6 +91,8 @@ TEST_F(MovementValues, GoalsAreDroppedAfterSixtySecondsAndTheChestIsSoughtEveryT
     agent.map_item = pilot::Vec2{0, 1};
     agent.map_item_info = "빈책 거리200";
     agent.map_item_since = t0;
+    agent.detour = pilot::Vec2{0, -1};
+    agent.detour_info = "돌가면 거리50";
     clock.advance(60.0);
     step(agent);  // tick 0, a chest-search tick: sixty seconds are not more than sixty
     EXPECT_TRUE(agent.goal.has_value());
@@ -98,6 +100,7 @@ TEST_F(MovementValues, GoalsAreDroppedAfterSixtySecondsAndTheChestIsSoughtEveryT
     clock.advance(0.5);
     step(agent);  // tick 1: the pause-map target is tested on every tick
     EXPECT_FALSE(agent.map_item.has_value());
+    EXPECT_TRUE(agent.detour.has_value());  // only the next map scan decides about the detour
     step(agent);  // tick 2: no chest search, so the chest goal stays
     EXPECT_TRUE(agent.goal.has_value());
     step(agent);  // tick 3

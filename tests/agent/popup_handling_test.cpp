@@ -23,9 +23,24 @@ namespace {
 struct HandlerTest : test_support::ScriptedGameTest {
     std::unique_ptr<platform::ScreenGrabber> sct;
 
+    std::filesystem::path old_cwd, scratch;
+
     void SetUp() override {
         ScriptedGameTest::SetUp();
         sct = fake.open_grabber();
+    }
+    void TearDown() override {
+        if (scratch.empty()) return;
+        std::filesystem::current_path(old_cwd);
+        std::filesystem::remove_all(scratch);
+    }
+    // Works in an empty folder of the test's own, where "captures" and "logs" are made.
+    void in_scratch_folder(const std::string& name) {
+        old_cwd = std::filesystem::current_path();
+        scratch = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(test_support::process_id()));
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch);
+        std::filesystem::current_path(scratch);
     }
     // The picture the game shows now, as the agent's grabber captures it.
     static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
@@ -111,13 +126,42 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     EXPECT_EQ(agent.chests_opened, 2);
 }
 
+// Both screens are left with Space and a second's wait, each leaving its live shot; the revive
+// forgets the chest goal, which may be anywhere after it (its description stays for the record).
+TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
+    namespace fs = std::filesystem;
+    in_scratch_folder("brakken_endscreens");
+    struct Case {
+        sim::Screen screen;
+        std::string answer;
+        std::optional<std::string> reason;
+        std::string shot;
+    };
+    for (const Case& c : {Case{sim::Screen::Revive, "revive:take", std::nullopt, "00001_death.png"},
+                          Case{sim::Screen::StageCleared, "cleared:exit", "cleared", "00001_cleared.png"}}) {
+        SCOPED_TRACE(c.answer);
+        game->change(c.screen);
+        run_agent::AgentSwitches switches;
+        switches.save_debug_screenshots = true;
+        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        agent.goal = pilot::Vec2{1, 0};
+        agent.goal_info = "거리200";
+        const BgrFrame frame = grab_bgr_of(*sct, agent);
+        agent.dispatch(*sct, frame, to_rgb(frame));
+        ASSERT_FALSE(game->taken.empty());
+        EXPECT_EQ(game->taken.back(), c.answer);
+        EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
+        EXPECT_EQ(agent.ended_reason, c.reason);
+        ASSERT_TRUE(agent.live_dir);
+        EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;
+        EXPECT_EQ(agent.goal.has_value(), c.screen != sim::Screen::Revive);
+        EXPECT_EQ(agent.goal_info, "거리200");
+    }
+}
+
 TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
     namespace fs = std::filesystem;
-    const fs::path old_cwd = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("brakken_popup_" + std::to_string(test_support::process_id()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    in_scratch_folder("brakken_popup");
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
         game->change(sim::Screen::LevelUp);
@@ -142,6 +186,4 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ(cv::norm(*picture, frame.mat, cv::NORM_INF), 0.0);  // the true colours, unchanged
     }
-    fs::current_path(old_cwd);
-    fs::remove_all(dir);
 }

@@ -7,6 +7,9 @@
 // the game runs. Enemies close in on the character and the held arrow keys move it, so the
 // running picture never stands still.
 //
+// Every sleep of the code under test is kept with the moment it began, so a test reads the wait
+// that followed an answer (the settle after a click, the second after a Space).
+//
 // It also watches the arrow keys on the fake backend's own record: an arrow pressed while
 // anything but the running game shows, any other input sent while an arrow is down on such a
 // screen, or an arrow still down when the agent looks at such a screen a second time is noted
@@ -64,11 +67,34 @@ public:
     // "levelup:pick 2 빈책 at (799, 547)" (the client point clicked), "treasure:open", "treasure:close", "pause:open", "pause:close",
     // "arcana:card 3", "arcana:acquire 3", "revive:take", "cleared:exit".
     std::vector<std::string> taken;
+    std::vector<double> taken_at;  // the clock's time of each entry of `taken`
+    struct Wait {
+        double from;
+        double seconds;
+    };
+    std::vector<Wait> waits;  // every sleep, in order
     std::vector<std::string> violations;
     int shown_over_held_arrows = 0;  // scripted screens that came up while an arrow was down
     int grabs = 0;
     // Captures of the screen now showing since it came up.
     int looks() const { return seen_; }
+
+    // For every answer taken whose entry starts with `prefix`, the first wait of the code under
+    // test that began at that moment, in whole milliseconds (0 when none did).
+    std::vector<double> waits_after(const std::string& prefix) const {
+        std::vector<double> out;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (!taken[i].starts_with(prefix)) continue;
+            double seconds = 0.0;
+            for (const Wait& w : waits)
+                if (w.seconds > 0 && std::abs(w.from - taken_at[i]) < 1e-9) {
+                    seconds = std::round(w.seconds * 1000.0) / 1000.0;  // the clock's sums are not exact
+                    break;
+                }
+            out.push_back(seconds);
+        }
+        return out;
+    }
 
     // Seconds after the start at which `show` changes the running game (a pop-up comes up). An
     // event falls due only while the running game shows, so it waits out a pause.
@@ -123,6 +149,7 @@ private:
     void on_sleep(double now) {
         const double dt = now - last_;
         last_ = now;
+        waits.push_back({now - dt, dt});
         if (!frozen && running()) {
             advance(dt);
             for (auto& s : schedule_)
@@ -170,26 +197,26 @@ private:
         using sim::Screen;
         const Screen s = state.screen;
         if (key == "escape" && s == Screen::Running) {
-            taken.push_back("pause:open");
+            note("pause:open");
             change(Screen::Pause);
         } else if (key == "escape" && s == Screen::Pause) {
-            taken.push_back("pause:close");
+            note("pause:close");
             change(Screen::Running);
         } else if (key == "space" && s == Screen::Treasure && !state.treasure.opened) {
-            taken.push_back("treasure:open");
+            note("treasure:open");
             state.treasure.opened = true;
             dirty_ = true;
         } else if (key == "space" && s == Screen::Treasure) {
-            taken.push_back("treasure:close");
+            note("treasure:close");
             for (const auto& item : state.treasure.items) gain(item);
             state.treasure.opened = false;
             change(Screen::Running);
         } else if (key == "space" && s == Screen::Revive) {
-            taken.push_back("revive:take");
+            note("revive:take");
             state.hud.hp = 1.0;
             change(Screen::Running);
         } else if (key == "space" && s == Screen::StageCleared) {
-            taken.push_back("cleared:exit");
+            note("cleared:exit");
             change(Screen::Results);
         }
     }
@@ -201,7 +228,7 @@ private:
             for (std::size_t i = 0; i < options.size(); ++i) {
                 const auto& y = sim::BOX_Y_RANGES[i];
                 if (p.x >= sim::BOX_X0 && p.x < sim::BOX_X1 && p.y >= y[0] && p.y < y[1]) {
-                    taken.push_back(fmt::format("levelup:pick {} {} at ({}, {})", i, options[i].item, p.x, p.y));
+                    note(fmt::format("levelup:pick {} {} at ({}, {})", i, options[i].item, p.x, p.y));
                     gain(options[i].item);
                     change(Screen::Running);
                     return;
@@ -216,7 +243,7 @@ private:
             for (int i = 0; i < 4; ++i) {
                 const cv::Point c = sim::ARCANA_CARDS[static_cast<std::size_t>(i)];
                 if (std::abs(p.x - c.x) < 80 && std::abs(p.y - c.y) < 120) {
-                    taken.push_back(fmt::format("arcana:card {}", i + 1));
+                    note(fmt::format("arcana:card {}", i + 1));
                     state.arcana.selected = i;
                     state.arcana.affected.clear();
                     for (const auto& w : card_weapons[static_cast<std::size_t>(i)])
@@ -227,10 +254,15 @@ private:
             }
             if (state.arcana.selected && std::abs(p.x - sim::ARCANA_ACQUIRE.x) < 90 &&
                 std::abs(p.y - sim::ARCANA_ACQUIRE.y) < 25) {
-                taken.push_back(fmt::format("arcana:acquire {}", *state.arcana.selected + 1));
+                note(fmt::format("arcana:acquire {}", *state.arcana.selected + 1));
                 change(Screen::Running);
             }
         }
+    }
+
+    void note(std::string what) {
+        taken.push_back(std::move(what));
+        taken_at.push_back(clock_.now());
     }
 
     bool holds(const std::string& name) const {

@@ -121,6 +121,11 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_LT(agent.map_item->y, 0);
     EXPECT_TRUE(agent.map_item_info.starts_with("빈책 거리")) << agent.map_item_info;
     EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
+    // The game's reaction is waited for after each answer.
+    EXPECT_EQ(game->waits_after("levelup:pick"), (std::vector<double>{0.35, 0.35}));
+    EXPECT_EQ(game->waits_after("arcana:card"), (std::vector<double>{0.35, 0.35, 0.35, 0.35, 0.35}));
+    EXPECT_EQ(game->waits_after("arcana:acquire"), std::vector<double>{0.9});
+    EXPECT_EQ(game->waits_after("revive:take"), std::vector<double>{1.0});
     EXPECT_EQ(agent.popups, 2);
     EXPECT_EQ(agent.chests_opened, 1);
     EXPECT_EQ(agent.arcanas, 1);
@@ -139,6 +144,7 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         std::optional<double> duration;
         std::optional<std::string> reason;
         std::string line;  // the run's own closing line
+        std::vector<std::string> answers = {};  // what the game took during the run
     };
     const std::vector<Case> cases = {
         {"duration", [](ScriptedGame&, core::Event&) {}, 4.0, std::nullopt, ""},
@@ -153,7 +159,7 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
          std::nullopt, "menu", "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
         {"cleared",
          [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::StageCleared; }); },
-         std::nullopt, "cleared", "  [클리어] 스테이지 완료 - Space로 나가기"},
+         std::nullopt, "cleared", "  [클리어] 스테이지 완료 - Space로 나가기", {"pause:open", "pause:close", "cleared:exit"}},
         {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, "no_revive_or_menu",
          "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"},
     };
@@ -172,9 +178,59 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         if (!c.line.empty()) {
             EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(), c.line), lines.end());
         }
+        if (!c.answers.empty()) {
+            EXPECT_EQ(game->taken, c.answers);
+        }
+        if (c.name == "cleared") {
+            EXPECT_EQ(game->waits_after("cleared:exit"), std::vector<double>{1.0});
+        }
         EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
         EXPECT_TRUE(fake.keys_down.empty());
     }
+}
+
+// Pop-ups that resolve to every box, to a skip (which takes the top option) and to a banish
+// (which takes the option it names). The picks between two reads move the belief: by the third
+// offer the whip is at its maximum, and the wings win.
+TEST_F(WholeRunTest, EveryBoxASkipAndABanishAreClickedLoggedAndNoted) {
+    game->state.weapons = {{"채찍", 6}, {"마법지팡이", 2}, {"성경", 2}, {"단검", 2}, {"마늘", 2}, {"도끼", 2}};  // slots full
+    using Option = sim::LevelUpOption;
+    game->at(0.1, ScriptedGame::levelup({Option{.item = "날개", .is_new = false, .level = 2},
+                                         Option{.item = "채찍", .is_new = false, .level = 7}}));
+    game->at(0.2, ScriptedGame::levelup({Option{.item = "빈책", .is_new = false, .level = 3},
+                                         Option{.item = "날개", .is_new = false, .level = 2},
+                                         Option{.item = "채찍", .is_new = false, .level = 8}}));
+    game->at(0.3, ScriptedGame::levelup({Option{.item = "빈책", .is_new = false, .level = 3},
+                                         Option{.item = "돌가면", .is_new = true, .level = 1},
+                                         Option{.item = "채찍", .is_new = false, .level = 8},
+                                         Option{.item = "날개", .is_new = false, .level = 2}}));
+    game->at(0.4, ScriptedGame::levelup({Option{.item = "빈책", .is_new = false, .level = 3},
+                                         Option{.item = "돌가면", .is_new = true, .level = 1}}));
+    game->at(0.5, ScriptedGame::levelup({Option{.item = "검은드릴", .is_new = true, .level = 1},
+                                         Option{.item = "미치광이의두개골", .is_new = true, .level = 1}}));
+    game->at(0.6, [](sim::State& s) { s.screen = sim::Screen::Title; });
+
+    Agent agent(fake, win);
+    agent.run();
+
+    EXPECT_EQ(joined(game->taken), joined({"pause:open", "pause:close",
+                                           "levelup:pick 1 채찍 at (799, 416)",
+                                           "levelup:pick 2 채찍 at (799, 547)",
+                                           "levelup:pick 3 날개 at (799, 677)",
+                                           "levelup:pick 0 빈책 at (799, 285)",
+                                           "levelup:pick 1 미치광이의두개골 at (799, 416)"}));
+    EXPECT_EQ(joined(tagged()), joined({
+        "  [보유] 8개: 채찍(6), 마법지팡이(2), 성경(2), 단검(2), 마늘(2), 도끼(2), 빈책(2), 날개(1)",
+        "  [레벨업#1] ['날개', '채찍'] -> 채찍 (목표 무기 만렙까지 밀기 (피눈물)) / 목표=피눈물",
+        "  [레벨업#2] ['빈책', '날개', '채찍'] -> 채찍 (목표 무기 만렙까지 밀기 (피눈물)) / 목표=피눈물",
+        "  [레벨업#3] ['빈책', '돌가면', '채찍', '날개'] -> 날개 (보유 중 레벨업(범용 우선순위 30)) / 목표=피눈물",
+        "  [레벨업#4] ['빈책', '돌가면'] -> 빈책 (원래 판단: skip - 슬롯이 빠듯한데 목표와 무관 - 건너뛰기) / 목표=피눈물",
+        "  [레벨업#5] ['검은드릴', '미치광이의두개골'] -> 미치광이의두개골 (원래 판단: banish - 목표와 무관한 무기뿐 - "
+        "지우기로 후보에서 영구 제거) / 목표=피눈물",
+        "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"}));
+    EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "채찍", "날개", "빈책", "미치광이의두개골"}));
+    EXPECT_EQ(game->waits_after("levelup:pick"), (std::vector<double>{0.35, 0.35, 0.35, 0.35, 0.35}));
+    EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
 TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {

@@ -1,9 +1,10 @@
-// brakken-hold-probe [--no-release]: holds "up" and "left" through Hands on the desktop's input
-// until Ctrl+C, writing "holding" once they are down.
+// brakken-hold-probe [--no-release]: holds "up" and "left" on the desktop's input until Ctrl+C,
+// writing "holding" once they are down.
 //
-// By default an interrupt releases the keys the way the console entry does (release, then let
-// the interrupt pass). With --no-release nothing releases them on the way out but the input
-// synthesiser's own safety net when the platform goes.
+// By default they are held through Hands, and an interrupt releases them the way the console
+// entry does (release, then let the interrupt pass). With --no-release they are pressed on the
+// input directly, so nothing releases them on the way out but the input synthesiser's own
+// safety net when the platform goes.
 
 #include <iostream>
 #include <string>
@@ -19,13 +20,19 @@ int main(int argc, char** argv) {
     core::install_console_interrupt_handler();
     try {
         auto desktop = platform::open_native_platform();
+        if (!release) {
+            desktop->input().key_down("up");
+            desktop->input().key_down("left");
+            std::cout << "holding" << std::endl;
+            for (;;) core::sleep(1.0);
+        }
         pilot::Hands hands(desktop->input());
         try {
             hands.steer("upleft");
             std::cout << "holding" << std::endl;
             for (;;) core::sleep(1.0);
         } catch (const core::Interrupted&) {
-            if (release) hands.release();
+            hands.release();
             throw;
         }
     } catch (const core::Interrupted&) {

@@ -14,7 +14,9 @@
 
 #include <opencv2/core.hpp>
 
+#include "agent/scripted_game.hpp"
 #include "core/clock.hpp"
+#include "core/interrupt.hpp"
 #include "core/paths.hpp"
 #include "launcher/run_controller.hpp"
 #include "menus/menu_game_model.hpp"
@@ -71,6 +73,29 @@ struct Worker : ::testing::Test {
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
+};
+
+// Notes every input sent while the left button is still down from an earlier press.
+class ButtonWatch {
+public:
+    explicit ButtonWatch(platform::fake::FakePlatform& fake) : fake_(fake), inner_(fake.on_input) {
+        fake.on_input = [this](const platform::fake::InputEvent& e) {
+            if (down_ && e.kind != "mouse_up") sent_while_down.push_back(platform::fake::describe(e));
+            if (e.kind == "mouse_down") down_ = true;
+            if (e.kind == "mouse_up") down_ = false;
+            if (inner_) inner_(e);
+        };
+    }
+    ~ButtonWatch() { fake_.on_input = inner_; }
+    ButtonWatch(const ButtonWatch&) = delete;
+    ButtonWatch& operator=(const ButtonWatch&) = delete;
+
+    std::vector<std::string> sent_while_down;
+
+private:
+    platform::fake::FakePlatform& fake_;
+    std::function<void(const platform::fake::InputEvent&)> inner_;
+    bool down_ = false;
 };
 
 TEST_F(Worker, WithoutAGameWindowSaysSoAndEnds) {
@@ -262,6 +287,131 @@ TEST_F(Worker, AnErrorInsideTheAgentRunLeavesNoKeyHeld) {
     EXPECT_EQ(lines.back(), "[Abort] Too many errors - stopping.");
     EXPECT_GT(keys_pressed, 0) << "the crowd should have made the agent steer";
     EXPECT_TRUE(fake.keys_down.empty());
+}
+
+// After the run a stop ends the worker before the way back, whether the agent saw it ("stopped")
+// or it came as the run ended some other way.
+TEST_F(Worker, AStopAfterTheRunEndsTheWorkerBeforeTheWayBack) {
+    const auto h = open_game();
+    for (const bool agent_saw_it : {true, false}) {
+        SCOPED_TRACE(agent_saw_it ? "ended stopped" : "stop requested at the end");
+        lines.clear();
+        shared.stop_event.clear();
+        fake.grabbers_opened = 0;
+        menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
+        script = [&](int) -> RunResult {
+            if (agent_saw_it) return {"stopped", 0, 0};
+            shared.stop_event.set();
+            return {"menu", 0, 0};
+        };
+        run_worker();
+        EXPECT_EQ(lines.back(), "Run 1 ended: 0 level-ups, 0 death(s)/revive(s)");
+        EXPECT_EQ(fake.grabbers_opened, 1);  // the run start's: no way back was tried
+        EXPECT_TRUE(game.taken.empty());
+    }
+}
+
+// A way back cut short by a stop is no failure: no retry line, and the worker ends.
+TEST_F(Worker, AReturnStoppedOnItsWayEndsWithoutARetryLine) {
+    const auto h = open_game();
+    menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
+    script = [&](int) -> RunResult {
+        game.go_to(sim::Screen::GameOver);
+        return {"menu", 3, 1};
+    };
+    clock.on_sleep = [&](double) {
+        drain();
+        if (count_of("Run 1 ended: 3 level-ups, 1 death(s)/revive(s)") == 1) shared.stop_event.set();
+    };
+    run_worker();
+    EXPECT_EQ(lines.back(), "  [Menu] GAME OVER screen - pressing Space to exit");
+    EXPECT_TRUE(starting_with("[Retry").empty());
+    EXPECT_EQ(plays, 1);
+}
+
+// Returns that never reach the title count as failures up to the fifth, which ends the worker.
+TEST_F(Worker, FiveFailedReturnsEndWithTheAbortLine) {
+    open_game();
+    fake.frame_source = [](const platform::Region&) { return cv::Mat(900, 1600, CV_8UC3, cv::Scalar::all(0)); };
+    script = [&](int pass) -> RunResult {
+        if (pass > 5) shared.stop_event.set();  // a worker that went on past the fifth ends here
+        return {"menu", 0, 0};
+    };
+    run_worker();
+    Lines retries;
+    for (int i = 1; i <= 5; ++i) retries.push_back("[Retry " + std::to_string(i) + "/5] Failed to return to title - retrying");
+    EXPECT_EQ(starting_with("[Retry"), retries);
+    EXPECT_EQ(lines.back(), "[Abort] Too many failures - stopping. Please check the screen.");
+    EXPECT_EQ(plays, 5);
+}
+
+// An error or an interruption thrown while a click holds the left button, in the menus and in
+// the map zoom of the agent's first pause-screen read: the button is up before the error leaves
+// the click, no key stays down, and after an error the worker goes on with its next run (an
+// interruption ends it, as Ctrl+C in the launcher's console does).
+TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
+    const platform::Region region{200, 100, 1600, 900};
+    const auto h = open_game(region);
+    for (const bool in_menus : {true, false}) {
+        for (const bool interrupted : {false, true}) {
+            SCOPED_TRACE(std::string(in_menus ? "menu click" : "map zoom") + (interrupted ? ", interrupted" : ", error"));
+            lines.clear();
+            shared.stop_event.clear();
+            plays = 0;
+            bool thrown = false;
+            const auto throw_while_held = [&] {
+                if (thrown || !fake.button_down) return;
+                thrown = true;
+                if (interrupted) throw core::Interrupted();
+                throw std::runtime_error("the game stopped answering");
+            };
+            std::optional<menu_test::MenuGameModel> menus;
+            std::optional<test_support::ScriptedGame> running;
+            if (in_menus) {
+                menus.emplace(fake, h, sim::Screen::Title);
+                clock.on_sleep = [&](double) { throw_while_held(); };
+                steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&,
+                                    const launcher::ProgressFn&) {
+                    ++plays;
+                    shared.stop_event.set();
+                    return RunResult{"stopped", 0, 0};
+                };
+            } else {
+                running.emplace(fake, clock, region);
+                running->after_sleep = [&](double) {
+                    throw_while_held();
+                    // The second run's read zooms and closes the pause screen: enough.
+                    if (thrown && std::count(running->taken.begin(), running->taken.end(), "pause:close") > 0)
+                        shared.stop_event.set();
+                };
+                steps.play = [this](platform::Platform& pdi, const vs_agent::GameWindow& w, core::Event& stop,
+                                    core::Event& pause, const launcher::ProgressFn& progress) {
+                    ++plays;
+                    return launcher::play_agent_run(pdi, w, stop, pause, progress);
+                };
+            }
+            ButtonWatch watch(fake);
+            run_worker();
+
+            ASSERT_TRUE(thrown);
+            EXPECT_TRUE(watch.sent_while_down.empty()) << ::testing::PrintToString(watch.sent_while_down);
+            EXPECT_FALSE(fake.button_down);
+            EXPECT_TRUE(fake.keys_down.empty());
+            if (running) {
+                EXPECT_TRUE(running->violations.empty()) << ::testing::PrintToString(running->violations);
+            }
+            if (interrupted) {
+                EXPECT_TRUE(starting_with("[Error").empty());
+                EXPECT_EQ(count_of("\n=== Run 2 start - Character=Poe / Map=Grand Library ==="), 0);
+            } else {
+                EXPECT_EQ(starting_with("[Error"), Lines{"[Error 1/5] runtime_error: the game stopped answering"});
+                EXPECT_EQ(count_of("\n=== Run 2 start - Character=Poe / Map=Grand Library ==="), 1);
+                EXPECT_EQ(plays, in_menus ? 1 : 2);
+                EXPECT_TRUE(lines.back().starts_with("Run 2 ended: ")) << lines.back();
+            }
+            clock.on_sleep = nullptr;
+        }
+    }
 }
 
 }  // namespace

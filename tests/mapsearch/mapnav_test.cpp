@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -190,6 +191,77 @@ TEST_F(MapFolder, ColourSearchStaysInsideTheBorderAndSortsByDistance) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_LT(hits[0].distance, hits[1].distance);
     EXPECT_DOUBLE_EQ(hits[0].pos.x, 857.5);
+}
+
+TEST_F(MapFolder, AtMostThreeHitsPerItemTemplateAndFiveChests) {
+    BgrFrame f = dark_frame();
+    for (const int dx : {-240, -120, 120, 240}) {
+        place(f, book, dx, -150);
+        place(f, mask, dx, 150);
+    }
+    for (const int dx : {-250, -150, -50, 50, 150, 250}) place(f, chest, dx, 240);
+    const auto items = find_map_items(f);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const MapHit& h) { return h.name == "빈책"; }), 3);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const MapHit& h) { return h.name == "돌가면"; }), 3);
+    EXPECT_EQ(find_map_chests(f).size(), 5u);
+}
+
+// A hit blanks the placements from half a template left and up of its own to half a template
+// right and down: a second copy 18 pixels right of or below it (three quarters of it showing
+// under the first) is found too.
+TEST_F(MapFolder, AHitBlanksOnlyHalfATemplateEachWay) {
+    BgrFrame f = dark_frame();
+    place(f, book, 118, 0);
+    place(f, book, 100, 0);
+    place(f, mask, -100, 18);
+    place(f, mask, -100, 0);
+    std::vector<std::string> found;
+    for (const MapHit& h : find_map_items(f)) found.push_back(h.name + " " + std::to_string(static_cast<int>(h.pos.x)) + "," +
+                                                        std::to_string(static_cast<int>(h.pos.y)));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"돌가면 705,437", "돌가면 705,455", "빈책 905,437", "빈책 923,437"}));
+}
+
+// The template search reaches the widened square's first row and column; the colour search
+// starts six pixels inside the square.
+TEST_F(MapFolder, SearchesStartAtTheirLeftAndTopEdges) {
+    BgrFrame f = dark_frame();
+    book.copyTo(f.mat(cv::Rect(495, 128, 24, 24)));
+    f.mat(cv::Rect(520, 153, 15, 15)).setTo(cv::Scalar(0, 0, 255));  // 10 x 10 of it inside from (525, 158)
+    const auto items = find_map_items(f);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].pos, cv::Point2d(507, 140));
+    const auto pickups = find_map_pickups(f);
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0].area, 100);
+    EXPECT_EQ(pickups[0].pos, cv::Point2d(529.5, 162.5));
+}
+
+// Saturation at least 110 and value at least 90; gaps of up to four pixels closed; pixels
+// touching only at a corner belong together.
+TEST_F(MapFolder, ColourLimitsClosingAndCornerNeighbours) {
+    struct Paint {
+        cv::Scalar bgr;
+        int hsv_s, hsv_v;
+    };
+    const std::vector<Paint> paints = {{{0, 0, 90}, 255, 90}, {{0, 0, 89}, 255, 89},
+                                       {{145, 145, 255}, 110, 255}, {{146, 146, 255}, 109, 255}};
+    BgrFrame f = dark_frame();
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        cv::Mat px(1, 1, CV_8UC3, paints[i].bgr), hsv;
+        cv::cvtColor(px, hsv, cv::COLOR_BGR2HSV);
+        ASSERT_EQ(hsv.at<cv::Vec3b>(0, 0)[1], paints[i].hsv_s);
+        ASSERT_EQ(hsv.at<cv::Vec3b>(0, 0)[2], paints[i].hsv_v);
+        f.mat(cv::Rect(805 - 200 + 100 * static_cast<int>(i), 437 - 150, 6, 6)).setTo(paints[i].bgr);
+    }
+    blob(f, -200, 100, 4, 5);  // two blobs of 20 pixels, 4 apart: one of 60 after closing
+    blob(f, -192, 100, 4, 5);
+    for (int k = 0; k < 30; ++k) f.mat.at<cv::Vec3b>(437 + 100 + k, 805 + k) = cv::Vec3b(0, 0, 255);  // a diagonal
+    std::vector<std::pair<cv::Point2d, int>> found;
+    for (const MapHit& h : find_map_pickups(f)) found.push_back({h.pos, h.area.value_or(-1)});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    EXPECT_EQ(found, (std::vector<std::pair<cv::Point2d, int>>{
+                         {{607.5, 289.5}, 36}, {{610.5, 539}, 60}, {{807.5, 289.5}, 36}, {{819.5, 551.5}, 30}}));
 }
 
 TEST_F(MapFolder, WithoutTemplateFoldersOnlyColourPickupsRemain) {

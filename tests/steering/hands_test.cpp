@@ -117,3 +117,23 @@ TEST_F(HandsFixture, HeldFollowsKeysActuallySentWhenTheSynthesiserFails) {
     // The key-ups went out before the refused key-down, which is not counted as held.
     EXPECT_TRUE(hands.held.empty());
 }
+
+// Whatever unwinds the holder, nothing stays down: Hands lets go of its keys when it goes, and a
+// plain press or click whose release is refused once tries the release again on the way out.
+TEST_F(HandsFixture, NothingStaysDownWhenTheHolderIsUnwound) {
+    {
+        Hands other(fake.input());
+        other.steer("upleft");
+        take();
+    }
+    EXPECT_EQ(take(), (Texts{"up:left", "up:up"}));
+    EXPECT_TRUE(fake.keys_down.empty());
+
+    int refusals = 0;
+    fake.on_input = [&](const platform::fake::InputEvent& e) {
+        if ((e.kind == "key_up" || e.kind == "mouse_up") && refusals++ % 2 == 0) throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(fake.input().press("space"), std::runtime_error);
+    EXPECT_THROW(fake.input().click(), std::runtime_error);
+    EXPECT_EQ(take(), (Texts{"down:space", "up:space", "up:space", "mouse_down", "mouse_up", "mouse_up"}));
+}

@@ -13,6 +13,7 @@
 #include "core/clock.hpp"
 #include "core/image_io.hpp"
 #include "core/interrupt.hpp"
+#include "core/paths.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "window/capture_tool.hpp"
 
@@ -204,9 +205,14 @@ TEST_F(CaptureSession, HotkeysOncePerPressAutoEveryFiveSecondsAndTheRecord) {
         std::vector<std::string> ck;
         for (const auto& [k, v] : c.items()) ck.push_back(k);
         EXPECT_EQ(ck, (std::vector<std::string>{"category", "file", "time"}));
+        // The category's folder and the file's name, joined by the system's separator (a
+        // backslash on Windows), which the path library splits again.
         const std::string file = c["file"];
-        EXPECT_EQ(file.substr(0, file.find('/')), c["category"].get<std::string>());
-        EXPECT_TRUE(fs::is_regular_file(session() / file)) << file;
+        const fs::path relative = core::utf8_path(file);
+        EXPECT_EQ(core::path_utf8(relative.parent_path()), c["category"].get<std::string>()) << file;
+        EXPECT_EQ(file, c["category"].get<std::string>() + static_cast<char>(fs::path::preferred_separator) +
+                            core::path_utf8(relative.filename()));
+        EXPECT_TRUE(fs::is_regular_file(session() / relative)) << file;
         EXPECT_TRUE(std::regex_match(c["time"].get<std::string>(), std::regex(R"(2025-12-15T11:02:\d\d)")));
         order.push_back(c["category"]);
     }

@@ -131,8 +131,15 @@ void FakePlatform::move_to(int x, int y) {
     record({0.0, "move", "", x, y, 0});
 }
 
-void FakePlatform::mouse_down() { record({0.0, "mouse_down", "", cursor_x, cursor_y, 0}); }
-void FakePlatform::mouse_up() { record({0.0, "mouse_up", "", cursor_x, cursor_y, 0}); }
+void FakePlatform::mouse_down() {
+    button_down = true;
+    record({0.0, "mouse_down", "", cursor_x, cursor_y, 0});
+}
+
+void FakePlatform::mouse_up() {
+    button_down = false;
+    record({0.0, "mouse_up", "", cursor_x, cursor_y, 0});
+}
 void FakePlatform::wheel(int notches) { record({0.0, "wheel", "", cursor_x, cursor_y, notches}); }
 
 }  // namespace brakken::platform::fake

@@ -63,6 +63,7 @@ public:
     int grabbers_opened = 0;
     int grabbers_open = 0;
     std::set<std::string> keys_down;                  // synthetic keys currently down
+    bool button_down = false;                         // the synthetic left button is down
     int cursor_x = 0;
     int cursor_y = 0;
     std::map<std::string, std::function<void()>> hotkeys;
