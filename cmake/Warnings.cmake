@@ -44,10 +44,13 @@ function(brakken_avx2_loops target)
   set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
-# brakken_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PROPERTIES name value ...]): a GoogleTest
-# program registered with CTest; PROPERTIES are further CTest properties of every test in it.
+# brakken_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PROPERTIES name value ...]
+#              [WINE_CASES gtest-filter]): a GoogleTest program registered with CTest; PROPERTIES
+# are further CTest properties of every test in it. WINE_CASES, when given, is the GoogleTest
+# filter of the cases the cross build runs under Wine (the CMakeLists giving it says why the
+# rest are left to the Linux run); without it every case runs there too.
 function(brakken_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "WINE_CASES" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -61,10 +64,14 @@ function(brakken_test name)
     # Under Wine every start of a program costs a second or more: the program runs once, all its
     # tests in that one start, in the test run's Wine session.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${BRAKKEN_WINE_TEST_EMULATOR}")
-    add_test(NAME ${name} COMMAND ${name})
-    # The time-out only catches a hung program: sim_tests, the longest, took 23 minutes under Wine
-    # on a busy two-core machine (Wine's heap gives large blocks back to the system at once, so
-    # every large picture buffer is faulted in afresh).
+    if(ARG_WINE_CASES)
+      add_test(NAME ${name} COMMAND ${name} --gtest_filter=${ARG_WINE_CASES})
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
+    # The time-out only catches a hung program: the whole program's cases run in it, a few times
+    # slower than on Linux (Wine's heap gives large blocks back to the system at once, so every
+    # large picture buffer is faulted in afresh).
     set_tests_properties(${name} PROPERTIES ${props} FIXTURES_REQUIRED wine TIMEOUT 1800)
     set_property(TEST ${name} APPEND PROPERTY LABELS wine)
   else()

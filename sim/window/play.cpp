@@ -5,12 +5,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <sstream>
-#include <string>
-
-#include "sim/rules.hpp"
 #include "sim/window/display_check.hpp"
 #include "sim/window/play_driver.hpp"
+#include "sim/window/play_options.hpp"
 #include "sim/window/qt_game_window.hpp"
 #include "sim/window/x11_autorepeat.hpp"
 
@@ -22,14 +19,7 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
         std::fprintf(stderr, "%s\n", parsed.error->c_str());
         return 2;
     }
-    // The game's rules are read before any window is made: each bad file on a line of its own.
-    try {
-        rules();
-    } catch (const RulesError& e) {
-        std::istringstream lines(e.what());
-        for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "brakken-sim play: %s\n", line.c_str());
-        return 2;
-    }
+    if (!rules_readable()) return 2;
     if (const auto problem = display_problem()) {
         std::fprintf(stderr, "brakken-sim play: %s\n", problem->c_str());
         return 1;

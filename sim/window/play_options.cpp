@@ -1,14 +1,17 @@
 #include "sim/window/play_options.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include <fmt/format.h>
 
 #include "core/paths.hpp"
+#include "sim/rules.hpp"
 
 namespace brakken::sim {
 
@@ -119,6 +122,17 @@ PlayArgs parse_play_args(const std::vector<std::string>& args) {
         }
     }
     return result;
+}
+
+bool rules_readable() {
+    try {
+        rules();
+        return true;
+    } catch (const RulesError& e) {
+        std::istringstream lines(e.what());
+        for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "brakken-sim play: %s\n", line.c_str());
+        return false;
+    }
 }
 
 }  // namespace brakken::sim

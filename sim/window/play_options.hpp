@@ -28,4 +28,8 @@ struct PlayArgs {
 // `args` are the words after "play".
 PlayArgs parse_play_args(const std::vector<std::string>& args);
 
+// Reads the game's rules before any window is made. False when they cannot be used, after each
+// bad file has been named on stderr on a line of its own.
+bool rules_readable();
+
 }  // namespace brakken::sim

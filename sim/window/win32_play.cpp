@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 #include "sim/window/play.hpp"
 #include "sim/window/play_driver.hpp"
+#include "sim/window/play_options.hpp"
 #include "sim/window/win32_game_window.hpp"
 
 namespace brakken::sim {
@@ -18,6 +19,7 @@ int play_main(const std::string&, const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s\n", parsed.error->c_str());
         return 2;
     }
+    if (!rules_readable()) return 2;
     try {
         // The client area is 1600 x 900 physical pixels, as the game's is, whatever scale the
         // desktop asks for.
