@@ -205,7 +205,11 @@ TEST(LoadTemplates, CheckedLoadNamesTheFileThatCannotServe) {
         {"희미.png", faint, "희미.png: the template is nearly flat"},
         {"점.png", cv::Mat(1, 1, CV_8UC3, cv::Scalar(0, 0, 255)), "점.png: the template is 1 x 1 pixels"},
         {"좁음.png", icon(7, {7, 30}), "좁음.png: the template is 7 x 30 pixels"},
+#if !defined(_WIN32)
+        // A name of bytes that are no UTF-8: only where file names are bytes (Windows keeps
+        // UTF-16 names, which such a name cannot even be written as).
         {"\xff\xfe.png", icon(8), "\\xFF\\xFE.png: the file name is not UTF-8"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
