@@ -179,6 +179,11 @@ public:
     bool on_menu = false;
     std::optional<cv::Mat> _prev_small;
     int static_streak = 0;
+    // The same comparison over the ticks taken by the pop-ups (level-up, treasure, arcana) one
+    // after the other: a hung game keeps its pop-up up whatever is answered, and only this streak
+    // can see it, since those ticks never reach the frozen-screen test.
+    std::optional<cv::Mat> _popup_prev_small;
+    int popup_static_streak = 0;
     // HP
     double hp_last = 1.0;
     int _hp_full_streak = 0;
@@ -217,6 +222,11 @@ private:
     // The frozen-screen test of a tick that no screen took; EndLoop when the picture has stood
     // still too long and a second look finds nothing the agent can handle.
     TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    // Whether the pop-up of this tick has stood as the very same picture, answered each time,
+    // for longer than a frozen picture may.
+    bool _answered_popup_stands(const BgrFrame& frame);
+    // The frozen game's end of the run: keys released, the line written, "no_revive_or_menu".
+    TickOutcome _end_frozen();
     // Whether a human holds an arrow key (only asked with the manual override switched on).
     bool _human_driving();
     // Loads the recipe database and the icon templates; a database that cannot be read throws.

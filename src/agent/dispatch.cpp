@@ -15,6 +15,34 @@ namespace brakken::run_agent {
 
 using core::say;
 
+namespace {
+
+// The frozen-screen test's picture of a frame: shrunk to 160 x 90 and grey.
+void shrink_grey(const BgrFrame& frame, cv::Mat& small, cv::Mat& grey) {
+    cv::resize(frame.mat, small, cv::Size(160, 90));
+    cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+}
+
+// Counts `grey` in `streak` when it is still against `prev` (a mean grey difference below half
+// a level), or starts the streak again; `grey` then becomes `prev` (the old one is left in `grey`).
+void count_still(cv::Mat& grey, std::optional<cv::Mat>& prev, int& streak) {
+    if (prev) {
+        // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
+        const double mean_diff = cv::norm(grey, *prev, cv::NORM_L1) / grey.total();
+        if (mean_diff < 0.5)
+            ++streak;
+        else
+            streak = 0;
+        std::swap(*prev, grey);
+    } else {
+        prev = grey.clone();
+    }
+}
+
+constexpr int FROZEN_LIMIT = 30;  // still comparisons in a row that a frozen picture exceeds
+
+}  // namespace
+
 TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
     if (perceive::is_game_over_exit(rgb)) {
@@ -45,17 +73,23 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         return TickOutcome::EndLoop;
     }
     if (perceive::is_levelup_popup(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_popup(sct, frame);
         return TickOutcome::NextIteration;
     }
     if (perceive::is_treasure_popup(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_treasure(sct);
         return TickOutcome::NextIteration;
     }
     if (perceive::is_arcana_screen(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_arcana(sct);
         return TickOutcome::NextIteration;
     }
+    // The pop-ups' own streak counts only pop-ups answered one after the other.
+    _popup_prev_small.reset();
+    popup_static_streak = 0;
     if (perceive::is_stage_cleared(rgb)) {
         hands->release();
         say("  [클리어] 스테이지 완료 - Space로 나가기");
@@ -86,21 +120,23 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     return TickOutcome::Move;
 }
 
+bool Agent::_answered_popup_stands(const BgrFrame& frame) {
+    shrink_grey(frame, _small_scratch, _grey_scratch);
+    count_still(_grey_scratch, _popup_prev_small, popup_static_streak);
+    return popup_static_streak > FROZEN_LIMIT;
+}
+
+TickOutcome Agent::_end_frozen() {
+    hands->release();
+    say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
+    ended_reason = "no_revive_or_menu";
+    return TickOutcome::EndLoop;
+}
+
 TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
-    cv::resize(frame.mat, _small_scratch, cv::Size(160, 90));
-    cv::cvtColor(_small_scratch, _grey_scratch, cv::COLOR_BGR2GRAY);
-    if (_prev_small) {
-        // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
-        const double mean_diff = cv::norm(_grey_scratch, *_prev_small, cv::NORM_L1) / _grey_scratch.total();
-        if (mean_diff < 0.5)
-            ++static_streak;
-        else
-            static_streak = 0;
-        std::swap(*_prev_small, _grey_scratch);
-    } else {
-        _prev_small = _grey_scratch.clone();
-    }
-    if (static_streak <= 30) return TickOutcome::Move;
+    shrink_grey(frame, _small_scratch, _grey_scratch);
+    count_still(_grey_scratch, _prev_small, static_streak);
+    if (static_streak <= FROZEN_LIMIT) return TickOutcome::Move;
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
@@ -113,9 +149,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
         static_streak = 0;
         return TickOutcome::NextIteration;
     }
-    say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
-    ended_reason = "no_revive_or_menu";
-    return TickOutcome::EndLoop;
+    return _end_frozen();
 }
 
 bool Agent::_human_driving() {
