@@ -99,7 +99,7 @@ void BM_MovementStep(benchmark::State& state) {
 void BM_BackgroundShift(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run_agent::_bg_shift(frames()[i & 1], frames()[(i + 1) & 1]));
+        benchmark::DoNotOptimize(run_agent::background_shift(frames()[i & 1], frames()[(i + 1) & 1]));
         ++i;
     }
 }

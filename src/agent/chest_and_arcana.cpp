@@ -41,8 +41,7 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
         core::sleep(0.4);
     }
     // Whichever chest this was, the goal pursued may be gone with it; the search finds it again.
-    goal.reset();
-    goal_info.clear();
+    targets.drop_chest();
 }
 
 void Agent::handle_arcana(platform::ScreenGrabber& sct) {

@@ -18,7 +18,7 @@ using core::say;
 TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
     if (perceive::is_game_over_exit(rgb)) {
-        if (++_gameover_exit_streak < GAMEOVER_EXIT_CONFIRM) {
+        if (++gameover_exit_streak < GAMEOVER_EXIT_CONFIRM) {
             // Nothing else happens while it is confirmed, but no arrow stays down on a menu
             // screen, where it would move the selection off the preselected button.
             hands->release();
@@ -33,7 +33,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         ended_reason = "menu";
         return TickOutcome::EndLoop;
     }
-    _gameover_exit_streak = 0;
+    gameover_exit_streak = 0;
 
     if (perceive::is_menu_screen(rgb)) {
         hands->release();
@@ -59,7 +59,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     if (perceive::is_stage_cleared(rgb)) {
         hands->release();
         say("  [클리어] 스테이지 완료 - Space로 나가기");
-        _save_live_shot(frame, "cleared", hp_last, std::nullopt);
+        save_live_shot(frame, "cleared", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the exit button is already selected
         core::sleep(1.0);
         ended_reason = "cleared";
@@ -69,10 +69,10 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         hands->release();
         ++deaths;
         say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", deaths));
-        _save_live_shot(frame, "death", hp_last, std::nullopt);
+        save_live_shot(frame, "death", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the revive button is already selected
         core::sleep(1.0);
-        goal.reset();  // the chest may be anywhere after the revive; goal_info stays for the record
+        targets.forget_chest_direction();
         return TickOutcome::NextIteration;
     }
 

@@ -50,7 +50,7 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
         say("  [보유] 일시정지 화면을 읽지 못함");
     }
     // The map on the same picture: a chest or items there are targets even when no entry was read.
-    _pause_map_steps(_grab_scratch, entries_read);
+    pause_map_steps(_grab_scratch, entries_read);
 
     // Escape toggles the pause screen: a press that opened it again is seen as an open screen
     // and answered by the next press. Whether it is open needs the pips only, not the names.

@@ -88,7 +88,7 @@ RunProgress progress_of(const run_agent::Agent& a) {
     p.run_time = core::now() - a.start;
     p.picks = static_cast<int>(a.picks.size());
     p.level = 1 + p.picks;
-    p.hp = a.hp_last;
+    p.hp = a.hp_belief.last();
     if (!a.picks.empty()) p.last_pick = a.picks.back();
     return p;
 }

@@ -98,7 +98,7 @@ TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
     game->state.weapons = {{"채찍", 2}, {"도끼", 1}};
     game->state.passives = {};
     Agent agent(fake, win);
-    agent._map_zoomed = true;
+    agent.map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(2), 도끼(1)"});
@@ -119,7 +119,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     fake.events.clear();
     game->change(sim::Screen::Pause);
     game->frozen = true;
-    agent._map_zoomed = true;
+    agent.map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts().size(), 6u);
     EXPECT_EQ(lines_with("경고"), std::vector<std::string>{"  [경고] 일시정지가 풀리지 않았을 수 있습니다"});

@@ -90,14 +90,11 @@ TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     without_templates();
     world.free = [](cv::Point2d) { return false; };  // a corner: nothing moves
     Agent agent(fake, win, 3.5, nullptr, nullptr, on);
-    agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall
-    agent.goal_info = "거리300";
-    agent.goal_since = clock.now();
+    agent.targets.sight_chest(pilot::Vec2{-1.0, 0.0}, 300, clock.now());
     // Two seconds against the walls, then the progress window is full and shows no progress.
     world.script = [&](int n) {
         if (n != 20) return;
-        agent.progress_ticks = 49;
-        agent.progress_vx = agent.progress_vy = 0.0;
+        agent.progress.window = {.vx = 0.0, .vy = 0.0, .ticks = 49};
     };
     agent.run();
     const auto blocked = lines_matching(R"(^  \[막힘\] left 안 움직임)");

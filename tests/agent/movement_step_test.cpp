@@ -57,8 +57,8 @@ TEST_F(SimAgentTest, ChestInSightBecomesTheGoalThroughACrowd) {
     ASSERT_FALSE(agent.dir_counts.empty());
     EXPECT_EQ(agent.dir_counts.front().first, "right");
     EXPECT_EQ(agent.dir_counts.size(), 1u);
-    EXPECT_TRUE(agent.goal.has_value());
-    EXPECT_TRUE(agent.goal_info.starts_with("거리"));
+    EXPECT_TRUE(agent.targets.goal().has_value());
+    EXPECT_TRUE(agent.targets.goal_info().starts_with("거리"));
 }
 
 TEST_F(SimAgentTest, LowHpWarnsOnceAndRecoveryDistrustsASuddenFullBar) {
@@ -70,7 +70,7 @@ TEST_F(SimAgentTest, LowHpWarnsOnceAndRecoveryDistrustsASuddenFullBar) {
     without_templates();
     Agent agent(fake, win, 0.95, nullptr, nullptr, steering_only);
     clock.on_sleep = [&, inner = clock.on_sleep](double now) {
-        believed.push_back(agent.hp_last);
+        believed.push_back(agent.hp_belief.last());
         inner(now);
     };
     agent.run();
@@ -125,7 +125,7 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
         << lines[1];
     // Ticks 6 to 23 or so were the human's: not counted, no keys of the agent's own.
     EXPECT_LT(on.ticks, 15);
-    EXPECT_FALSE(on.manual_override);
+    EXPECT_FALSE(on.manual.active());
 }
 
 TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
@@ -133,8 +133,8 @@ TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
     Agent agent(fake, win, 36.0, nullptr, nullptr, steering_only);
     // A target that flips sides every tick: steered all the time, getting nowhere. A detour
     // (not a chest) so that no pursuit shortens the escapes.
-    world.script = [&](int n) { agent.detour = pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}; };
-    agent.detour = pilot::Vec2{-1.0, 0.0};
+    world.script = [&](int n) { agent.targets.aim_detour(pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}, ""); };
+    agent.targets.aim_detour(pilot::Vec2{-1.0, 0.0}, "");
     agent.run();
     const auto escapes = lines_matching(R"(^  \[이탈\])");
     ASSERT_EQ(escapes.size(), 4u) << output.out();
@@ -146,5 +146,5 @@ TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
         lengths.push_back(m[1]);
     }
     EXPECT_EQ(lengths, (std::vector<std::string>{"2", "3", "4", "5"}));
-    EXPECT_EQ(agent.escape_streak, 4);
+    EXPECT_EQ(agent.progress.streak(), 4);
 }

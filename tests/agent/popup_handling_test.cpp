@@ -97,8 +97,7 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
 TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     game->change(sim::Screen::Treasure);
     Agent agent(fake, win);
-    agent.goal = pilot::Vec2{1, 0};
-    agent.goal_info = "거리200";
+    agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
     agent.hands->steer("right");
     fake.events.clear();
     const double t = clock.now();
@@ -112,8 +111,8 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
                                               "2.0 up:space"}));
     EXPECT_EQ(game->taken, (std::vector<std::string>{"treasure:open", "treasure:close"}));
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [상자개봉#1] 열기 -> 연출넘기기 -> 완료"});
-    EXPECT_FALSE(agent.goal.has_value());
-    EXPECT_EQ(agent.goal_info, "");
+    EXPECT_FALSE(agent.targets.goal().has_value());
+    EXPECT_EQ(agent.targets.goal_info(), "");
     EXPECT_NEAR(clock.now() - t, 2.4, 1e-9);
 
     // A pop-up that survives the sequence gets one more Space.
@@ -144,8 +143,7 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         run_agent::AgentSwitches switches;
         switches.save_debug_screenshots = true;
         Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
-        agent.goal = pilot::Vec2{1, 0};
-        agent.goal_info = "거리200";
+        agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.dispatch(*sct, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());
@@ -154,8 +152,8 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         EXPECT_EQ(agent.ended_reason, c.reason);
         ASSERT_TRUE(agent.live_dir);
         EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;
-        EXPECT_EQ(agent.goal.has_value(), c.screen != sim::Screen::Revive);
-        EXPECT_EQ(agent.goal_info, "거리200");
+        EXPECT_EQ(agent.targets.goal().has_value(), c.screen != sim::Screen::Revive);
+        EXPECT_EQ(agent.targets.goal_info(), "거리200");
     }
 }
 

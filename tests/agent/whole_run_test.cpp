@@ -116,10 +116,10 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_EQ(map_lines[0], "  [지도] 최고 배율로 확대");
     EXPECT_TRUE(std::regex_match(map_lines[1], std::regex(R"(^  \[지도\] 빈책 발견\(점수 \d+\) - 방향 upleft, 거리 \d+px, 매칭 0\.\d\d$)")))
         << map_lines[1];
-    ASSERT_TRUE(agent.map_item.has_value());
-    EXPECT_LT(agent.map_item->x, 0);
-    EXPECT_LT(agent.map_item->y, 0);
-    EXPECT_TRUE(agent.map_item_info.starts_with("빈책 거리")) << agent.map_item_info;
+    ASSERT_TRUE(agent.targets.map_item().has_value());
+    EXPECT_LT(agent.targets.map_item()->x, 0);
+    EXPECT_LT(agent.targets.map_item()->y, 0);
+    EXPECT_TRUE(agent.targets.map_item_info().starts_with("빈책 거리")) << agent.targets.map_item_info();
     EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
     // The game's reaction is waited for after each answer.
     EXPECT_EQ(game->waits_after("levelup:pick"), (std::vector<double>{0.35, 0.35}));
@@ -317,7 +317,7 @@ TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
     Agent agent(fake, win, std::nullopt, &stop);
     agent.run();
     EXPECT_EQ(agent.ended_reason, "stopped");
-    EXPECT_EQ(agent._gameover_exit_streak, 0);
+    EXPECT_EQ(agent.gameover_exit_streak, 0);
     for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
     EXPECT_GT(agent.ticks, 25);  // the movement went on after the four captures
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
