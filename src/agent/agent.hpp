@@ -15,9 +15,11 @@
 
 #include "agent/direction_priority.hpp"
 #include "agent/hp_belief.hpp"
+#include "agent/knowledge.hpp"
 #include "agent/manual_override.hpp"
 #include "agent/obstacle_memory.hpp"
 #include "agent/progress_escape.hpp"
+#include "agent/screen_watch.hpp"
 #include "agent/targets.hpp"
 #include "core/event.hpp"
 #include "core/frame.hpp"
@@ -42,7 +44,6 @@ inline constexpr double INVENTORY_REFRESH = 5;
 inline constexpr bool USE_PAUSE_REFRESH = true;
 inline constexpr bool SAVE_DEBUG_SCREENSHOTS = false;
 inline constexpr const char* MAP_TRACK_DIR = "logs/map_track";
-inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
 inline constexpr const char* LIVE_TRACK_DIR = "logs/live_track";
 inline constexpr int LIVE_TRACK_KEEP = 2;
 inline constexpr double LIVE_SHOT_INTERVAL = 3.0;
@@ -60,6 +61,14 @@ struct AgentSwitches {
     bool save_debug_screenshots = SAVE_DEBUG_SCREENSHOTS;
     bool use_pause_refresh = USE_PAUSE_REFRESH;
     bool enable_manual_override = ENABLE_MANUAL_OVERRIDE;
+};
+
+// This run's live diagnostic shots: their folder (none: off), the last periodic shot's time and
+// the number of shots taken.
+struct LiveShotState {
+    std::optional<std::filesystem::path> dir;
+    double last = 0.0;
+    int seq = 0;
 };
 
 class Agent {
@@ -109,11 +118,7 @@ public:
     void note_pick(const std::optional<std::string>& name);
 
     // Knowledge read afresh for every run, before `hands` is made.
-    decide::RecipeDb db;
-    identify::TemplateMap pop_tpl;       // level-up option icons
-    identify::TemplateMap inv_tpl;       // pause-screen inventory icons
-    identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
-    decide::KnownItems known;            // item names the agent can recognise
+    Knowledge knowledge;
     // --- end of screen states, pop-ups and the inventory belief -----------------------------
 
     platform::Platform& plat;
@@ -145,19 +150,14 @@ public:
     Targets targets;
     int map_track_seq = 0;
     // Screen state
-    int gameover_exit_streak = 0;
-    bool on_menu = false;
-    std::optional<cv::Mat> _prev_small;
-    int static_streak = 0;
+    ScreenWatch screen;
     // Beliefs of the movement step
     HpBelief hp_belief;
     ManualOverride manual;
     ProgressEscape progress;
     ObstacleMemory obstacles;
     // Live shots
-    std::optional<std::filesystem::path> live_dir;
-    double _live_shot_last = 0.0;
-    int _live_seq = 0;
+    LiveShotState live;
 
     // Kept by run() for the length of the run.
     double start = 0.0;
@@ -172,12 +172,8 @@ private:
     TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
     // Whether a human holds an arrow key (only asked with the manual override switched on).
     bool _human_driving();
-    // Loads the recipe database and the icon templates; a database that cannot be read throws.
-    void _load_knowledge();
     BgrFrame _grab_scratch;   // frames captured inside handlers
     RgbFrame _rgb_scratch;
-    cv::Mat _small_scratch;   // the tick's shrunken picture before it becomes _prev_small
-    cv::Mat _grey_scratch;
     // Pieces of the movement step, in its order.
     void _update_live_goals(const BgrFrame& frame);
     void _drop_stale_map_item();
@@ -190,10 +186,6 @@ private:
                          const pilot::SteeringDiagnostics& info);
     void _write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
 };
-
-// Reads the recipe database and every template folder the agent uses, as each run does; throws
-// the error naming the first file that cannot be read or is damaged. Sends nothing.
-void check_data_files();
 
 // This run's live-shot folder, older run folders pruned; absent (and nothing touched) when
 // live shots are off.

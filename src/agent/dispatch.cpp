@@ -3,7 +3,6 @@
 // for a pause-screen refresh, goes on to the movement step.
 
 #include <fmt/format.h>
-#include <opencv2/imgproc.hpp>
 
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
@@ -18,7 +17,7 @@ using core::say;
 TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
     if (perceive::is_game_over_exit(rgb)) {
-        if (++gameover_exit_streak < GAMEOVER_EXIT_CONFIRM) {
+        if (!screen.game_over_confirmed()) {
             // Nothing else happens while it is confirmed, but no arrow stays down on a menu
             // screen, where it would move the selection off the preselected button.
             hands->release();
@@ -26,21 +25,15 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
             return TickOutcome::NextIteration;
         }
         hands->release();
-        if (!on_menu) {
-            say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
-            on_menu = true;
-        }
+        if (screen.first_menu()) say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
         ended_reason = "menu";
         return TickOutcome::EndLoop;
     }
-    gameover_exit_streak = 0;
+    screen.game_over_gone();
 
     if (perceive::is_menu_screen(rgb)) {
         hands->release();
-        if (!on_menu) {
-            say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
-            on_menu = true;
-        }
+        if (screen.first_menu()) say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
         ended_reason = "menu";
         return TickOutcome::EndLoop;
     }
@@ -87,20 +80,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
 }
 
 TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
-    cv::resize(frame.mat, _small_scratch, cv::Size(160, 90));
-    cv::cvtColor(_small_scratch, _grey_scratch, cv::COLOR_BGR2GRAY);
-    if (_prev_small) {
-        // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
-        const double mean_diff = cv::norm(_grey_scratch, *_prev_small, cv::NORM_L1) / _grey_scratch.total();
-        if (mean_diff < 0.5)
-            ++static_streak;
-        else
-            static_streak = 0;
-        std::swap(*_prev_small, _grey_scratch);
-    } else {
-        _prev_small = _grey_scratch.clone();
-    }
-    if (static_streak <= 30) return TickOutcome::Move;
+    if (screen.still_ticks(frame) <= 30) return TickOutcome::Move;
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
@@ -110,7 +90,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
         perceive::is_treasure_popup(_rgb_scratch)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
         hands->release();  // a pop-up or the revive screen is showing: no arrow stays down on it
-        static_streak = 0;
+        screen.moved_again();
         return TickOutcome::NextIteration;
     }
     say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");

@@ -35,12 +35,12 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
 
     // A pause screen already open is read as it is; pressing would close it.
     grab_bgr(sct, region, _grab_scratch);
-    auto entries = inventory::parse_inventory(_grab_scratch, inv_tpl_full, 0.6);
+    auto entries = inventory::parse_inventory(_grab_scratch, knowledge.inv_tpl_full, 0.6);
     if (entries.empty()) {
         input.press("escape");
         core::sleep(0.7);
         grab_bgr(sct, region, _grab_scratch);
-        entries = inventory::parse_inventory(_grab_scratch, inv_tpl_full, 0.6);
+        entries = inventory::parse_inventory(_grab_scratch, knowledge.inv_tpl_full, 0.6);
     }
     const bool entries_read = !entries.empty();
     if (entries_read) {

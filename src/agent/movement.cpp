@@ -38,8 +38,8 @@ void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const
         votes.wall = obstacles.slide_along_wall(*d, m.threat, targets.bearing(), core::now());
 
     const double shot_now = core::now();
-    if (shot_now - _live_shot_last >= LIVE_SHOT_INTERVAL) {
-        _live_shot_last = shot_now;
+    if (shot_now - live.last >= LIVE_SHOT_INTERVAL) {
+        live.last = shot_now;
         save_live_shot(frame, "periodic", hp, info);
     }
 

@@ -42,12 +42,12 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     const int count = perceive::count_option_boxes(_rgb_scratch);
     if (count == 0) return;
 
-    const auto options = identify::identify_all(frame, count, pop_tpl);
+    const auto options = identify::identify_all(frame, count, knowledge.pop_tpl);
     const bool panel = perceive::has_resource_buttons(_rgb_scratch);
     std::vector<bool> evo_flags;
     for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_rgb_scratch, i));
     const decide::Resources resources = panel ? decide::Resources{{"skip", 1}, {"banish", 1}} : decide::Resources{};
-    const decide::Decision decision = decide::decide(options, inventory, db, resources, std::nullopt, known, evo_flags);
+    const decide::Decision decision = decide::decide(options, inventory, knowledge.db, resources, std::nullopt, knowledge.known, evo_flags);
 
     std::vector<std::string> names;
     for (const auto& o : options) names.push_back(o.name.value_or("?"));
@@ -61,7 +61,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     click_option(index);
     const std::optional<std::string> picked = options.at(static_cast<std::size_t>(index)).name;
 
-    const bool new_weapon = picked && decide::_is_weapon(*picked, db) &&
+    const bool new_weapon = picked && decide::_is_weapon(*picked, knowledge.db) &&
                             std::none_of(inventory.begin(), inventory.end(), [&](const auto& e) { return e.name == picked; });
     note_pick(picked);
     picks.push_back(picked);

@@ -36,9 +36,9 @@ Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std
       duration(run_duration),
       stop_event(stop),
       pause_event(pause) {
-    _load_knowledge();
+    knowledge = load_knowledge();
     hands.emplace(plat.input());
-    live_dir = _new_live_dir(switches.save_debug_screenshots);
+    live.dir = _new_live_dir(switches.save_debug_screenshots);
 }
 
 void Agent::run() {

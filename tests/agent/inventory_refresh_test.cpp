@@ -142,9 +142,9 @@ TEST_F(RefreshTest, UnidentifiedEntryIsListedAsAQuestionMark) {
     game->state.weapons = {{"채찍", 3}};
     game->state.passives = {{"날개", 2}};
     Agent agent(fake, win);
-    agent.inv_tpl_full.erase(std::remove_if(agent.inv_tpl_full.begin(), agent.inv_tpl_full.end(),
+    agent.knowledge.inv_tpl_full.erase(std::remove_if(agent.knowledge.inv_tpl_full.begin(), agent.knowledge.inv_tpl_full.end(),
                                             [](const auto& t) { return t.name.starts_with("날개"); }),
-                             agent.inv_tpl_full.end());
+                             agent.knowledge.inv_tpl_full.end());
     agent.refresh_inventory(*sct);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(3), ?(2)"});
     ASSERT_EQ(agent.inventory.size(), 2u);
@@ -182,14 +182,14 @@ TEST_F(RefreshTest, KnowledgeComesFromTheDataFolder) {
     ASSERT_TRUE(core::write_png(data.dir / core::utf8_path("templates/inv_icons/채찍.png"), blue));
     data.use();
     Agent agent(fake, win);
-    EXPECT_EQ(agent.known, (std::set<std::string>{"빈책", "채찍"}));
-    EXPECT_EQ(agent.pop_tpl.size(), 2u);
-    ASSERT_EQ(agent.inv_tpl_full.size(), 3u);  // 빈책#2, 빈책, 채찍
-    const auto same_name = std::find_if(agent.inv_tpl_full.begin(), agent.inv_tpl_full.end(),
+    EXPECT_EQ(agent.knowledge.known, (std::set<std::string>{"빈책", "채찍"}));
+    EXPECT_EQ(agent.knowledge.pop_tpl.size(), 2u);
+    ASSERT_EQ(agent.knowledge.inv_tpl_full.size(), 3u);  // 빈책#2, 빈책, 채찍
+    const auto same_name = std::find_if(agent.knowledge.inv_tpl_full.begin(), agent.knowledge.inv_tpl_full.end(),
                                         [](const auto& t) { return t.name == "빈책"; });
-    ASSERT_NE(same_name, agent.inv_tpl_full.end());
+    ASSERT_NE(same_name, agent.knowledge.inv_tpl_full.end());
     EXPECT_EQ(same_name->image.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));  // the inventory's picture
-    EXPECT_FALSE(agent.db.recipes.empty());
+    EXPECT_FALSE(agent.knowledge.db.recipes.empty());
 }
 
 TEST_F(RefreshTest, BrokenRecipeFileStopsTheAgentBeforeAnyInput) {

@@ -54,7 +54,7 @@ int yellow_pixels(const cv::Mat& picture, cv::Rect area) {
 TEST_F(LiveShots, OffByDefaultTouchesNothing) {
     Agent agent(fake, win, 3.5, nullptr, nullptr, steering_only);
     agent.run();
-    EXPECT_FALSE(agent.live_dir.has_value());
+    EXPECT_FALSE(agent.live.dir.has_value());
     EXPECT_FALSE(fs::exists("logs"));
 }
 
@@ -62,13 +62,13 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
     world.state.hud.hp = 0.55;
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(300, -120)});
     Agent first(fake, win, 3.5, nullptr, nullptr, on);
-    ASSERT_TRUE(first.live_dir.has_value());
+    ASSERT_TRUE(first.live.dir.has_value());
     first.run();
     // A new chest goal, then a periodic shot at once and again 3 s later.
-    EXPECT_EQ(names_in(*first.live_dir),
+    EXPECT_EQ(names_in(*first.live.dir),
               (std::vector<std::string>{"00001_goal_new.png", "00002_periodic.png", "00003_periodic.png"}));
 
-    const auto shot = core::read_image(*first.live_dir / "00002_periodic.png");
+    const auto shot = core::read_image(*first.live.dir / "00002_periodic.png");
     ASSERT_TRUE(shot.has_value());
     // The label's lines stand at (10, 8) one below the other: the tag, HP, danger, the chest.
     for (int line = 0; line < 4; ++line)
@@ -79,9 +79,9 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
     second.run();
     Agent third(fake, win, 0.2, nullptr, nullptr, on);
     third.run();
-    EXPECT_FALSE(fs::exists(*first.live_dir));  // deleted before the third run's folder was made
-    EXPECT_TRUE(fs::exists(*second.live_dir));
-    EXPECT_EQ(names_in(*third.live_dir), std::vector<std::string>{"00001_periodic.png"});
+    EXPECT_FALSE(fs::exists(*first.live.dir));  // deleted before the third run's folder was made
+    EXPECT_TRUE(fs::exists(*second.live.dir));
+    EXPECT_EQ(names_in(*third.live.dir), std::vector<std::string>{"00001_periodic.png"});
     EXPECT_EQ(names_in("logs/live_track").size(), 2u);
     EXPECT_TRUE(fake.keys_down.empty());
 }
@@ -102,7 +102,7 @@ TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     const auto escapes = lines_matching(R"(^  \[이탈\] 50틱 동안 순이동 1\.0\(거의 제자리\) - [a-z]+ 방향 2초간 강제 이탈$)");
     ASSERT_EQ(escapes.size(), 1u) << output.out();
     EXPECT_EQ(escapes[0].find(" left 방향"), std::string::npos);  // never into the blocked wall
-    const auto names = names_in(*agent.live_dir);
+    const auto names = names_in(*agent.live.dir);
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("_stuck.png"); }), 1)
         << ::testing::PrintToString(names);
     EXPECT_TRUE(fake.keys_down.empty());
@@ -128,7 +128,7 @@ TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
 TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
     without_templates();
     Agent agent(fake, win, 2.0, nullptr, nullptr, on);
-    agent.live_dir = dir / "gone" / "away";  // a folder that is not there
+    agent.live.dir = dir / "gone" / "away";  // a folder that is not there
     agent.hands->steer("left");
     EXPECT_THROW(agent.run(), std::runtime_error);
     EXPECT_TRUE(fake.keys_down.empty());

@@ -86,9 +86,9 @@ struct MapTargets : ::testing::Test {
     }
     // Nothing held; the book ranks above the mask, an unnamed pickup below both.
     void know(Agent& agent) const {
-        agent.db = decide::RecipeDb{};
-        agent.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
-        agent.known = {"빈책", "돌가면"};
+        agent.knowledge.db = decide::RecipeDb{};
+        agent.knowledge.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
+        agent.knowledge.known = {"빈책", "돌가면"};
         agent.inventory.clear();
     }
     std::vector<std::string> lines_matching(const std::string& pattern) const {

@@ -150,8 +150,8 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         EXPECT_EQ(game->taken.back(), c.answer);
         EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
         EXPECT_EQ(agent.ended_reason, c.reason);
-        ASSERT_TRUE(agent.live_dir);
-        EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;
+        ASSERT_TRUE(agent.live.dir);
+        EXPECT_TRUE(fs::exists(*agent.live.dir / c.shot)) << c.shot;
         EXPECT_EQ(agent.targets.goal().has_value(), c.screen != sim::Screen::Revive);
         EXPECT_EQ(agent.targets.goal_info(), "거리200");
     }
@@ -167,7 +167,7 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
         switches.save_debug_screenshots = on;
         switches.use_pause_refresh = false;
         Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
-        agent.pop_tpl.clear();  // no option can be named
+        agent.knowledge.pop_tpl.clear();  // no option can be named
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.handle_popup(*sct, frame);
         EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});

@@ -317,7 +317,7 @@ TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
     Agent agent(fake, win, std::nullopt, &stop);
     agent.run();
     EXPECT_EQ(agent.ended_reason, "stopped");
-    EXPECT_EQ(agent.gameover_exit_streak, 0);
+    EXPECT_EQ(agent.screen.game_over_streak(), 0);
     for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
     EXPECT_GT(agent.ticks, 25);  // the movement went on after the four captures
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);

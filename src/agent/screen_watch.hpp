@@ -1,0 +1,45 @@
+#pragma once
+// What the screen-state dispatch remembers between ticks: how long the final game-over
+// screen has shown, whether a menu was already reported, and how long the picture has stood
+// still.
+
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+#include "core/frame.hpp"
+
+namespace brakken::run_agent {
+
+inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
+
+class ScreenWatch {
+public:
+    // One more frame that looks like the final game-over screen; true once GAMEOVER_EXIT_CONFIRM
+    // have been seen in a row (a single frame must not end the run).
+    bool game_over_confirmed() { return ++game_over_streak_ >= GAMEOVER_EXIT_CONFIRM; }
+    void game_over_gone() { game_over_streak_ = 0; }
+    int game_over_streak() const { return game_over_streak_; }
+
+    // True the first time a menu shows (the line saying so is written once per run).
+    bool first_menu() {
+        if (on_menu_) return false;
+        on_menu_ = true;
+        return true;
+    }
+
+    // The number of ticks in a row, this one included, whose shrunken grey picture hardly
+    // differs from the one before.
+    int still_ticks(const BgrFrame& frame);
+    void moved_again() { static_streak_ = 0; }
+
+private:
+    int game_over_streak_ = 0;
+    bool on_menu_ = false;
+    std::optional<cv::Mat> prev_small_;
+    int static_streak_ = 0;
+    cv::Mat small_scratch_;  // the tick's shrunken picture before it becomes prev_small_
+    cv::Mat grey_scratch_;
+};
+
+}  // namespace brakken::run_agent
