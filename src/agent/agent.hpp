@@ -71,6 +71,15 @@ struct LiveShotState {
     int seq = 0;
 };
 
+// What happened in a run, counted for its log lines and its summary.
+struct RunCounts {
+    int popups = 0;  // level-up pop-ups handled
+    int deaths = 0;  // revives taken
+    int chests_seen = 0;
+    int chests_opened = 0;
+    int arcanas = 0;  // in-run arcana cards taken
+};
+
 class Agent {
 public:
     Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
@@ -141,11 +150,7 @@ public:
     std::vector<std::optional<std::string>> picks;
     bool map_zoomed = false;
     // Counters
-    int popups = 0;
-    int deaths = 0;
-    int chests_seen = 0;
-    int chests_opened = 0;
-    int arcanas = 0;
+    RunCounts counts;
     // Where the character walks to
     Targets targets;
     int map_track_seq = 0;

@@ -60,8 +60,8 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     }
     if (perceive::is_revive_screen(rgb)) {
         hands->release();
-        ++deaths;
-        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", deaths));
+        ++counts.deaths;
+        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", counts.deaths));
         save_live_shot(frame, "death", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the revive button is already selected
         core::sleep(1.0);

@@ -52,7 +52,7 @@ void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
 
     if (const auto chest = mapnav::chest_direction(frame)) {
         if (!targets.goal()) {
-            ++chests_seen;
+            ++counts.chests_seen;
             say(fmt::format("  [상자] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
                             direction_name(chest->direction), chest->distance, chest->score));
         }

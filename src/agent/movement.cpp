@@ -94,10 +94,10 @@ std::set<std::string> Agent::_human_keys() {
 
 void Agent::_update_live_goals(const BgrFrame& frame) {
     // The chest and the food are looked for in one go, which shares the frame's transforms.
-    const gamemap::LiveBearings live = gamemap::live_bearings(frame);
-    if (const auto& chest = live.chest) {
+    const gamemap::LiveBearings seen = gamemap::live_bearings(frame);
+    if (const auto& chest = seen.chest) {
         if (!targets.goal()) {
-            ++chests_seen;
+            ++counts.chests_seen;
             core::say(fmt::format("  [상자] 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
                                   *pilot::quantize(chest->direction.x, chest->direction.y), chest->distance,
                                   chest->score));
@@ -108,7 +108,7 @@ void Agent::_update_live_goals(const BgrFrame& frame) {
         core::say(fmt::format("  [상자] {} 목표 시간초과 - 포기", targets.goal_info()));
         targets.drop_chest();
     }
-    targets.see_pickup(live.pickup ? std::optional<Vec2>(live.pickup->direction) : std::nullopt);
+    targets.see_pickup(seen.pickup ? std::optional<Vec2>(seen.pickup->direction) : std::nullopt);
 }
 
 void Agent::_drop_stale_map_item() {

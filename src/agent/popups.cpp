@@ -37,7 +37,7 @@ void save_unknown_popup(const BgrFrame& frame, int popups) {
 
 void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     hands->release();
-    ++popups;  // also when nothing can be chosen: the next tick sees the pop-up again
+    ++counts.popups;  // also when nothing can be chosen: the next tick sees the pop-up again
     to_pil(frame, _rgb_scratch);
     const int count = perceive::count_option_boxes(_rgb_scratch);
     if (count == 0) return;
@@ -52,7 +52,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     std::vector<std::string> names;
     for (const auto& o : options) names.push_back(o.name.value_or("?"));
     const bool any_unknown = std::any_of(options.begin(), options.end(), [](const auto& o) { return !o.name; });
-    if (switches.save_debug_screenshots && any_unknown) save_unknown_popup(frame, popups);
+    if (switches.save_debug_screenshots && any_unknown) save_unknown_popup(frame, counts.popups);
     const std::string target = decision.target ? decision.target->result : "없음";
 
     // The resource buttons are never pressed: a skip or banish still takes an option, the one
@@ -67,10 +67,10 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     picks.push_back(picked);
 
     if (decision.action == "pick")
-        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", popups, core::py_list(names), core::or_none(picked),
+        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", counts.popups, core::py_list(names), core::or_none(picked),
                         decision.reason, target));
     else
-        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", popups, core::py_list(names),
+        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", counts.popups, core::py_list(names),
                         core::or_none(picked), decision.action, decision.reason, target));
     core::sleep(0.35);
 

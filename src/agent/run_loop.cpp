@@ -95,7 +95,7 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
 
 void Agent::write_summary() {
     const std::string reason = ended_reason ? " (부활 소진/메인메뉴로 조기 종료)" : "";
-    say(fmt::format("\n주행 종료{}: {}틱, 레벨업 {}회, 사망/부활 {}회", reason, ticks, popups, deaths));
+    say(fmt::format("\n주행 종료{}: {}틱, 레벨업 {}회, 사망/부활 {}회", reason, ticks, counts.popups, counts.deaths));
     if (!dir_counts.empty()) {
         auto sorted = dir_counts;
         std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -100,7 +100,7 @@ RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& wi
     run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
     if (progress) agent.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
     agent.run();  // lets go of every key however it ends
-    return {agent.ended_reason, agent.popups, agent.deaths};
+    return {agent.ended_reason, agent.counts.popups, agent.counts.deaths};
 }
 
 RunSteps real_steps() {

@@ -255,7 +255,7 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     ASSERT_TRUE(agent.targets.goal());
     EXPECT_NEAR(agent.targets.goal()->y, -1.0, 1e-9);
     EXPECT_EQ(agent.targets.goal_info(), "거리200");
-    EXPECT_EQ(agent.chests_seen, 1);
+    EXPECT_EQ(agent.counts.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(^  \[상자\] 일시정지 확인 중 발견 - 방향 up, 거리 200px, 점수 1\.00$)").size(), 1u);
 
     // The chest again, nearer: the goal follows silently. The food is outside the map view.
@@ -268,7 +268,7 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     EXPECT_TRUE(agent.map_zoomed);
     EXPECT_EQ(agent.targets.goal_info(), "거리150");
     EXPECT_EQ(agent.targets.goal_since(), clock.now());  // after the zoom's clicks
-    EXPECT_EQ(agent.chests_seen, 1);
+    EXPECT_EQ(agent.counts.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(\[상자\] 일시정지 확인 중 발견)").size(), 1u);
     ASSERT_TRUE(agent.targets.pickup());
     EXPECT_NEAR(agent.targets.pickup()->x, -1.0, 1e-9);

@@ -53,7 +53,7 @@ TEST_F(SimAgentTest, ChestInSightBecomesTheGoalThroughACrowd) {
     agent.run();
     const auto found = lines_matching(R"(^  \[상자\] 발견 - 방향 right, 거리 3[23]\dpx, 점수 0\.\d\d$)");
     EXPECT_EQ(found.size(), 1u) << output.out();
-    EXPECT_EQ(agent.chests_seen, 1);
+    EXPECT_EQ(agent.counts.chests_seen, 1);
     ASSERT_FALSE(agent.dir_counts.empty());
     EXPECT_EQ(agent.dir_counts.front().first, "right");
     EXPECT_EQ(agent.dir_counts.size(), 1u);

@@ -112,7 +112,7 @@ TEST_F(MovementValues, AChestInSightIsFoundOnTicksZeroThreeSixAndSoOn) {
 
     Agent first(fake, win);
     step(first, chest);  // tick 0
-    EXPECT_EQ(first.chests_seen, 1);
+    EXPECT_EQ(first.counts.chests_seen, 1);
 
     Agent later(fake, win);
     step(later);  // tick 0: nothing in sight

@@ -79,7 +79,7 @@ TEST_F(HandlerTest, ArcanaCardWithMostHeldWeaponsWinsTheLeftmostOnTies) {
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나#1] 보유무기 적중수 [1, 3, 3, 0] -> 2번 카드 선택"});
     EXPECT_EQ(game->taken, (std::vector<std::string>{"arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
                                                      "arcana:card 2", "arcana:acquire 2"}));
-    EXPECT_EQ(agent.arcanas, 1);
+    EXPECT_EQ(agent.counts.arcanas, 1);
 }
 
 TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
@@ -91,7 +91,7 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
     agent.handle_arcana(*sct);
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나] 카드를 읽지 못함 - 건너뜀"});
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(agent.arcanas, 1);
+    EXPECT_EQ(agent.counts.arcanas, 1);
 }
 
 TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
@@ -122,7 +122,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     agent.handle_treasure(*sct);
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
-    EXPECT_EQ(agent.chests_opened, 2);
+    EXPECT_EQ(agent.counts.chests_opened, 2);
 }
 
 // Both screens are left with Space and a second's wait, each leaving its live shot; the revive

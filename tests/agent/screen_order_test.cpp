@@ -36,10 +36,10 @@ std::set<std::string> reactions(const Agent& a) {
     std::set<std::string> r;
     if (a.ended_reason == "menu") r.insert("menu");
     if (a.ended_reason == "cleared") r.insert("cleared");
-    if (a.popups > 0) r.insert("levelup");
-    if (a.chests_opened > 0) r.insert("treasure");
-    if (a.arcanas > 0) r.insert("arcana");
-    if (a.deaths > 0) r.insert("revive");
+    if (a.counts.popups > 0) r.insert("levelup");
+    if (a.counts.chests_opened > 0) r.insert("treasure");
+    if (a.counts.arcanas > 0) r.insert("arcana");
+    if (a.counts.deaths > 0) r.insert("revive");
     return r;
 }
 
@@ -145,7 +145,7 @@ TEST_F(ScreenOrder, APopUpLeavesTheStillStreakAsItWas) {
     fake.frame_source = [&](const platform::Region&) { return fake.grabs == 32 ? popup : still; };
     Agent agent(fake, win, 6.0, nullptr, nullptr, no_reads);
     agent.run();
-    EXPECT_EQ(agent.popups, 1);
+    EXPECT_EQ(agent.counts.popups, 1);
     EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
     EXPECT_EQ(fake.grabs, 31 + 1 + 1 + 1);  // 30 still comparisons, the pop-up, the 31st, the second look
 }
@@ -161,6 +161,6 @@ TEST_F(ScreenOrder, APopUpBetweenGameOverPicturesStartsTheirCountAgain) {
     };
     Agent agent(fake, win, 2.0, nullptr, nullptr, no_reads);
     agent.run();
-    EXPECT_EQ(agent.popups, 1);
+    EXPECT_EQ(agent.counts.popups, 1);
     EXPECT_FALSE(agent.ended_reason.has_value());
 }

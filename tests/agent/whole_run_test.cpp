@@ -126,10 +126,10 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_EQ(game->waits_after("arcana:card"), (std::vector<double>{0.35, 0.35, 0.35, 0.35, 0.35}));
     EXPECT_EQ(game->waits_after("arcana:acquire"), std::vector<double>{0.9});
     EXPECT_EQ(game->waits_after("revive:take"), std::vector<double>{1.0});
-    EXPECT_EQ(agent.popups, 2);
-    EXPECT_EQ(agent.chests_opened, 1);
-    EXPECT_EQ(agent.arcanas, 1);
-    EXPECT_EQ(agent.deaths, 1);
+    EXPECT_EQ(agent.counts.popups, 2);
+    EXPECT_EQ(agent.counts.chests_opened, 1);
+    EXPECT_EQ(agent.counts.arcanas, 1);
+    EXPECT_EQ(agent.counts.deaths, 1);
     EXPECT_GT(agent.ticks, 40);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
     EXPECT_TRUE(fake.keys_down.empty());
@@ -263,7 +263,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     Agent revived(fake, win, std::nullopt, &stop);
     revived.run();
     EXPECT_EQ(revived.ended_reason, "stopped");
-    EXPECT_EQ(revived.deaths, 1);
+    EXPECT_EQ(revived.counts.deaths, 1);
     EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
                                                "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
                                                "  [부활#1] 게임오버 감지 - Space로 이어서 진행",
