@@ -17,9 +17,15 @@ void blit(cv::Mat& dst, const cv::Mat& sprite, cv::Point at, double opacity) {
         for (int x = 0; x < area.width; ++x, ++s, ++d) {
             const int a = ((*s)[3] * op) >> 8;
             if (a == 0) continue;
+            if (a == 255) {  // opaque: the premultiplied colour is the colour
+                *d = cv::Vec3b((*s)[0], (*s)[1], (*s)[2]);
+                continue;
+            }
             const int keep = 255 - a;
             for (int c = 0; c < 3; ++c) {
-                const int v = ((*d)[c] * keep + 127) / 255 + (((*s)[c] * op) >> 8);
+                // (t + 127) / 255 without the division: exact for every t up to 255 * 255.
+                const int t = (*d)[c] * keep + 128;
+                const int v = ((t + (t >> 8)) >> 8) + (((*s)[c] * op) >> 8);
                 (*d)[c] = static_cast<uchar>(std::min(v, 255));
             }
         }

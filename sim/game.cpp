@@ -31,11 +31,13 @@ std::string GameEvent::field(std::string_view key) const {
 }
 
 Game::Impl::Impl(GameOptions o) : options(std::move(o)) {
+    rules();  // a broken rule file stops the game before it is made
     options.character = std::clamp(options.character, 0, 15);
     options.stage = std::clamp(options.stage, 0, 2);
     options.owned_arcana = std::clamp(options.owned_arcana, 1, ARCANA_COUNT);
     options.arcana_card = std::clamp(options.arcana_card, 0, options.owned_arcana - 1);
-    options.revives = std::max(0, options.revives);
+    if (options.revives) options.revives = std::max(0, *options.revives);
+    if (options.stage_seconds && !(*options.stage_seconds > 0)) options.stage_seconds.reset();
     last_character = options.character;
     last_stage = options.stage;
     last_card = options.arcana_card;
@@ -146,7 +148,7 @@ void Game::Impl::build_view() const {
     const bool on_map = screen == Screen::Pause;
     v.pause.zoom = r.zoom;
     // What the screen (or the pause map) can show; the renderer draws nothing beyond.
-    cv::Size2d half(WIDTH / 2.0 + 60, HEIGHT / 2.0 + 60);
+    cv::Size2d half(WIDTH / 2.0 + 100, HEIGHT / 2.0 + 100);
     if (on_map) {
         const double k = 0.5 * std::pow(0.86, ZOOM_STEPS - std::clamp(r.zoom, 0, ZOOM_STEPS));
         half = cv::Size2d(std::min(4000.0, 300 / k), std::min(4000.0, 300 / k));
@@ -154,7 +156,7 @@ void Game::Impl::build_view() const {
     auto near = [&](cv::Point2d p) { return std::abs(p.x - r.pos.x) < half.width && std::abs(p.y - r.pos.y) < half.height; };
     w.enemies.clear();
     for (const detail::Foe& f : r.foes) {
-        if (near(f.pos)) w.enemies.push_back({f.pos, f.kind});
+        if (near(f.pos)) w.enemies.push_back({f.pos, f.kind, f.scale, f.flash > 0, f.facing_left});
     }
     w.gems.clear();
     for (const detail::Loot& g : r.gems) {
@@ -162,17 +164,44 @@ void Game::Impl::build_view() const {
     }
     // Pickups worth walking to are few; the pause map shows far ones on its border.
     w.chests.clear();
-    for (const cv::Point2d& c : r.chests) w.chests.push_back({c, false});
+    for (const detail::ChestDrop& c : r.chests) w.chests.push_back({c.pos, false});
     w.arcana_chests.clear();
     for (const cv::Point2d& c : r.arcana_chests) w.arcana_chests.push_back({c});
     w.chickens.clear();
     for (const cv::Point2d& c : r.food) w.chickens.push_back({c});
     w.items = r.items;
     w.obstacles = detail::obstacles_near(options.seed, r.stage, r.pos, half);
+    w.coins.clear();
+    w.lights.clear();
+    w.effects.clear();
+    w.auras.clear();
+    w.orbits.clear();
+    w.damage_numbers.clear();
+    if (!on_map) {
+        for (const detail::CoinDrop& c : r.coins) {
+            if (near(c.pos)) w.coins.push_back({c.pos, c.bag});
+        }
+        for (const cv::Point2d& l : r.lights) {
+            if (near(l)) w.lights.push_back({l});
+        }
+        for (const detail::Effect& e : r.effects) w.effects.push_back(e.look);
+        for (const detail::Number& n : r.numbers) w.damage_numbers.push_back({n.pos, n.value, n.age});
+        for (const detail::Held& it : r.weapons) {
+            if (!it.rule) continue;
+            if (it.rule->pattern == Pattern::Aura) w.auras.push_back({it.style, it.stats.reach * it.stats.area});
+            if (it.rule->pattern == Pattern::Orbit && it.active > 0) {
+                const int n = std::max(1, static_cast<int>(it.stats.amount));
+                for (int k = 0; k < n; ++k) {
+                    const double a = it.pulse + 2 * 3.14159265358979 * k / n;
+                    w.orbits.push_back({it.style, r.pos + cv::Point2d(std::cos(a), std::sin(a)) * it.stats.reach * it.stats.area,
+                                        it.stats.width * std::sqrt(it.stats.area)});
+                }
+            }
+        }
+    }
     Hud& h = v.hud;
     h.hp = std::clamp(r.hp / r.max_hp, 0.0, 1.0);
-    const double need = 5.0 + 10.0 * (r.level - 1) * (r.level > 20 ? 1.3 : 1.0);
-    h.xp = std::clamp(r.xp / need, 0.0, 1.0);
+    h.xp = std::clamp(r.xp / rules().level_curve.experience_needed(r.level), 0.0, 1.0);
     h.level = r.level;
     h.seconds = static_cast<int>(r.seconds);
     h.kills = r.kills;
@@ -199,7 +228,7 @@ void Game::Impl::build_view() const {
             bool held = false;
             for (const detail::Held& it : r.weapons) {
                 if (it.name == name) held = true;
-                for (const detail::Evolution& e : detail::evolutions()) {
+                for (const Recipe& e : rules().recipes) {
                     if (e.weapon == name && it.name == e.result) held = true;
                 }
             }
@@ -320,6 +349,8 @@ RunStatus Game::status() const {
     s.revives_left = r.revives_left;
     s.deaths = r.deaths;
     s.enemies = static_cast<int>(r.foes.size());
+    s.evolutions = r.evolutions;
+    s.chests = r.chests_opened;
     s.pending_levelups = r.pending_levelups;
     s.map_zoom = r.zoom;
     s.position = r.pos;
@@ -354,12 +385,13 @@ void Game::give_item(std::string_view name, int level) {
         detail::add_item(r, name);
         if (detail::Held* added = detail::find_held(r, name)) added->level = std::clamp(level, 1, top);
     }
+    detail::refresh_stats(r);
     ++impl_->version;
 }
 
-void Game::drop_chest(cv::Point2d offset) {
+void Game::drop_chest(cv::Point2d offset, bool boss) {
     detail::Run& r = impl_->live();
-    r.chests.push_back(r.pos + offset);
+    r.chests.push_back({r.pos + offset, boss});
     ++impl_->version;
 }
 
@@ -399,6 +431,27 @@ void Game::clear_enemies() {
     ++impl_->version;
 }
 
+void Game::add_enemy(std::string_view type, cv::Point2d offset) {
+    detail::Run& r = impl_->live();
+    const auto it = rules().enemies.find(std::string(type));
+    if (it == rules().enemies.end()) throw std::invalid_argument("unknown enemy: " + std::string(type));
+    impl_->spawn_foe(it->second, false, false, false, r.pos + offset);
+    ++impl_->version;
+}
+
 void Game::set_spawning(bool on) { impl_->live().spawning = on; }
+
+void Game::set_invulnerable(double seconds) { impl_->live().invulnerable = std::max(0.0, seconds); }
+
+void Game::set_run_seconds(double seconds) {
+    detail::Run& r = impl_->live();
+    r.seconds = std::max(0.0, seconds);
+    // The waves and bosses go on from the new minute, not from every minute skipped.
+    r.next_wave_tick = r.seconds;
+    const StageRule& stage = rules().stage(r.stage);
+    r.bosses_done = 0;
+    while (r.bosses_done < stage.bosses.size() && stage.bosses[r.bosses_done].minute * 60.0 < r.seconds) ++r.bosses_done;
+    ++impl_->version;
+}
 
 }  // namespace brakken::sim

@@ -4,7 +4,7 @@
 // map, revives, the final game over and the stage's end. It is advanced by `step` and fed the
 // input its window receives; `state()` is what `render` draws at that moment.
 //
-//   sim::Game game({.seed = 7, .stage_seconds = 600});
+//   sim::Game game({.seed = 7, .stage_seconds = 600});   // a 10-minute stage; the rules' 30 without it
 //   game.set_focus(true);
 //   game.key_down("space");                 // title -> character select
 //   game.step(0.5);
@@ -34,8 +34,11 @@ namespace brakken::sim {
 struct GameOptions {
     std::uint64_t seed = 1;
     double noise = 0.0;             // on-screen noise (particles, damage numbers); 0 draws none, 1 is typical
-    double stage_seconds = 1800.0;  // run time after which the stage is completed
-    int revives = 1;                // revives of a run
+    // Overrides of the rules (sim_rules/*.yaml) for quick runs; absent, the game's own: the
+    // stage's length (30 minutes), after which the Reaper comes, and no revive but those a
+    // character's own bonus gives (Krochi's). `revives` fixes the count for every character.
+    std::optional<double> stage_seconds{};
+    std::optional<int> revives{};
     bool start_running = false;     // begin in a run (with the character and stage below), not at the title
     int character = 0;              // remembered character: index into CHARACTER_NAMES
     int stage = 0;                  // remembered stage: index into STAGE_NAMES
@@ -55,14 +58,16 @@ struct GameOptions {
 //   "run_start"  character, stage, card
 //   "levelup"    level, options                    the pop-up opened; options "채찍,빈책,단검"
 //   "pick"       item, level, new                  an option taken ("new" is "yes" or "no")
-//   "chest"      items, coins                      a chest opened; items "채찍,피눈물"
+//   "chest"      items, coins, boss                a chest opened; items "채찍,피눈물"; boss "yes" for a boss's chest
 //   "evolution"  from, to
+//   "boss"       enemy, chest                      a boss of the wave table came; chest "yes" if it carries one
 //   "arcana"     card                              an arcana card acquired (number 1..22)
 //   "food"       hp                                food eaten; hp share afterwards
 //   "item"       item                              an item picked up from the floor
-//   "death"      revives_left
+//   "death"      revives_left[, by]                by "reaper" when the Reaper dealt the blow
 //   "revive"
-//   "run_end"    cause, seconds, level, kills      cause "game_over" or "cleared"
+//   "reaper"     count                             the stage's time is up: the enemies vanish and a Reaper comes (one more a minute)
+//   "run_end"    cause, seconds, level, kills      cause "game_over", or "cleared" when the run outlived the stage's time
 struct GameEvent {
     double time = 0.0;      // seconds of game time since the game was made
     double run_time = 0.0;  // seconds into the current run; 0 outside a run
@@ -83,6 +88,8 @@ struct RunStatus {
     int revives_left = 0;
     int deaths = 0;
     int enemies = 0;           // alive now
+    int evolutions = 0;        // weapons evolved this run
+    int chests = 0;            // chests opened this run
     int pending_levelups = 0;  // level-up pop-ups still to show after the current one
     int map_zoom = 0;          // pause map zoom, 0..ZOOM_STEPS
     cv::Point2d position{};    // the character's world position
@@ -137,15 +144,22 @@ public:
     // Adds the item to the inventory or sets its level; throws std::invalid_argument for an
     // unknown item name.
     void give_item(std::string_view name, int level);
-    // Puts a pickup at an offset from the character.
-    void drop_chest(cv::Point2d offset);
+    // Puts a pickup at an offset from the character. A chest is a boss's unless `boss` is false.
+    void drop_chest(cv::Point2d offset, bool boss = true);
     void drop_arcana_chest(cv::Point2d offset);
     void drop_food(cv::Point2d offset);
     void drop_item(std::string_view name, cv::Point2d offset);
     void add_experience(double xp);
     void set_hp(double share);
     void clear_enemies();
+    // Puts an enemy of the rules' type (enemies.yaml) at an offset from the character; throws
+    // std::invalid_argument for an unknown type.
+    void add_enemy(std::string_view type, cv::Point2d offset);
     void set_spawning(bool on);
+    // Moves the run's clock (the wave table, the evolution minute and the stage's end follow it).
+    void set_run_seconds(double seconds);
+    // Nothing hurts the character for this many seconds of the run (a crowd can gather round it).
+    void set_invulnerable(double seconds);
 
 private:
     struct Impl;

@@ -63,6 +63,7 @@ bool Game::Impl::arcana_click(cv::Point at) {
         if (!r.arcana_selected) return false;
         const int card = r.arcana_offer[static_cast<std::size_t>(*r.arcana_selected)];
         r.arcana.push_back(card);
+        detail::refresh_stats(r);
         emit("arcana", {{"card", std::to_string(card + 1)}});
         go_to(Screen::Running);
         open_next_popup();

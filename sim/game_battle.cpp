@@ -1,9 +1,9 @@
-// The live battle: walking, waves of enemies that grow with time and chase the character,
-// contact damage, pickups, death, revive and the stage's end.
+// The live battle by the rules: walking, the stage's waves and bosses coming from its edges,
+// enemies chasing the character, contact hits less armor, pickups, death, revive, and the
+// stage's end when the enemies vanish and the Reaper comes.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -17,66 +17,66 @@ namespace {
 
 using detail::Foe;
 
-constexpr double CHARACTER_SPEED = 150.0;  // world pixels per second, before wings
-constexpr double CHARACTER_RADIUS = 14.0;
-constexpr double PICKUP_RADIUS = 30.0;
-constexpr double DESPAWN_DISTANCE = 1500.0;
+constexpr double DESPAWN_DISTANCE = 1500.0;  // an enemy left this far behind comes back at an edge
+constexpr double LOOT_LOST = 2600.0;         // gems and coins this far behind are gone
+constexpr double GEM_FLIGHT = 520.0;         // pixels a second of a gem drawn in by the magnet
+constexpr double KEEP_NUMBERS = 90;          // damage numbers shown at once at most
 
-struct Breed {
-    double hp, speed, dps, radius;
-};
+// A plain root of the squares: the model's sizes are far from where hypot's care matters.
+double norm(cv::Point2d v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-Breed breed(EnemyKind k) {
-    switch (k) {
-        case EnemyKind::Bat: return {6, 110, 3, 14};
-        case EnemyKind::Skeleton: return {14, 95, 4.5, 16};
-        case EnemyKind::Zombie: return {12, 70, 4, 16};
-        case EnemyKind::Mummy: return {35, 85, 6, 18};
-        case EnemyKind::Imp: return {10, 125, 3.5, 14};
-        case EnemyKind::Flower: return {25, 60, 5, 18};
-    }
-    return {6, 100, 6, 14};
-}
-
-// Which enemies a wave brings, by the minute.
-EnemyKind pick_kind(Rng& rng, double minute) {
-    const int roll = rng.below(100);
-    if (minute < 1) return roll < 60 ? EnemyKind::Bat : EnemyKind::Zombie;
-    if (minute < 3) return roll < 30 ? EnemyKind::Bat : roll < 70 ? EnemyKind::Skeleton : EnemyKind::Zombie;
-    if (minute < 6)
-        return roll < 20 ? EnemyKind::Bat : roll < 50 ? EnemyKind::Skeleton : roll < 75 ? EnemyKind::Mummy : EnemyKind::Imp;
-    return roll < 25 ? EnemyKind::Skeleton : roll < 55 ? EnemyKind::Mummy : roll < 80 ? EnemyKind::Imp : EnemyKind::Flower;
-}
-
-// A point just beyond the screen's edge, between the stage's walls.
-cv::Point2d spawn_point(Rng& rng, cv::Point2d center, int stage) {
-    const double hw = WIDTH / 2.0 + 70, hh = HEIGHT / 2.0 + 70;
+// A point just beyond one of the stage's spawn edges of the screen, between its walls.
+cv::Point2d spawn_point(Rng& rng, cv::Point2d center, int stage, const StageRule& rule, double margin) {
+    const double hw = WIDTH / 2.0 + margin, hh = HEIGHT / 2.0 + margin;
     cv::Point2d p;
     for (int tries = 0; tries < 8; ++tries) {
-        const double t = rng.uniform(0, 2 * (hw + hh) * 2);
-        if (t < 2 * hw) p = {-hw + t, -hh};
-        else if (t < 4 * hw) p = {-hw + (t - 2 * hw), hh};
-        else if (t < 4 * hw + 2 * hh) p = {-hw, -hh + (t - 4 * hw)};
-        else p = {hw, -hh + (t - 4 * hw - 2 * hh)};
+        switch (rule.edges[static_cast<std::size_t>(rng.below(static_cast<int>(rule.edges.size())))]) {
+            case Edge::Left: p = {-hw, rng.uniform(-hh, hh)}; break;
+            case Edge::Right: p = {hw, rng.uniform(-hh, hh)}; break;
+            case Edge::Top: p = {rng.uniform(-hw, hw), -hh}; break;
+            case Edge::Bottom: p = {rng.uniform(-hw, hw), hh}; break;
+        }
         if (detail::inside_stage(stage, center + p)) break;
     }
     return center + p;
 }
 
-double norm(cv::Point2d v) { return std::hypot(v.x, v.y); }
+// Enemies that flutter across their line of flight.
+bool flutters(EnemyKind k) { return k == EnemyKind::Bat || k == EnemyKind::Ghost || k == EnemyKind::Medusa; }
 
 }  // namespace
+
+namespace detail {
+
+void FoeGrid::build(const std::vector<Foe>& foes, cv::Point2d center) {
+    // A counting sort of the enemies by cell into buffers kept from the last time.
+    origin_ = center - cv::Point2d(SIDE * CELL / 2, SIDE * CELL / 2);
+    std::fill(start_.begin(), start_.end(), 0);
+    cell_of_.resize(foes.size());
+    order_.resize(foes.size());
+    for (std::size_t i = 0; i < foes.size(); ++i) {
+        const int c = cell_y(foes[i].pos.y) * SIDE + cell_x(foes[i].pos.x);
+        cell_of_[i] = c;
+        ++start_[static_cast<std::size_t>(c) + 1];
+    }
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    std::vector<int>& fill = cell_of_;  // reused: each enemy's cell becomes its place in order_
+    for (std::size_t i = 0; i < foes.size(); ++i) {
+        const std::size_t c = static_cast<std::size_t>(fill[i]);
+        fill[i] = start_[c]++;
+    }
+    for (std::size_t i = 0; i < foes.size(); ++i) order_[static_cast<std::size_t>(fill[i])] = static_cast<int>(i);
+    // The starts moved one cell on while filling; put them back.
+    for (std::size_t c = start_.size() - 1; c > 0; --c) start_[c] = start_[c - 1];
+    start_[0] = 0;
+}
+
+}  // namespace detail
 
 void Game::Impl::battle_tick(double dt) {
     detail::Run& r = *run;
     r.seconds += dt;
-    if (r.seconds >= options.stage_seconds) {
-        r.end_cause = "cleared";
-        emit("run_end", {{"cause", "cleared"}, {"seconds", fmt::format("{:.1f}", r.seconds)},
-                         {"level", std::to_string(r.level)}, {"kills", std::to_string(r.kills)}});
-        go_to(Screen::StageCleared);
-        return;
-    }
+    if (r.seconds >= r.stage_seconds && r.next_reaper < 0) stage_end_tick();
     walk(dt);
     const int cx = static_cast<int>(std::floor(r.pos.x / detail::CHUNK));
     const int cy = static_cast<int>(std::floor(r.pos.y / detail::CHUNK));
@@ -87,6 +87,7 @@ void Game::Impl::battle_tick(double dt) {
     move_foes(dt);
     attack(dt);
     sweep_dead();
+    age_effects(dt);
     hurt(dt);
     if (screen != Screen::Running) return;
     collect(dt);
@@ -100,62 +101,106 @@ void Game::Impl::walk(double dt) {
     if (keys.count("right")) d.x += 1;
     if (keys.count("up")) d.y -= 1;
     if (keys.count("down")) d.y += 1;
-    if (d.x == 0 && d.y == 0) return;
+    r.moving = d.x != 0 || d.y != 0;
+    if (!r.moving) return;
     d /= norm(d);
     if (d.x != 0) r.facing = d.x > 0 ? 1 : -1;
     r.heading = d;
-    const double speed = CHARACTER_SPEED * (1 + 0.1 * detail::passive_level(r, "날개"));
+    const double speed = rules().base_move_speed * std::max(0.1, 1 + at(r.stats, Stat::MoveSpeed));
     // Each axis on its own, so the character slides along a wall it walks into at an angle.
     const cv::Point2d step = d * speed * dt;
     if (const cv::Point2d nx(r.pos.x + step.x, r.pos.y); detail::walkable(options.seed, r.stage, nx)) r.pos = nx;
     if (const cv::Point2d ny(r.pos.x, r.pos.y + step.y); detail::walkable(options.seed, r.stage, ny)) r.pos = ny;
 }
 
-void Game::Impl::spawn(double dt) {
+void Game::Impl::spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana, std::optional<cv::Point2d> at_point) {
     detail::Run& r = *run;
-    const double minute = r.seconds / 60.0;
-    const double curse = 1 + 0.1 * detail::passive_level(r, "미치광이의두개골");
-    if (r.seconds >= r.next_arcana) {
-        r.next_arcana += 300.0;
-        place_arcana_chest();
+    const double curse = 1 + at(r.stats, Stat::Curse);
+    Foe f;
+    f.pos = at_point ? *at_point : spawn_point(r.rng, r.pos, r.stage, rules().stage(r.stage), rules().spawn_margin);
+    f.rule = &rule;
+    f.kind = rule.look;
+    f.scale = rule.scale;
+    f.hp = rule.hp * curse;
+    f.speed = rule.speed * curse;
+    f.power = rule.power;
+    f.radius = rule.radius;
+    f.knockback = rule.knockback;
+    f.xp = rule.xp;
+    f.boss = boss;
+    f.chest = chest;
+    f.arcana = arcana;
+    r.foes.push_back(f);
+}
+
+void Game::Impl::spawn(double) {
+    detail::Run& r = *run;
+    const Rules& rs = rules();
+    if (r.next_reaper >= 0) {
+        // After the stage's end only Reapers come, one more each interval.
+        if (r.seconds < r.next_reaper) return;
+        r.next_reaper += rs.reaper_every;
+        Foe f;
+        f.pos = spawn_point(r.rng, r.pos, r.stage, rs.stage(r.stage), rs.spawn_margin);
+        f.kind = EnemyKind::Reaper;
+        f.scale = 2.0;
+        f.hp = rs.reaper_hp;
+        f.speed = rs.reaper_speed;
+        f.power = rs.reaper_power;
+        f.radius = 30;
+        f.knockback = 0;
+        f.xp = 0;
+        f.boss = true;
+        f.reaper = true;
+        r.foes.push_back(f);
+        ++r.reapers;
+        emit("reaper", {{"count", std::to_string(r.reapers)}});
+        return;
     }
     if (!r.spawning) return;
-    const auto make = [&](EnemyKind kind, cv::Point2d at, bool elite) {
-        const Breed b = breed(kind);
-        Foe f;
-        f.pos = at;
-        f.kind = kind;
-        f.hp = b.hp * (1 + 0.35 * minute) * curse * (elite ? 6.0 : 1.0);
-        f.speed = std::min(140.0, b.speed * (1 + 0.02 * minute)) * (elite ? 0.85 : 1.0);
-        f.dps = b.dps * (1 + 0.08 * minute) * (elite ? 2.0 : 1.0);
-        f.radius = b.radius * (elite ? 1.6 : 1.0);
-        f.elite = elite;
-        r.foes.push_back(f);
-    };
-    if (r.seconds >= r.next_elite) {
-        r.next_elite += 60.0;
-        make(r.rng.chance(0.5) ? EnemyKind::Mummy : EnemyKind::Skeleton, spawn_point(r.rng, r.pos, r.stage), true);
+    const StageRule& stage = rs.stage(r.stage);
+    while (r.bosses_done < stage.bosses.size() && stage.bosses[r.bosses_done].minute * 60.0 <= r.seconds) {
+        const BossRule& b = stage.bosses[r.bosses_done++];
+        spawn_foe(*b.enemy, true, b.chest, b.arcana);
+        emit("boss", {{"enemy", b.enemy->id}, {"chest", b.chest ? "yes" : "no"}});
     }
-    // The waves: more enemies, arriving faster, as the minutes pass.
-    const double cap = std::min(320.0, (24.0 + 22.0 * minute) * curse);
-    const double rate = (1.6 + 1.1 * minute) * curse;
-    r.spawn_credit += rate * dt;
-    while (r.spawn_credit >= 1.0) {
-        r.spawn_credit -= 1.0;
-        if (static_cast<double>(r.foes.size()) >= cap) continue;
-        make(pick_kind(r.rng, minute), spawn_point(r.rng, r.pos, r.stage), false);
+    // The waves: each interval brings one enemy of each of the wave's kinds, and more at once
+    // when fewer than the wave's minimum are alive (Curse raises both).
+    const double curse = 1 + at(r.stats, Stat::Curse);
+    while (r.seconds >= r.next_wave_tick) {
+        const WaveRule& wave = stage.wave_at(r.next_wave_tick);
+        r.next_wave_tick += wave.interval / curse;
+        const int alive = static_cast<int>(r.foes.size());
+        const int deficit = static_cast<int>(std::ceil(wave.minimum * curse)) - alive;
+        const int room = rs.enemy_cap - alive;
+        const int n = std::min(std::max(static_cast<int>(wave.enemies.size()), deficit), room);
+        const int first = r.rng.below(static_cast<int>(wave.enemies.size()));
+        for (int k = 0; k < n; ++k)
+            spawn_foe(*wave.enemies[static_cast<std::size_t>(first + k) % wave.enemies.size()], false, false, false);
     }
+}
+
+void Game::Impl::stage_end_tick() {
+    detail::Run& r = *run;
+    // The stage's time is up: every enemy vanishes and the first Reaper comes at once.
+    r.foes.clear();
+    r.next_reaper = r.seconds;
 }
 
 void Game::Impl::move_foes(double dt) {
     detail::Run& r = *run;
+    const Rules& rs = rules();
+    const StageRule& stage = rs.stage(r.stage);
+    const double t = sim_time();
     for (std::size_t i = 0; i < r.foes.size(); ++i) {
         Foe& f = r.foes[i];
+        f.hit_clock -= dt;
+        f.flash -= dt;
         cv::Point2d to = r.pos - f.pos;
         const double d = norm(to);
-        if (d > DESPAWN_DISTANCE) {
-            // Left far behind: it comes back from the edge the character is heading for.
-            f.pos = spawn_point(r.rng, r.pos, r.stage);
+        if (d > DESPAWN_DISTANCE && !f.reaper) {
+            // Left far behind: it comes back from an edge the stage sends enemies from.
+            f.pos = spawn_point(r.rng, r.pos, r.stage, stage, rs.spawn_margin);
             continue;
         }
         if (f.frozen > 0) {
@@ -164,115 +209,150 @@ void Game::Impl::move_foes(double dt) {
         }
         if (d < 1e-6) continue;
         to /= d;
-        if (f.kind == EnemyKind::Bat) {
-            // Bats flutter across their line of flight.
-            const double wobble = 0.6 * std::sin(sim_time() * 5.0 + static_cast<double>(i));
+        f.facing_left = to.x < 0;
+        if (flutters(f.kind) && !f.boss) {
+            const double wobble = 0.6 * std::sin(t * 5.0 + static_cast<double>(i));
             to += cv::Point2d(-to.y, to.x) * wobble;
             to /= norm(to);
         }
         f.pos += to * std::min(f.speed * dt, d);
     }
-    // Enemies shoulder each other aside instead of piling onto one point.
-    constexpr double CELL = 36.0;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> grid;
-    grid.reserve(r.foes.size() * 2);
-    auto key = [](int gx, int gy) { return (static_cast<std::int64_t>(gx) << 32) ^ static_cast<std::uint32_t>(gy); };
-    for (std::size_t i = 0; i < r.foes.size(); ++i) {
-        const Foe& f = r.foes[i];
-        grid[key(static_cast<int>(std::floor(f.pos.x / CELL)), static_cast<int>(std::floor(f.pos.y / CELL)))].push_back(
-            static_cast<std::uint32_t>(i));
-    }
-    for (std::size_t i = 0; i < r.foes.size(); ++i) {
-        Foe& a = r.foes[i];
-        const int gx = static_cast<int>(std::floor(a.pos.x / CELL)), gy = static_cast<int>(std::floor(a.pos.y / CELL));
-        for (int oy = -1; oy <= 1; ++oy) {
-            for (int ox = -1; ox <= 1; ++ox) {
-                const auto it = grid.find(key(gx + ox, gy + oy));
-                if (it == grid.end()) continue;
-                for (std::uint32_t j : it->second) {
-                    if (j <= i) continue;
-                    Foe& b = r.foes[j];
-                    cv::Point2d ab = b.pos - a.pos;
-                    const double d = norm(ab);
-                    const double want = 0.8 * (a.radius + b.radius);
-                    if (d >= want) continue;
-                    if (d < 1e-6) ab = cv::Point2d(std::cos(double(j)), std::sin(double(j)));
-                    else ab /= d;
-                    const double push = 0.5 * (want - d) * 0.5;
-                    a.pos -= ab * push;
-                    b.pos += ab * push;
-                }
-            }
+    // Enemies shoulder each other aside instead of piling onto one point; the bigger one moves
+    // less. Two passes, so that a crowd keeps its spacing against everyone pressing inwards.
+    for (int pass = 0; pass < 2; ++pass) {
+        r.grid.build(r.foes, r.pos);
+        for (std::size_t i = 0; i < r.foes.size(); ++i) {
+            Foe& a = r.foes[i];
+            if (a.reaper) continue;
+            r.grid.for_each_near(a.pos, a.radius + 54.0, [&](std::size_t j) {
+                if (j <= i) return;
+                Foe& b = r.foes[j];
+                if (b.reaper) return;
+                cv::Point2d ab = b.pos - a.pos;
+                const double want = a.radius + b.radius;
+                const double d2 = ab.x * ab.x + ab.y * ab.y;
+                if (d2 >= want * want) return;
+                const double d = std::sqrt(d2);
+                if (d < 1e-6) ab = cv::Point2d(std::cos(double(j)), std::sin(double(j)));
+                else ab /= d;
+                const double wa = a.radius * a.radius, wb = b.radius * b.radius;
+                const double push = 0.8 * (want - d);
+                a.pos -= ab * push * wb / (wa + wb);
+                b.pos += ab * push * wa / (wa + wb);
+            });
         }
     }
+    r.grid.build(r.foes, r.pos);
 }
 
 void Game::Impl::hurt(double dt) {
     detail::Run& r = *run;
     if (r.hp <= 0) return die();
-    r.hp = std::min(r.max_hp, r.hp + 0.2 * detail::passive_level(r, "붉은심장") * dt);
+    r.hp = std::min(r.max_hp, r.hp + at(r.stats, Stat::Recovery) * dt);
     if (r.invulnerable > 0) {
         r.invulnerable -= dt;
         return;
     }
-    const double armor = detail::passive_level(r, "방어력");
-    double damage = 0;
-    for (const Foe& f : r.foes) {
-        if (norm(f.pos - r.pos) < f.radius + CHARACTER_RADIUS) damage += std::max(0.5, f.dps - 0.75 * armor);
-    }
-    r.hp -= damage * dt;
+    const Rules& rs = rules();
+    const double armor = at(r.stats, Stat::Armor) * rs.armor_per_point;
+    const double reach = rs.character_radius + 60.0;
+    r.grid.for_each_near(r.pos, reach, [&](std::size_t i) {
+        Foe& f = r.foes[i];
+        if (f.hp <= 0 || f.hit_clock > 0 || norm(f.pos - r.pos) >= f.radius + rs.character_radius) return;
+        // One hit: the enemy's power less the character's armor, at least the minimum.
+        r.hp -= std::max(rs.minimum_hit, f.power - armor);
+        f.hit_clock = rs.contact_interval;
+    });
     if (r.hp <= 0) die();
 }
 
 void Game::Impl::sweep_dead() {
     detail::Run& r = *run;
-    std::vector<Foe> alive;
-    alive.reserve(r.foes.size());
-    for (const Foe& f : r.foes) {
+    const Rules& rs = rules();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < r.foes.size(); ++i) {
+        Foe& f = r.foes[i];
         if (f.hp > 0) {
-            alive.push_back(f);
+            if (kept != i) r.foes[kept] = f;
+            ++kept;
             continue;
         }
         ++r.kills;
-        if (f.elite) {
-            r.chests.push_back(f.pos);
-            r.gems.push_back({f.pos + cv::Point2d(0, 18), GemKind::Red, 20.0, false});
-        } else {
-            const int roll = r.rng.below(100);
-            if (roll < 88) r.gems.push_back({f.pos, GemKind::Blue, 1.0, false});
-            else if (roll < 98) r.gems.push_back({f.pos, GemKind::Cyan, 5.0, false});
-            else r.gems.push_back({f.pos, GemKind::Red, 20.0, false});
-        }
+        if (f.xp > 0) r.gems.push_back({f.pos, rs.gem_for(f.xp), f.xp, false});
+        if (f.chest) r.chests.push_back({f.pos + cv::Point2d(0, -24), true});
+        if (f.arcana) r.arcana_chests.push_back(f.pos + cv::Point2d(0, 24));
     }
-    r.foes.swap(alive);
+    r.foes.resize(kept);
+}
+
+void Game::Impl::age_effects(double dt) {
+    detail::Run& r = *run;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < r.effects.size(); ++i) {
+        detail::Effect& e = r.effects[i];
+        e.age += dt;
+        if (e.age >= e.life) continue;
+        e.look.progress = e.age / e.life;
+        if (kept != i) r.effects[kept] = e;
+        ++kept;
+    }
+    r.effects.resize(kept);
+    const double life = rules().damage_life;
+    kept = 0;
+    for (std::size_t i = 0; i < r.numbers.size(); ++i) {
+        detail::Number& n = r.numbers[i];
+        n.age += dt / life;
+        n.pos.y -= 40.0 * dt;  // numbers rise as they fade
+        if (n.age >= 1.0) continue;
+        if (kept != i) r.numbers[kept] = n;
+        ++kept;
+    }
+    r.numbers.resize(kept);
+    if (r.numbers.size() > KEEP_NUMBERS) r.numbers.erase(r.numbers.begin(), r.numbers.end() - static_cast<std::ptrdiff_t>(KEEP_NUMBERS));
 }
 
 void Game::Impl::collect(double dt) {
     detail::Run& r = *run;
-    const double magnet = 60.0 + 30.0 * detail::passive_level(r, "매혹구");
+    const Rules& rs = rules();
+    const double magnet = rs.base_magnet * (1 + at(r.stats, Stat::Magnet));
     double xp = 0;
-    std::vector<detail::Loot> kept;
-    kept.reserve(r.gems.size());
-    for (detail::Loot& g : r.gems) {
-        cv::Point2d to = r.pos - g.pos;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < r.gems.size(); ++i) {
+        detail::Loot& g = r.gems[i];
+        const cv::Point2d to = r.pos - g.pos;
         const double d = norm(to);
-        if (d > 2600) continue;  // lost far behind
+        if (d > LOOT_LOST) continue;
         if (d < magnet) g.flying = true;
         if (g.flying) {
-            if (d < 16 + 520 * dt) {
+            if (d < 16 + GEM_FLIGHT * dt) {
                 xp += g.xp;
                 continue;
             }
-            g.pos += to / d * 520 * dt;
+            g.pos += to / d * GEM_FLIGHT * dt;
         }
-        kept.push_back(g);
+        if (kept != i) r.gems[kept] = g;
+        ++kept;
     }
-    r.gems.swap(kept);
+    r.gems.resize(kept);
     if (xp > 0) gain_xp(xp);
-    const auto touched = [&](cv::Point2d p) { return norm(p - r.pos) < PICKUP_RADIUS; };
+    const auto touched = [&](cv::Point2d p) { return norm(p - r.pos) < rs.pickup_radius; };
+    kept = 0;
+    for (std::size_t i = 0; i < r.coins.size(); ++i) {
+        const detail::CoinDrop c = r.coins[i];
+        if (norm(c.pos - r.pos) > LOOT_LOST) continue;
+        if (touched(c.pos)) {
+            r.coin_share += c.value * (1 + at(r.stats, Stat::Greed));
+            const int whole = static_cast<int>(r.coin_share);
+            r.gold += whole;
+            r.coin_share -= whole;
+            continue;
+        }
+        r.coins[kept++] = c;
+    }
+    r.coins.resize(kept);
     for (std::size_t i = 0; i < r.food.size(); ++i) {
         if (!touched(r.food[i])) continue;
-        r.hp = std::min(r.max_hp, r.hp + 30.0);
+        r.hp = std::min(r.max_hp, r.hp + rs.chicken_heal);
         r.food.erase(r.food.begin() + static_cast<std::ptrdiff_t>(i));
         emit("food", {{"hp", fmt::format("{:.2f}", r.hp / r.max_hp)}});
         break;
@@ -286,9 +366,11 @@ void Game::Impl::collect(double dt) {
         break;
     }
     for (std::size_t i = 0; i < r.chests.size(); ++i) {
-        if (!touched(r.chests[i])) continue;
+        if (!touched(r.chests[i].pos)) continue;
+        const bool boss = r.chests[i].boss;
         r.chests.erase(r.chests.begin() + static_cast<std::ptrdiff_t>(i));
         r.treasure = detail::Treasure{};
+        r.treasure.boss = boss;
         go_to(Screen::Treasure);
         return;
     }
@@ -297,18 +379,6 @@ void Game::Impl::collect(double dt) {
         r.arcana_chests.erase(r.arcana_chests.begin() + static_cast<std::ptrdiff_t>(i));
         offer_arcana();
         return;
-    }
-}
-
-void Game::Impl::place_arcana_chest() {
-    detail::Run& r = *run;
-    for (int tries = 0; tries < 12; ++tries) {
-        const double a = r.rng.uniform(0, 2 * std::numbers::pi);
-        const cv::Point2d p = r.pos + cv::Point2d(std::cos(a), std::sin(a)) * r.rng.uniform(600, 1100);
-        if (detail::inside_stage(r.stage, p) && detail::walkable(options.seed, r.stage, p)) {
-            r.arcana_chests.push_back(p);
-            return;
-        }
     }
 }
 
@@ -326,24 +396,29 @@ void Game::Impl::die() {
     detail::Run& r = *run;
     r.hp = 0;
     ++r.deaths;
-    emit("death", {{"revives_left", std::to_string(r.revives_left)}});
+    const bool outlived = r.next_reaper >= 0;  // the stage's time was up: the Reaper's blow
+    std::vector<std::pair<std::string, std::string>> fields{{"revives_left", std::to_string(r.revives_left)}};
+    if (outlived) fields.emplace_back("by", "reaper");
+    emit("death", std::move(fields));
     if (r.revives_left > 0) {
         go_to(Screen::Revive);
         return;
     }
-    r.end_cause = "game_over";
-    emit("run_end", {{"cause", "game_over"}, {"seconds", fmt::format("{:.1f}", r.seconds)},
-                     {"level", std::to_string(r.level)}, {"kills", std::to_string(r.kills)}});
-    go_to(Screen::GameOver);
+    const std::string cause = outlived ? "cleared" : "game_over";
+    r.end_cause = cause;
+    emit("run_end", {{"cause", cause}, {"seconds", fmt::format("{:.1f}", r.seconds)}, {"level", std::to_string(r.level)},
+                     {"kills", std::to_string(r.kills)}});
+    go_to(outlived ? Screen::StageCleared : Screen::GameOver);
 }
 
 void Game::Impl::revive() {
     detail::Run& r = *run;
+    const Rules& rs = rules();
     --r.revives_left;
-    r.hp = r.max_hp;
-    r.invulnerable = 2.0;
-    // The revive blasts the crowd around the character away.
-    std::erase_if(r.foes, [&](const Foe& f) { return !f.elite && norm(f.pos - r.pos) < 450; });
+    r.hp = r.max_hp * rs.revive_heal;
+    r.invulnerable = rs.revive_invulnerable;
+    // The revive blasts the crowd around the character away; bosses and the Reaper stay.
+    std::erase_if(r.foes, [&](const Foe& f) { return !f.boss && norm(f.pos - r.pos) < 450; });
     emit("revive");
     go_to(Screen::Running);
 }

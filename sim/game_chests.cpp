@@ -1,5 +1,6 @@
-// The inventory's rules (slots, maximum levels), evolutions and the treasure pop-up: a chest
-// evolves a weapon that is at its maximum level with its passives held, or else levels items up.
+// The inventory's rules (slots, maximum levels), evolutions and the treasure pop-up: a boss's
+// chest opened from the rules' minute evolves a weapon that is at its maximum level with its
+// passives held (recipes from recipe_db.yaml, unions from the rules), or else levels items up.
 // Space opens it with a short animation that Escape skips; Escape first opens it with the long
 // one, which nothing skips; Space on the summary closes it.
 #include <algorithm>
@@ -24,32 +25,6 @@ constexpr std::size_t PASSIVE_SLOTS = 6;
 
 namespace detail {
 
-const std::vector<Evolution>& evolutions() {
-    static const std::vector<Evolution> table{
-        {"채찍", {"검은심장"}, false, "피눈물"},
-        {"마법지팡이", {"빈책"}, false, "신성한지팡이"},
-        {"단검", {"팔보호대"}, false, "천개의칼날"},
-        {"도끼", {"촛대"}, false, "죽음의나선"},
-        {"십자가", {"클로버"}, false, "천상의검"},
-        {"성경", {"주문속박기"}, false, "불경한기도문"},
-        {"불의지팡이", {"시금치"}, false, "헬파이어"},
-        {"마늘", {"붉은심장"}, false, "영혼포식자"},
-        {"성수", {"매혹구"}, false, "정화자"},
-        {"룬트레이서", {"방어력"}, false, "절멸"},
-        {"번개반지", {"복제반지"}, false, "번개고리"},
-        {"오망성", {"왕관"}, false, "매혹의달"},
-        {"마녀의고양이", {"돌가면"}, false, "흉포한굶주림"},
-        {"마나의노래", {"미치광이의두개골"}, false, "마력의결정체"},
-        {"검은드릴", {"날개"}, false, "발키리터너"},
-        {"시곗바늘", {"은반지", "금반지"}, true, "무한회랑"},
-        {"월계수", {"좌메탈리오", "우메탈리오"}, true, "진홍의망토"},
-        {"잘못된주문의불꽃", {"토로나의상자"}, true, "잘뭣된주문의재"},
-        {"하얀비둘기", {"검은비둘기"}, true, "파괴자", true},
-        {"성스러운바람", {"피눈물"}, true, "붉은장미덩쿨", true},
-    };
-    return table;
-}
-
 int max_level(std::string_view item) { return item_info(item).max_level; }
 
 const Held* find_held(const Run& run, std::string_view name) {
@@ -71,29 +46,21 @@ double passive_level(const Run& run, std::string_view name) {
     return h ? h->level : 0.0;
 }
 
-namespace {
-
-void apply_max_hp(Run& run) {
-    const double before = run.max_hp;
-    run.max_hp = 100.0 * (1 + 0.2 * passive_level(run, "검은심장"));
-    run.hp += run.max_hp - before;
-}
-
-bool ready(const Run& run, const Evolution& e) {
+bool recipe_ready(const Run& run, const Recipe& e) {
     const Held* w = find_held(run, e.weapon);
     if (!w || w->level < max_level(e.weapon)) return false;
-    for (std::string_view need : e.needs) {
+    for (const std::string& need : e.needs) {
         const Held* n = find_held(run, need);
         if (!n || (e.needs_max && n->level < max_level(need))) return false;
     }
     return true;
 }
 
-}  // namespace
-
 void add_item(Run& run, std::string_view name) {
     const ItemInfo& info = item_info(name);
+    int gained = 0;
     if (Held* h = find_held(run, name)) {
+        gained = h->level < info.max_level ? 1 : 0;
         h->level = std::min(info.max_level, h->level + 1);
     } else if (is_weapon_class(info.cls)) {
         if (run.weapons.size() >= WEAPON_SLOTS) {
@@ -101,21 +68,25 @@ void add_item(Run& run, std::string_view name) {
             return;
         }
         run.weapons.push_back({std::string(name), 1, 0.3});
+        gained = 1;
     } else if (info.cls == ItemClass::Passive) {
         if (run.passives.size() >= PASSIVE_SLOTS) {
             run.gold += 25;
             return;
         }
         run.passives.push_back({std::string(name), 1});
+        gained = 1;
     } else {
         return;
     }
-    if (name == "검은심장") apply_max_hp(run);
-    if (name == "티라미수") ++run.revives_left;
+    // A passive that gives revivals gives one with each level gained.
+    if (const PassiveRule* p = rules().passive(std::string(name)); p && p->stat == Stat::Revival)
+        run.revives_left += gained * static_cast<int>(p->per_level);
+    refresh_stats(run);
 }
 
 bool completes_evolution(const Run& run, std::string_view item) {
-    for (const Evolution& e : evolutions()) {
+    for (const Recipe& e : rules().recipes) {
         if (find_held(run, e.result)) continue;
         const bool is_base = e.weapon == item;
         const bool is_need = std::find(e.needs.begin(), e.needs.end(), item) != e.needs.end();
@@ -123,7 +94,7 @@ bool completes_evolution(const Run& run, std::string_view item) {
         // With this item taken, would everything the recipe asks for be held?
         bool all = true;
         if (!is_base && !find_held(run, e.weapon)) all = false;
-        for (std::string_view need : e.needs) {
+        for (const std::string& need : e.needs) {
             if (need != item && !find_held(run, need)) all = false;
         }
         if (all) return true;
@@ -135,36 +106,54 @@ bool completes_evolution(const Run& run, std::string_view item) {
 
 void Game::Impl::open_chest(bool slow) {
     detail::Run& r = *run;
+    const Rules& rs = rules();
     detail::Treasure& t = r.treasure;
     t.phase = detail::TreasurePhase::Opening;
     t.slow = slow;
     t.remaining = slow ? SLOW_OPENING_SECONDS : OPENING_SECONDS;
     t.items.clear();
-    t.coins = 10 + r.rng.below(40);
-    const double luck = 0.1 * detail::passive_level(r, "클로버");
-    const int roll = r.rng.below(100);
-    const int count = roll < 4 + 10 * luck ? 5 : roll < 20 + 20 * luck ? 3 : 1;
+    t.coins = rs.chest_coins_min + r.rng.below(rs.chest_coins_max - rs.chest_coins_min + 1);
+    ++r.chests_opened;
+    // How many items: the rarer counts first, each with its chance (raised by luck).
+    const double luck = at(r.stats, Stat::Luck);
+    int count = 1;
+    double roll = r.rng.uniform(0, 1);
+    for (const ChestCount& c : rs.chest_counts) {
+        const double chance = c.chance + c.per_luck * luck;
+        if (roll < chance) {
+            count = c.count;
+            break;
+        }
+        roll -= chance;
+    }
+    // Only a boss's chest opened from the rules' minute evolves (a stage may make exceptions).
+    const std::string& stage = rs.stage(r.stage).name;
+    const bool exception = std::find(rs.evolution_exceptions.begin(), rs.evolution_exceptions.end(), stage) != rs.evolution_exceptions.end();
+    const bool may_evolve = exception || ((t.boss || !rs.evolution_boss_chest_only) && r.seconds >= rs.evolution_from_minute * 60.0);
     // What may evolve is settled by the inventory as the chest is opened, before its level-ups.
-    std::vector<const detail::Evolution*> due;
-    for (const detail::Evolution& e : detail::evolutions()) {
-        if (detail::ready(r, e)) due.push_back(&e);
+    std::vector<const Recipe*> due;
+    if (may_evolve) {
+        for (const Recipe& e : rs.recipes) {
+            if (detail::recipe_ready(r, e)) due.push_back(&e);
+        }
     }
     for (int k = 0; k < count; ++k) {
         bool evolved = false;
         while (!due.empty()) {
-            const detail::Evolution& e = *due.front();
+            const Recipe& e = *due.front();
             due.erase(due.begin());
-            if (!detail::ready(r, e)) continue;  // a union partner already used up
+            if (!detail::recipe_ready(r, e)) continue;  // a union partner already used up
             detail::Held* w = detail::find_held(r, e.weapon);
-            w->name = std::string(e.result);
+            w->name = e.result;
             w->level = 1;
             if (e.joins) {
-                for (std::string_view part : e.needs) {
+                for (const std::string& part : e.needs) {
                     std::erase_if(r.weapons, [&](const detail::Held& h) { return h.name == part; });
                 }
             }
-            t.items.push_back(std::string(e.result));
-            emit("evolution", {{"from", std::string(e.weapon)}, {"to", std::string(e.result)}});
+            t.items.push_back(e.result);
+            ++r.evolutions;
+            emit("evolution", {{"from", e.weapon}, {"to", e.result}});
             evolved = true;
             break;
         }
@@ -181,14 +170,15 @@ void Game::Impl::open_chest(bool slow) {
             continue;
         }
         detail::Held* h = upgradable[static_cast<std::size_t>(r.rng.below(static_cast<int>(upgradable.size())))];
-        ++h->level;
-        if (h->name == "검은심장") detail::apply_max_hp(r);
         t.items.push_back(h->name);
+        detail::add_item(r, h->name);
     }
+    detail::refresh_stats(r);
+    t.coins = static_cast<int>(std::lround(t.coins * (1 + at(r.stats, Stat::Greed))));
     r.gold += t.coins;
     std::string names;
     for (const std::string& n : t.items) names += (names.empty() ? "" : ",") + n;
-    emit("chest", {{"items", names}, {"coins", std::to_string(t.coins)}});
+    emit("chest", {{"items", names}, {"coins", std::to_string(t.coins)}, {"boss", t.boss ? "yes" : "no"}});
     ++version;
 }
 

@@ -3,7 +3,9 @@
 // ground, the battle, weapons, level-ups, chests and evolutions, arcana. Not for users of the
 // model; they see sim/game.hpp.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +16,7 @@
 
 #include "sim/game.hpp"
 #include "sim/rng.hpp"
+#include "sim/rules.hpp"
 #include "sim/state.hpp"
 
 namespace brakken::sim::detail {
@@ -23,13 +26,25 @@ inline constexpr double SUBSTEP = 1.0 / 30.0;
 
 struct Foe {
     cv::Point2d pos{};
+    const EnemyRule* rule = nullptr;  // none for the Reaper
     EnemyKind kind = EnemyKind::Bat;
+    double scale = 1.0;
     double hp = 1.0;
-    double speed = 0.0;  // world pixels per second
-    double dps = 0.0;    // damage per second while touching the character
+    double speed = 0.0;      // world pixels per second
+    double power = 0.0;      // damage of one hit on the character, before armor
     double radius = 14.0;
-    bool elite = false;  // drops a chest
-    double frozen = 0.0; // seconds it stands still (hit back)
+    double knockback = 1.0;  // share of a hit's push it takes
+    double xp = 1.0;
+    bool boss = false;       // a boss of the wave table
+    bool chest = false;      // drops a treasure chest
+    bool arcana = false;     // drops an arcana chest
+    bool reaper = false;
+    double frozen = 0.0;     // seconds it stands still (hit back, frozen)
+    double hit_clock = 0.0;  // seconds before it may hit the character again
+    double flash = 0.0;      // seconds it is still drawn as just hit
+    bool facing_left = false;
+    // Per weapon slot: the run time before which that weapon's aura or orbit may not hit it again.
+    std::array<float, 6> hit_until{};
 };
 
 struct Loot {
@@ -39,12 +54,40 @@ struct Loot {
     bool flying = false;  // drawn to the character by the magnet
 };
 
+struct ChestDrop {
+    cv::Point2d pos{};
+    bool boss = false;  // dropped by a boss: the only chest that may evolve (from the rules' minute)
+};
+
+struct CoinDrop {
+    cv::Point2d pos{};
+    double value = 1.0;
+    bool bag = false;
+};
+
 struct Held {
     std::string name;
     int level = 1;
     double cooldown = 0.0;  // weapons: seconds until the next attack
     double active = 0.0;    // weapons that last a while (orbits): seconds still going
-    double pulse = 0.0;     // and seconds to their next hit
+    double pulse = 0.0;     // orbit angle, radians
+    // Weapons: the rule and its numbers at this level with the character's stats applied.
+    const WeaponRule* rule = nullptr;
+    WeaponStats stats{};
+    EffectStyle style = EffectStyle::Generic;
+};
+
+// A weapon's attack as it is drawn, with how long it has shown.
+struct Effect {
+    WeaponEffect look;
+    double age = 0.0;
+    double life = 0.3;
+};
+
+struct Number {
+    cv::Point2d pos{};
+    int value = 0;
+    double age = 0.0;
 };
 
 enum class TreasurePhase { Closed, Opening, Summary };
@@ -52,6 +95,7 @@ enum class TreasurePhase { Closed, Opening, Summary };
 struct Treasure {
     TreasurePhase phase = TreasurePhase::Closed;
     bool slow = false;        // opened with Escape first: the long animation, not skippable
+    bool boss = false;        // the chest a boss dropped
     double remaining = 0.0;   // seconds of the opening animation left
     std::vector<std::string> items;  // what the chest gave (evolved weapons by their new name)
     int coins = 0;
@@ -64,6 +108,39 @@ struct Offer {
     bool evo = false;
 };
 
+// The enemies near the character by cell, rebuilt from reused buffers whenever they have moved,
+// so that "who is near this point" costs a few cells, not every enemy.
+class FoeGrid {
+public:
+    void build(const std::vector<Foe>& foes, cv::Point2d center);
+    // Calls f(index) for every enemy whose cell meets the box; the caller tests the exact shape.
+    template <class F>
+    void for_each_in(cv::Rect2d box, F&& f) const {
+        const int x0 = cell_x(box.x), x1 = cell_x(box.x + box.width);
+        const int y0 = cell_y(box.y), y1 = cell_y(box.y + box.height);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t c = static_cast<std::size_t>(y * SIDE + x);
+                for (int k = start_[c]; k < start_[c + 1]; ++k) f(static_cast<std::size_t>(order_[static_cast<std::size_t>(k)]));
+            }
+        }
+    }
+    template <class F>
+    void for_each_near(cv::Point2d p, double reach, F&& f) const {
+        for_each_in(cv::Rect2d(p.x - reach, p.y - reach, 2 * reach, 2 * reach), f);
+    }
+
+private:
+    static constexpr int SIDE = 80;         // cells a side
+    static constexpr double CELL = 48.0;    // pixels; the grid covers 3840 px around the character
+    int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - origin_.x) / CELL)), 0, SIDE - 1); }
+    int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - origin_.y) / CELL)), 0, SIDE - 1); }
+    cv::Point2d origin_{};
+    std::vector<int> start_ = std::vector<int>(SIDE * SIDE + 1, 0);
+    std::vector<int> order_;
+    std::vector<int> cell_of_;
+};
+
 struct Run {
     explicit Run(std::uint64_t seed) : rng(seed) {}
     Rng rng;
@@ -73,29 +150,42 @@ struct Run {
     cv::Point2d pos{};
     int facing = 1;                      // +1 right, -1 left: where the whip strikes
     cv::Point2d heading{1, 0};           // last walking direction: where knives fly
+    bool moving = false;
     double hp = 100.0;
     double max_hp = 100.0;
     double xp = 0.0;
     int level = 1;
     int kills = 0;
+    int evolutions = 0;
+    int chests_opened = 0;
     int gold = 0;
+    double coin_share = 0.0;             // gold not yet whole
     double seconds = 0.0;
-    int revives_left = 1;
+    double stage_seconds = 1800.0;       // the stage's end, when the Reaper comes
+    int revives_left = 0;
+    int own_revivals = 0;                // revivals the character's own bonuses have given so far
+    bool fixed_revivals = false;         // an override fixed the count: the character's bonuses add none
     int deaths = 0;
     double invulnerable = 0.0;
+    StatBlock stats{};                   // the character's bonuses, its level's and its passives'
     std::vector<Held> weapons;
     std::vector<Held> passives;
     std::vector<int> arcana;             // cards held (0..21), the starting one first
     std::vector<Foe> foes;
     std::vector<Loot> gems;
-    std::vector<cv::Point2d> chests;
+    std::vector<ChestDrop> chests;
     std::vector<cv::Point2d> arcana_chests;
     std::vector<cv::Point2d> food;
+    std::vector<CoinDrop> coins;
+    std::vector<cv::Point2d> lights;     // braziers standing
     std::vector<FloorItem> items;
-    std::set<std::pair<int, int>> seeded_chunks;  // chunks whose food and items are placed
-    double spawn_credit = 0.0;
-    double next_elite = 50.0;
-    double next_arcana = 180.0;
+    std::vector<Effect> effects;
+    std::vector<Number> numbers;
+    std::set<std::pair<int, int>> seeded_chunks;  // chunks whose food, items and braziers are placed
+    double next_wave_tick = 0.0;         // run second of the next spawn tick
+    std::size_t bosses_done = 0;         // bosses of the stage's list already come
+    double next_reaper = -1.0;           // run second of the next Reaper; below 0 before the stage's end
+    int reapers = 0;
     bool spawning = true;
     int pending_levelups = 0;
     std::vector<Offer> offers;           // the level-up pop-up's options
@@ -109,8 +199,11 @@ struct Run {
     std::optional<int> arcana_selected;
     int arcana_rerolls = 1;
     int zoom = 6;
-    double orbit_clock = 0.0;
     std::optional<std::string> end_cause;
+    // Reused from tick to tick.
+    FoeGrid grid;
+    std::vector<std::size_t> scratch;
+    std::vector<std::pair<double, std::size_t>> ranked;
 };
 
 struct Pointer {
@@ -183,8 +276,9 @@ struct Game::Impl {
     // --- game_battle.cpp ---
     void battle_tick(double dt);
     void walk(double dt);
-    void place_arcana_chest();
     void spawn(double dt);
+    void spawn_foe(const EnemyRule& rule, bool boss, bool chest, bool arcana, std::optional<cv::Point2d> at = std::nullopt);
+    void stage_end_tick();
     void move_foes(double dt);
     void hurt(double dt);
     void collect(double dt);
@@ -192,9 +286,14 @@ struct Game::Impl {
     void die();
     void revive();
     void open_next_popup();
+    void age_effects(double dt);
 
     // --- game_weapons.cpp ---
     void attack(double dt);
+    // A hit on an enemy: damage, its number, its flash and its push.
+    void strike(detail::Foe& f, double damage, double push);
+    void show(const WeaponEffect& look, double life);
+    void break_lights(cv::Point2d at, double reach);
 
     // --- game_levelup.cpp ---
     void gain_xp(double xp);
@@ -225,23 +324,20 @@ std::vector<Obstacle> obstacles_near(std::uint64_t seed, int stage, cv::Point2d 
 bool inside_stage(int stage, cv::Point2d p);
 // Whether the character's feet at `pos` stand free of walls and furniture.
 bool walkable(std::uint64_t seed, int stage, cv::Point2d pos);
-// Food and floor items of a chunk, placed the first time the character comes near it.
+// Food, floor items and braziers of a chunk, placed the first time the character comes near it.
 void seed_chunk_pickups(Run& run, std::uint64_t seed, int cx, int cy);
 
+// --- game_levelup.cpp ---
+// Recomputes the character's stats (its bonuses, its level's, its passives') and every held
+// weapon's numbers; called whenever the inventory or the level changes.
+void refresh_stats(Run& run);
+
 // --- game_weapons.cpp ---
-// The weapon a character starts with.
-std::string_view starting_weapon(int character);
+// How a weapon's attacks look (an evolved weapon looks like its base weapon, bigger).
+EffectStyle style_of(const std::string& weapon);
 
 // --- game_chests.cpp ---
-struct Evolution {
-    std::string_view weapon;
-    std::vector<std::string_view> needs;  // passives, or a second weapon for a union
-    bool needs_max = false;               // the passives must be at their maximum level too
-    std::string_view result;
-    bool joins = false;                   // a union: the second weapon is used up
-};
-const std::vector<Evolution>& evolutions();
-// The evolution an option's item would complete with what is held ("evo:" on the pop-up).
+// The recipe an option's item would complete with what is held ("evo:" on the pop-up).
 bool completes_evolution(const Run& run, std::string_view item);
 int max_level(std::string_view item);
 const Held* find_held(const Run& run, std::string_view name);
@@ -249,6 +345,8 @@ Held* find_held(Run& run, std::string_view name);
 // Adds a level to a held item or takes a new one into its slot list.
 void add_item(Run& run, std::string_view name);
 double passive_level(const Run& run, std::string_view name);
+// Whether the recipe's weapon is at its maximum and its needs are held (at their maximum too where asked).
+bool recipe_ready(const Run& run, const Recipe& recipe);
 
 // --- game_arcana.cpp ---
 // Weapons whose attacks a card improves (base weapons; their evolved forms count too).

@@ -19,18 +19,63 @@ bool offered_new(const ItemInfo& info) {
     return info.name != "사탕상자" && info.name != "승리의검" && info.name != "위대한기념제";
 }
 
-double experience_needed(int level) { return (5.0 + 10.0 * (level - 1)) * (level > 20 ? 1.3 : 1.0); }
-
 }  // namespace
+
+namespace detail {
+
+void refresh_stats(Run& run) {
+    const Rules& rs = rules();
+    const CharacterRule& ch = rs.character(run.character);
+    StatBlock s = ch.bonus;
+    for (const LevelBonus& b : ch.every_levels) at(s, b.stat) += std::min(b.max, b.step * (run.level / b.every));
+    // A character's own revivals (one at the start, one more at a level) are given as it earns them.
+    const int own = static_cast<int>(at(s, Stat::Revival));
+    if (!run.fixed_revivals && own > run.own_revivals) run.revives_left += own - run.own_revivals;
+    run.own_revivals = std::max(run.own_revivals, own);
+    for (const Held& p : run.passives) {
+        if (const PassiveRule* rule = rs.passive(p.name)) at(s, rule->stat) += rule->per_level * p.level;
+    }
+    run.stats = s;
+    // More max HP comes with as much HP; less cuts what is over it.
+    const double before = run.max_hp;
+    run.max_hp = ch.max_hp * std::max(0.1, 1 + at(s, Stat::MaxHp));
+    if (run.max_hp > before) run.hp += run.max_hp - before;
+    run.hp = std::min(run.hp, run.max_hp);
+    for (Held& w : run.weapons) {
+        w.rule = rs.weapon(w.name);
+        if (!w.rule) continue;
+        WeaponStats st = w.rule->evolved_from.empty() ? w.rule->at_level(w.level) : w.rule->base;
+        const std::string& base = w.rule->evolved_from.empty() ? w.name : w.rule->evolved_from;
+        bool favoured = false;
+        for (int card : run.arcana) {
+            for (std::string_view name : arcana_weapons(card)) favoured = favoured || name == base;
+        }
+        st.damage *= (1 + at(s, Stat::Might)) * (favoured ? 1.3 : 1.0);
+        st.cooldown *= std::max(0.1, 1 - at(s, Stat::Cooldown));
+        st.area *= std::max(0.1, 1 + at(s, Stat::Area));
+        st.speed *= std::max(0.1, 1 + at(s, Stat::Speed));
+        st.duration *= std::max(0.1, 1 + at(s, Stat::Duration));
+        st.amount += at(s, Stat::Amount);
+        w.stats = st;
+        w.style = style_of(w.name);
+    }
+}
+
+}  // namespace detail
 
 void Game::Impl::gain_xp(double xp) {
     detail::Run& r = *run;
-    r.xp += xp * (1 + 0.08 * detail::passive_level(r, "왕관"));
-    while (r.xp >= experience_needed(r.level)) {
-        r.xp -= experience_needed(r.level);
+    const LevelCurve& curve = rules().level_curve;
+    const int before = r.level;
+    // At the curve's special levels the character gains +100% growth until the next.
+    const double growth = 1 + at(r.stats, Stat::Growth) + (curve.double_growth(r.level) ? 1.0 : 0.0);
+    r.xp += xp * std::max(0.0, growth);
+    while (r.xp >= curve.experience_needed(r.level)) {
+        r.xp -= curve.experience_needed(r.level);
         ++r.level;
         ++r.pending_levelups;
     }
+    if (r.level != before) detail::refresh_stats(r);
 }
 
 void Game::Impl::draw_offers() {
@@ -41,7 +86,7 @@ void Game::Impl::draw_offers() {
     };
     std::vector<Candidate> pool;
     const auto evolved_from = [&](std::string_view weapon) {
-        for (const detail::Evolution& e : detail::evolutions()) {
+        for (const Recipe& e : rules().recipes) {
             if (e.weapon == weapon && detail::find_held(r, e.result)) return true;
         }
         return false;
@@ -64,8 +109,9 @@ void Game::Impl::draw_offers() {
         r.offers = {{"치킨", true, 1, false}, {"큰금화주머니", true, 1, false}};
         return;
     }
-    const double luck = 0.1 + 0.1 * detail::passive_level(r, "클로버");
-    const std::size_t want = std::min(pool.size(), static_cast<std::size_t>(r.rng.chance(luck) ? 4 : 3));
+    const Rules& rs = rules();
+    const bool fourth = r.rng.chance(rs.fourth_option_chance + at(r.stats, Stat::Luck));
+    const std::size_t want = std::min(pool.size(), static_cast<std::size_t>(rs.levelup_options + (fourth ? 1 : 0)));
     while (r.offers.size() < want) {
         int total = 0;
         for (const Candidate& c : pool) total += c.weight;
@@ -83,7 +129,7 @@ void Game::Impl::take_offer(std::size_t index) {
     detail::Run& r = *run;
     const detail::Offer o = r.offers[index];
     if (o.item == "치킨") {
-        r.hp = std::min(r.max_hp, r.hp + 30.0);
+        r.hp = std::min(r.max_hp, r.hp + rules().chicken_heal);
     } else if (o.item == "큰금화주머니") {
         r.gold += 100;
     } else {
@@ -92,6 +138,8 @@ void Game::Impl::take_offer(std::size_t index) {
     emit("pick", {{"item", o.item}, {"level", std::to_string(o.level)}, {"new", o.is_new ? "yes" : "no"}});
     r.offers.clear();
     --r.pending_levelups;
+    // A brief moment untouchable after the pick.
+    r.invulnerable = std::max(r.invulnerable, rules().invulnerable_after_pick);
     go_to(Screen::Running);
     open_next_popup();
 }

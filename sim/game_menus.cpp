@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/game_impl.hpp"
+#include "sim/rules.hpp"
 #include "sim/layout.hpp"
 #include "sim/names.hpp"
 
@@ -242,8 +243,19 @@ void Game::Impl::start_run() {
     r.stage = last_stage;
     r.card = last_card;
     r.arcana = {last_card};
-    r.revives_left = options.revives;
-    r.weapons.push_back({std::string(detail::starting_weapon(r.character)), 1, 0.5});
+    const Rules& rs = rules();
+    const CharacterRule& ch = rs.character(r.character);
+    const StageRule& stage = rs.stage(r.stage);
+    r.stage_seconds = options.stage_seconds.value_or(stage.minutes * 60.0);
+    r.revives_left = options.revives.value_or(rs.default_revives);
+    r.fixed_revivals = options.revives.has_value();
+    r.weapons.push_back({ch.weapon, 1, 0.5});
+    r.max_hp = ch.max_hp;
+    detail::refresh_stats(r);
+    r.hp = r.max_hp;
+    // What lies on the stage from the start: its items and the odd experience gem.
+    for (const StageItemRule& it : stage.items) r.items.push_back({it.at, it.name});
+    for (const StagePickupRule& p : stage.pickups) r.gems.push_back({p.at, rs.gem_for(p.xp), p.xp, false});
     emit("run_start", {{"character", std::string(CHARACTER_NAMES[static_cast<std::size_t>(r.character)])},
                        {"stage", std::string(STAGE_NAMES[static_cast<std::size_t>(r.stage)])},
                        {"card", std::to_string(r.card + 1)}});

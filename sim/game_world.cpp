@@ -1,34 +1,35 @@
-// The stage's ground: walls and furniture laid out chunk by chunk from the seed, so the stage
-// is endless yet the same on every visit, and the food and items lying on it.
+// The stage's ground: its outer walls by the rules' layout, furniture laid out chunk by chunk
+// from the seed, so the stage is endless yet the same on every visit, and the braziers on it.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "sim/game_impl.hpp"
 #include "sim/items.hpp"
+#include "sim/rules.hpp"
 
 namespace brakken::sim::detail {
 
 namespace {
 
-// The library is a long hall between two walls; the tower a shaft between two; the factory
-// floor is open. Furniture stays this far from where a run starts.
-constexpr double LIBRARY_WALL_Y = 920;
-constexpr double TOWER_WALL_X = 680;
-constexpr double WALL_THICKNESS = 80;
+// Furniture stays this far from where a run starts.
 constexpr double START_CLEARANCE = 260;
 
 // Clips a rectangle to its chunk so that a chunk's obstacles never reach into another.
 cv::Rect2d chunk_rect(int cx, int cy) { return {double(cx) * CHUNK, double(cy) * CHUNK, CHUNK, CHUNK}; }
 
+// A hall runs endlessly left and right between walls above and below; a shaft up and down
+// between walls left and right; an open floor has none.
 void add_walls(std::vector<Obstacle>& out, int stage, int cx, int cy) {
+    const StageRule& rule = rules().stage(stage);
+    if (rule.layout == LayoutKind::Open) return;
     const cv::Rect2d c = chunk_rect(cx, cy);
-    std::vector<cv::Rect2d> walls;
-    const double big = 1e7;
-    if (stage == 0) {
-        walls = {{-big, -LIBRARY_WALL_Y - WALL_THICKNESS, 2 * big, WALL_THICKNESS}, {-big, LIBRARY_WALL_Y, 2 * big, WALL_THICKNESS}};
-    } else if (stage == 2) {
-        walls = {{-TOWER_WALL_X - WALL_THICKNESS, -big, WALL_THICKNESS, 2 * big}, {TOWER_WALL_X, -big, WALL_THICKNESS, 2 * big}};
-    }
+    const double big = 1e7, half = rule.half, thick = rule.wall;
+    const std::array<cv::Rect2d, 2> walls =
+        rule.layout == LayoutKind::Hall
+            ? std::array<cv::Rect2d, 2>{cv::Rect2d(-big, -half - thick, 2 * big, thick), cv::Rect2d(-big, half, 2 * big, thick)}
+            : std::array<cv::Rect2d, 2>{cv::Rect2d(-half - thick, -big, thick, 2 * big), cv::Rect2d(half, -big, thick, 2 * big)};
     for (const cv::Rect2d& w : walls) {
         const cv::Rect2d part = w & c;
         if (part.area() > 0) out.push_back({part, ObstacleKind::Wall});
@@ -36,9 +37,21 @@ void add_walls(std::vector<Obstacle>& out, int stage, int cx, int cy) {
 }
 
 bool inside_walls(int stage, cv::Point2d p, double margin) {
-    if (stage == 0) return std::abs(p.y) < LIBRARY_WALL_Y - margin;
-    if (stage == 2) return std::abs(p.x) < TOWER_WALL_X - margin;
+    const StageRule& rule = rules().stage(stage);
+    if (rule.layout == LayoutKind::Hall) return std::abs(p.y) < rule.half - margin;
+    if (rule.layout == LayoutKind::Shaft) return std::abs(p.x) < rule.half - margin;
     return true;
+}
+
+// The obstacles of a chunk, worked out once and kept: the walking checks ask for the same few
+// chunks many times a second. The cache is the thread's own and bounded.
+const std::vector<Obstacle>& cached_chunk(std::uint64_t seed, int stage, int cx, int cy) {
+    thread_local std::map<std::tuple<std::uint64_t, int, int, int>, std::vector<Obstacle>> cache;
+    const auto key = std::make_tuple(seed, stage, cx, cy);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() > 4096) cache.clear();
+    return cache.emplace(key, chunk_obstacles(seed, stage, cx, cy)).first->second;
 }
 
 cv::Rect2d feet(cv::Point2d pos) { return {pos.x - 12, pos.y - 20, 24, 24}; }
@@ -73,7 +86,7 @@ std::vector<Obstacle> obstacles_near(std::uint64_t seed, int stage, cv::Point2d 
     const int y0 = static_cast<int>(std::floor(view.y / CHUNK)), y1 = static_cast<int>(std::floor((view.y + view.height) / CHUNK));
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
-            for (const Obstacle& o : chunk_obstacles(seed, stage, cx, cy)) {
+            for (const Obstacle& o : cached_chunk(seed, stage, cx, cy)) {
                 if ((o.rect & view).area() > 0) out.push_back(o);
             }
         }
@@ -87,7 +100,7 @@ bool walkable(std::uint64_t seed, int stage, cv::Point2d pos) {
     const int y0 = static_cast<int>(std::floor(f.y / CHUNK)), y1 = static_cast<int>(std::floor((f.y + f.height) / CHUNK));
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
-            for (const Obstacle& o : chunk_obstacles(seed, stage, cx, cy)) {
+            for (const Obstacle& o : cached_chunk(seed, stage, cx, cy)) {
                 if ((o.rect & f).area() > 0) return false;
             }
         }
@@ -101,24 +114,13 @@ void seed_chunk_pickups(Run& run, std::uint64_t seed, int cx, int cy) {
     if (!run.seeded_chunks.insert({cx, cy}).second) return;
     Rng rng(hash_mix(seed ^ 0xF00Dull, static_cast<std::uint64_t>(cx * 19349663 + run.stage), static_cast<std::uint64_t>(cy)));
     const cv::Rect2d c = chunk_rect(cx, cy);
-    auto spot = [&]() -> std::optional<cv::Point2d> {
-        for (int tries = 0; tries < 6; ++tries) {
-            const cv::Point2d p(c.x + rng.uniform(40, CHUNK - 40), c.y + rng.uniform(40, CHUNK - 40));
-            if (std::hypot(p.x, p.y) > START_CLEARANCE && inside_stage(run.stage, p) && walkable(seed, run.stage, p)) return p;
-        }
-        return std::nullopt;
-    };
-    // Light sources broken along the way leave food now and then; a rare item lies about.
-    if (rng.chance(0.10)) {
-        if (const auto p = spot()) run.food.push_back(*p);
-    }
-    if (rng.chance(0.035)) {
-        if (const auto p = spot()) {
-            std::vector<std::string_view> passives;
-            for (const ItemInfo& info : item_catalogue()) {
-                if (info.cls == ItemClass::Passive && info.name != "티라미수" && info.name != "토로나의상자") passives.push_back(info.name);
-            }
-            run.items.push_back({*p, std::string(passives[static_cast<std::size_t>(rng.below(static_cast<int>(passives.size())))])});
+    // Braziers stand about the floor; broken, they leave what the rules say.
+    if (!rng.chance(rules().light_per_chunk)) return;
+    for (int tries = 0; tries < 6; ++tries) {
+        const cv::Point2d p(c.x + rng.uniform(40, CHUNK - 40), c.y + rng.uniform(40, CHUNK - 40));
+        if (std::hypot(p.x, p.y) > START_CLEARANCE && inside_stage(run.stage, p) && walkable(seed, run.stage, p)) {
+            run.lights.push_back(p);
+            return;
         }
     }
 }

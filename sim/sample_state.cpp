@@ -25,12 +25,25 @@ World sample_world(Rng& rng, int stage) {
     w.obstacles.push_back({cv::Rect2d(c.x - 620, c.y - 330, 320, 80), furniture});
     w.obstacles.push_back({cv::Rect2d(c.x + 260, c.y + 150, 240, 80), furniture});
     w.obstacles.push_back({cv::Rect2d(c.x - 760, c.y + 260, 400, 40), ObstacleKind::Wall});
+    // The clutter has its own chance, so that the rest of the sample stays as it was.
+    Rng extra(hash_mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(c.x * 7919 + c.y)), 0xC1u));
     const int enemies = 26 + rng.below(20);
     for (int i = 0; i < enemies; ++i) {
-        // Enemies come in a crowd from one side, and a few stragglers elsewhere.
+        // Enemies come in a crowd from one side, and a few stragglers elsewhere; some were just hit.
         const cv::Point2d p = i < enemies * 2 / 3 ? around(rng, c + cv::Point2d(-420, 60), 20, 260) : around(rng, c, 200, 700);
-        w.enemies.push_back({p, static_cast<EnemyKind>(rng.below(6))});
+        w.enemies.push_back({p, static_cast<EnemyKind>(rng.below(static_cast<int>(ENEMY_KINDS) - 1)), 1.0, extra.chance(0.15), p.x > c.x});
     }
+    // The battle's clutter: the weapons' attacks, their damage numbers, braziers and coins.
+    w.auras.push_back({EffectStyle::Garlic, 80});
+    w.effects.push_back({EffectShape::Slash, EffectStyle::Whip, c + cv::Point2d(0, -20), c + cv::Point2d(-240, -20), 60, 0.3});
+    w.effects.push_back({EffectShape::Bolt, EffectStyle::Wand, c + cv::Point2d(0, -20), c + cv::Point2d(-380, 90), 10, 0.6});
+    w.effects.push_back({EffectShape::Blast, EffectStyle::Fire, c, c + cv::Point2d(-470, 10), 40, 0.4});
+    for (int i = 0; i < 10; ++i) {
+        w.damage_numbers.push_back({around(extra, c + cv::Point2d(-420, 0), 10, 140), 5 + extra.below(40), extra.uniform(0, 0.9)});
+    }
+    w.lights.push_back({c + cv::Point2d(520, 250)});
+    w.lights.push_back({c + cv::Point2d(-150, -300)});
+    for (int i = 0; i < 4; ++i) w.coins.push_back({around(extra, c + cv::Point2d(180, 260), 0, 60), i == 0});
     for (int i = 0; i < 18; ++i) {
         w.gems.push_back({around(rng, c + cv::Point2d(250, -60), 10, 260), rng.chance(0.15) ? GemKind::Cyan : rng.chance(0.1) ? GemKind::Red : GemKind::Blue});
     }
@@ -73,6 +86,12 @@ State sample_quiet_state(Screen screen, std::uint64_t seed) {
     World& w = s.world;
     w.enemies.clear();
     w.gems.clear();
+    w.coins.clear();
+    w.lights.clear();
+    w.effects.clear();
+    w.auras.clear();
+    w.orbits.clear();
+    w.damage_numbers.clear();
     w.chests.clear();
     w.arcana_chests.clear();
     w.chickens.clear();

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "sim/draw.hpp"
+#include "sim/effect_art.hpp"
 #include "sim/icons.hpp"
 #include "sim/layout.hpp"
 #include "sim/rng.hpp"
@@ -45,25 +46,29 @@ void paint_battle(cv::Mat& out, const State& s) {
     for (const Obstacle& o : w.obstacles) {
         paint_obstacle(out, o, world_to_screen(w, o.rect.tl()), w.stage);
     }
+    paint_ground_effects(out, s);
     for (const Gem& g : w.gems) blit_centered(out, gem_sprite(g.kind), world_to_screen(w, g.pos));
     for (const FloorItem& item : w.items) blit_centered(out, floor_item_sprite(item.name), world_to_screen(w, item.pos));
     for (const Chicken& ch : w.chickens) blit_centered(out, chicken_sprite(), world_to_screen(w, ch.pos));
     for (const Chest& ch : w.chests) blit_centered(out, chest_sprite(ch.open), world_to_screen(w, ch.pos));
     for (const ArcanaChest& ch : w.arcana_chests) blit_centered(out, arcana_chest_sprite(), world_to_screen(w, ch.pos));
     // Enemies lower on the screen stand in front.
-    std::vector<size_t> order(w.enemies.size());
+    thread_local std::vector<size_t> order;
+    order.resize(w.enemies.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return w.enemies[a].pos.y < w.enemies[b].pos.y; });
     const int phase = static_cast<int>(std::floor(s.time * 4.0));
     for (size_t i : order) {
         const Enemy& e = w.enemies[i];
         const int frame = static_cast<int>((hash_mix(s.seed, i) + static_cast<std::uint64_t>(phase)) & 1);
-        blit_centered(out, enemy_sprite(e.kind, frame), world_to_screen(w, e.pos));
+        blit_centered(out, enemy_sprite(e.kind, frame, e.scale, e.flash, e.facing_left), world_to_screen(w, e.pos));
     }
+    paint_weapon_effects(out, s);
     // The character's feet end just above the HP bar.
     const cv::Mat& hero = character_sprite(s.character);
     blit(out, hero, {SCREEN_CENTER.x - hero.cols / 2, HP_BAR.y - 2 - hero.rows});
     paint_hp_bar(out, s.hud.hp);
+    paint_hit_numbers(out, s);
 }
 
 void paint_hud(cv::Mat& out, const State& s) {

@@ -152,13 +152,13 @@ void paint_map(cv::Mat& out, const State& s) {
         if (!clamped) cv::rectangle(view, cv::Rect(local(g.pos) - cv::Point(1, 1), cv::Size(3, 3)), rgb(150, 160, 186), cv::FILLED);
     }
     // Enemies, dimmed so that only items catch the eye.
-    std::array<cv::Mat, 6> dimmed;
+    std::array<cv::Mat, ENEMY_KINDS> dimmed;
     for (const Enemy& e : w.enemies) {
         bool clamped = false;
         map_position(s, e.pos, &clamped);
         if (clamped) continue;
         cv::Mat& d = dimmed[static_cast<size_t>(e.kind)];
-        if (d.empty()) d = scaled(dim_sprite(enemy_sprite(e.kind, 0), 0.85, 0.55), k, 6);
+        if (d.empty()) d = scaled(dim_sprite(enemy_sprite(e.kind, 0), 0.9, 0.45), k, 6);
         blit_centered(view, d, local(e.pos));
     }
     // Things worth walking to; those beyond the view sit on its border, across the line.

@@ -31,13 +31,71 @@ enum class Screen {
     StageCleared,     // "STAGE COMPLETED" with its exit button
 };
 
-enum class EnemyKind { Bat, Skeleton, Zombie, Mummy, Imp, Flower };
+enum class EnemyKind { Bat, Skeleton, Zombie, Mummy, Imp, Flower, Elemental, Ghost, Medusa, Lion, Knight, Witch, Reaper };
+inline constexpr std::size_t ENEMY_KINDS = 13;
 enum class GemKind { Blue, Cyan, Red };
 enum class ObstacleKind { Wall, Bookshelf, Table, Pillar };
 
 struct Enemy {
     cv::Point2d pos{};
     EnemyKind kind = EnemyKind::Bat;
+    double scale = 1.0;   // size against the ordinary sprite (bosses are drawn large)
+    bool flash = false;   // just hit: drawn white for a moment
+    bool facing_left = false;
+};
+
+// How a weapon's attack looks; each weapon has its own colours and shapes.
+enum class EffectStyle {
+    Whip, Wand, Knife, Axe, Cross, Bible, Fire, Garlic, Water, Rune, Lightning, Pentagram, Cat, Mana,
+    Pinion, Clock, Laurel, Flame, Bird, Wind, Bone, Bomb, Cart, Flower, Robba, Sword, Generic,
+};
+
+enum class EffectShape {
+    Slash,   // a curved band beside the character (`from` the character, `to` the band's far end)
+    Column,  // a glowing pillar from `from` to `to`
+    Bolt,    // a projectile on its way from `from` to `to`; `progress` is how far it got
+    Spin,    // a spinning projectile (axe, cross, bone) along a rising arc from `from` to `to`
+    Blast,   // an explosion, pool or strike of `radius` at `to`
+    Strike,  // a lightning bolt from the top of the screen down to `to`
+    Ring,    // an expanding ring around `to` (a clearing weapon)
+};
+
+struct WeaponEffect {
+    EffectShape shape = EffectShape::Blast;
+    EffectStyle style = EffectStyle::Generic;
+    cv::Point2d from{};
+    cv::Point2d to{};
+    double radius = 20.0;    // blast radius, band width or projectile size, pixels
+    double progress = 0.0;   // 0 as it starts, 1 as it ends
+};
+
+// Effects that stay with the character: garlic's aura, the books of an orbit.
+struct Aura {
+    EffectStyle style = EffectStyle::Garlic;
+    double radius = 70.0;
+};
+
+struct OrbitItem {
+    EffectStyle style = EffectStyle::Bible;
+    cv::Point2d pos{};
+    double size = 26.0;
+};
+
+// A damage number rising from a hit enemy.
+struct DamageNumber {
+    cv::Point2d pos{};
+    int value = 0;
+    double age = 0.0;  // 0 just dealt, 1 about to vanish
+};
+
+struct Coin {
+    cv::Point2d pos{};
+    bool bag = false;  // a bag of coins rather than one
+};
+
+// A brazier standing on the floor; weapons break it and it leaves a pickup.
+struct LightSource {
+    cv::Point2d pos{};
 };
 
 struct Gem {
@@ -79,6 +137,12 @@ struct World {
     std::vector<Chicken> chickens{};
     std::vector<FloorItem> items{};
     std::vector<Obstacle> obstacles{};
+    std::vector<Coin> coins{};
+    std::vector<LightSource> lights{};
+    std::vector<WeaponEffect> effects{};
+    std::vector<Aura> auras{};
+    std::vector<OrbitItem> orbits{};
+    std::vector<DamageNumber> damage_numbers{};
 };
 
 // A held weapon or passive item: its name and level (lit pips on the pause screen).

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgproc.hpp>
@@ -85,16 +86,27 @@ cv::Mat make_sprite(std::string_view text, const TextStyle& style) {
     return sprite;
 }
 
+// The lines drawn lately, in two generations: a line found only in the older one moves to the
+// newer, and when the newer is full the older is dropped. The lines a screen shows frame after
+// frame stay; the numbers that change all the time (the clock, the kills) pass through, and
+// however long the game runs the sprites never take more than twice the generation's size.
+constexpr std::size_t SPRITE_GENERATION = 512;
+
 const cv::Mat& text_sprite(std::string_view text, const TextStyle& style) {
-    thread_local std::map<Key, cv::Mat> cache;
+    thread_local std::map<Key, cv::Mat> recent, older;
     Key key{std::string(text), style.height, scalar_key(style.color), style.font == Font::Bold ? 1 : 0,
             style.outline ? scalar_key(*style.outline) : std::array<int, 4>{-1, -1, -1, -1}, style.outline_width};
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 4096) cache.clear();  // changing numbers must not grow it without end
-        it = cache.emplace(std::move(key), make_sprite(text, style)).first;
+    if (const auto it = recent.find(key); it != recent.end()) return it->second;
+    if (recent.size() >= SPRITE_GENERATION) {
+        older = std::move(recent);
+        recent.clear();
     }
-    return it->second;
+    cv::Mat sprite;
+    if (const auto it = older.find(key); it != older.end())
+        sprite = it->second;
+    else
+        sprite = make_sprite(text, style);
+    return recent.emplace(std::move(key), std::move(sprite)).first->second;
 }
 
 }  // namespace
@@ -106,8 +118,15 @@ void draw_text(cv::Mat& img, std::string_view text, cv::Point top_left, const Te
 
 int text_width(std::string_view text, const TextStyle& style) {
     if (text.empty()) return 0;
+    // Centred lines are measured on every frame; the font engine lays each one out only once.
+    thread_local std::map<std::tuple<std::string, int, Font>, int> widths;
+    std::tuple<std::string, int, Font> key{std::string(text), style.height, style.font};
+    if (const auto it = widths.find(key); it != widths.end()) return it->second;
+    if (widths.size() > 4096) widths.clear();  // changing numbers must not grow it without end
     int baseline = 0;
-    return face(style.font).getTextSize(std::string(text), style.height, -1, &baseline).width;
+    const int width = face(style.font).getTextSize(std::get<0>(key), style.height, -1, &baseline).width;
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 void draw_text_centered(cv::Mat& img, std::string_view text, cv::Point center, const TextStyle& style) {

@@ -19,6 +19,58 @@ namespace {
 
 const auto c = Pen::c;
 
+// The floor's own pattern at a pixel: the library's inlaid parquet, the plant's riveted steel
+// tiles, the tower's stone blocks. Returns the change from the palette's floor colour and
+// whether the pixel is a seam (drawn in the palette's line colour).
+struct FloorPixel {
+    int shade = 0;
+    bool seam = false;
+};
+
+FloorPixel library_floor(int x, int y) {
+    // Planks 128 x 64, each row shifted, with a wood grain; an inlaid diamond every 256 pixels.
+    const int row = y / 64;
+    const int shift = static_cast<int>(hash_mix(row, 11) % 128);
+    const int px = (x + shift) % FLOOR_PERIOD;
+    const int plank = px / 128;
+    const std::uint64_t h = hash_mix(plank, row, 23);
+    FloorPixel f;
+    f.seam = y % 64 == 0 || px % 128 == 0;
+    f.shade = static_cast<int>(h % 9) - 4 + static_cast<int>(std::lround(2.5 * std::sin(px * 0.11 + static_cast<double>(h % 100) + 0.4 * std::sin(y * 0.7))));
+    const int dx = std::abs(x % 256 - 128), dy = std::abs(y % 256 - 128);
+    if (const int d = dx + dy; d >= 44 && d <= 46) f.shade += 5;  // the inlay's light rim
+    else if (d < 44 && d > 36) f.shade -= 2;
+    return f;
+}
+
+FloorPixel plant_floor(int x, int y) {
+    // Steel tiles of 64 with a rivet in each corner; now and then a plate a shade darker.
+    const int tx = x / 64, ty = y / 64, lx = x % 64, ly = y % 64;
+    const std::uint64_t h = hash_mix(tx, ty, 41);
+    FloorPixel f;
+    f.seam = lx == 0 || ly == 0;
+    f.shade = static_cast<int>(h % 7) - 3;
+    const auto rivet = [](int a) { return a == 6 || a == 57; };
+    if (rivet(lx) && rivet(ly)) f.shade += 6;
+    if (rivet(lx - 1) && rivet(ly - 1)) f.shade -= 4;
+    if (h % 5 == 0 && lx > 12 && lx < 52 && ly > 12 && ly < 52) f.shade -= 3;
+    return f;
+}
+
+FloorPixel tower_floor(int x, int y) {
+    // Stone blocks 64 x 48 in courses shifted by half a block, with the odd crack.
+    const int course = y / 48;
+    const int bx = (x + (course % 2) * 32) % FLOOR_PERIOD;
+    const int block = bx / 64;
+    const std::uint64_t h = hash_mix(block, course, 67);
+    FloorPixel f;
+    f.seam = y % 48 == 0 || bx % 64 == 0;
+    f.shade = static_cast<int>(h % 11) - 5;
+    const int lx = bx % 64, ly = y % 48;
+    if (h % 4 == 0 && std::abs(ly - 10 - lx / 3) < 1 && lx > 14 && lx < 50) f.shade -= 7;  // a crack
+    return f;
+}
+
 cv::Mat make_floor(const int& stage) {
     const StagePalette& pal = stage_palette(stage);
     cv::Mat tile(FLOOR_PERIOD, FLOOR_PERIOD, CV_8UC3);
@@ -26,17 +78,13 @@ cv::Mat make_floor(const int& stage) {
     for (int y = 0; y < FLOOR_PERIOD; ++y) {
         auto* row = tile.ptr<cv::Vec3b>(y);
         for (int x = 0; x < FLOOR_PERIOD; ++x) {
-            // Broad, smooth shading (no edges at the steering's scale) and a fine grain that
-            // makes every patch of floor unlike its neighbours.
-            const double broad = 5.0 * std::sin(k * x + 1.3 * stage) * std::cos(2 * k * y) +
-                                 3.0 * std::sin(k * (x + 2 * y) + 0.7);
-            const int grain = static_cast<int>(hash_mix(x, y, 77 + stage) % 9) - 4;
-            const int tile_shade = static_cast<int>(hash_mix(x / FLOOR_TILE, y / FLOOR_TILE, 5 + stage) % 5) - 2;
-            const bool on_line = x % FLOOR_TILE == 0 || y % FLOOR_TILE == 0;
-            const cv::Scalar& base = on_line ? pal.line : pal.floor;
-            for (int ch = 0; ch < 3; ++ch) {
-                row[x][ch] = cv::saturate_cast<uchar>(base[ch] + broad + grain + tile_shade);
-            }
+            // Broad, smooth shading (no edges at the steering's scale), the stage's own pattern
+            // and a fine grain that makes every patch of floor unlike its neighbours.
+            const double broad = 5.0 * std::sin(k * x + 1.3 * stage) * std::cos(2 * k * y) + 3.0 * std::sin(k * (x + 2 * y) + 0.7);
+            const int grain = static_cast<int>(hash_mix(x, y, 77 + stage) % 7) - 3;
+            const FloorPixel f = stage == 0 ? library_floor(x, y) : stage == 1 ? plant_floor(x, y) : tower_floor(x, y);
+            const cv::Scalar& base = f.seam ? pal.line : pal.floor;
+            for (int ch = 0; ch < 3; ++ch) row[x][ch] = cv::saturate_cast<uchar>(base[ch] + broad + grain + f.shade);
         }
     }
     return tile;
@@ -51,87 +99,6 @@ const cv::Mat& cached(const Key& key) {
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, Make(key)).first;
     return it->second;
-}
-
-cv::Mat make_enemy(const std::pair<EnemyKind, int>& key) {
-    const auto [kind, frame] = key;
-    const double beat = frame == 0 ? 0.0 : 1.0;
-    switch (kind) {
-        case EnemyKind::Bat: {
-            Pen p(44, 30);
-            const double tip = 4 + 8 * beat;
-            p.poly({{22, 14}, {2, tip}, {6, 20}, {12, 16}, {16, 24}}, c(92, 40, 120));
-            p.poly({{22, 14}, {42, tip}, {38, 20}, {32, 16}, {28, 24}}, c(92, 40, 120));
-            p.line(4, tip + 2, 14, 16, 1, c(170, 90, 200));
-            p.line(40, tip + 2, 30, 16, 1, c(170, 90, 200));
-            p.ellipse(22, 17, 6, 8, 0, c(40, 20, 50));
-            p.disc(19.5, 15, 1.6, c(255, 40, 40));
-            p.disc(24.5, 15, 1.6, c(255, 40, 40));
-            return p.finish();
-        }
-        case EnemyKind::Skeleton: {
-            Pen p(30, 46);
-            p.disc(15, 9, 7, c(240, 236, 222));
-            p.disc(12, 9, 2, c(20, 16, 20));
-            p.disc(18, 9, 2, c(20, 16, 20));
-            p.line(15, 16, 15, 32, 2.5, c(240, 236, 222));
-            for (int i = 0; i < 4; ++i) p.line(9, 19 + 3.5 * i, 21, 19 + 3.5 * i, 1.5, c(230, 226, 210));
-            p.line(15, 32, 10 - 2 * beat, 44, 2.5, c(240, 236, 222));
-            p.line(15, 32, 20 + 2 * beat, 44, 2.5, c(240, 236, 222));
-            p.line(9, 19, 4, 30 - 3 * beat, 2, c(240, 236, 222));
-            p.line(21, 19, 26, 30 + 3 * beat, 2, c(240, 236, 222));
-            return p.finish();
-        }
-        case EnemyKind::Zombie: {
-            Pen p(30, 46);
-            p.rect(9, 16, 21, 34, c(120, 80, 50));
-            p.line(10, 20, 20, 30, 1.5, c(70, 40, 20));
-            p.disc(15, 10, 7, c(110, 170, 80));
-            p.disc(12.5, 9, 1.8, c(250, 240, 60));
-            p.disc(17.5, 9, 1.8, c(250, 240, 60));
-            p.line(9, 19, 1, 21 + 2 * beat, 3, c(110, 170, 80));
-            p.line(21, 19, 29, 21 - 2 * beat, 3, c(110, 170, 80));
-            p.line(12, 34, 11 - 2 * beat, 45, 3.5, c(60, 70, 110));
-            p.line(18, 34, 19 + 2 * beat, 45, 3.5, c(60, 70, 110));
-            return p.finish();
-        }
-        case EnemyKind::Mummy: {
-            Pen p(30, 46);
-            p.ellipse(15, 24, 9, 20, 0, c(216, 200, 160));
-            for (int i = 0; i < 7; ++i) p.line(6, 8 + 5.5 * i, 24, 11 + 5.5 * i, 1.4, c(130, 110, 80));
-            p.disc(12, 10, 1.8, c(255, 80, 20));
-            p.disc(18, 10, 1.8, c(255, 80, 20));
-            p.line(7, 20, 1 + 2 * beat, 26, 3, c(216, 200, 160));
-            p.line(23, 20, 29 - 2 * beat, 26, 3, c(216, 200, 160));
-            return p.finish();
-        }
-        case EnemyKind::Imp: {
-            Pen p(34, 38);
-            p.poly({{8, 8}, {11, 1}, {14, 9}}, c(250, 220, 90));
-            p.poly({{26, 8}, {23, 1}, {20, 9}}, c(250, 220, 90));
-            p.disc(17, 13, 8, c(220, 50, 30));
-            p.ellipse(17, 27, 8, 9, 0, c(200, 40, 30));
-            p.disc(14, 12, 2, c(255, 250, 120));
-            p.disc(20, 12, 2, c(255, 250, 120));
-            p.line(23, 30, 32, 36 - 4 * beat, 2, c(120, 20, 20));
-            p.poly({{4, 24}, {10, 20}, {9, 30}}, c(250, 140, 40));
-            return p.finish();
-        }
-        case EnemyKind::Flower: {
-            Pen p(40, 40);
-            for (int i = 0; i < 6; ++i) {
-                const double a = i * std::numbers::pi / 3 + beat * 0.3;
-                p.ellipse(20 + 10 * std::cos(a), 18 + 10 * std::sin(a), 7, 4, a * 180 / std::numbers::pi,
-                          c(230, 60, 170));
-            }
-            p.disc(20, 18, 6, c(250, 220, 40));
-            p.disc(20, 18, 2.5, c(120, 40, 20));
-            p.line(20, 26, 20, 39, 3, c(40, 150, 50));
-            p.leaf(13, 33, 10, 4, -30, c(60, 180, 60));
-            return p.finish();
-        }
-    }
-    return {};
 }
 
 cv::Mat make_gem(const GemKind& kind) {
@@ -183,6 +150,39 @@ cv::Mat make_chicken(const int&) {
     p.line(26, 20, 35, 12, 4, c(246, 240, 226));
     p.disc(36, 10, 3, c(246, 240, 226));
     p.disc(34, 8, 3, c(246, 240, 226));
+    return p.finish();
+}
+
+cv::Mat make_coin(const bool& bag) {
+    if (!bag) {
+        Pen p(18, 18);
+        p.disc(9, 9, 8, c(176, 120, 24));
+        p.disc(9, 9, 6.5, c(250, 206, 60));
+        p.rect(8, 5, 10, 13, c(200, 150, 30));
+        p.disc(6.5, 6.5, 1.6, c(255, 250, 200));
+        return p.finish();
+    }
+    Pen p(28, 28);
+    p.ellipse(14, 18, 11, 9, 0, c(150, 100, 50));
+    p.rect(10, 6, 18, 11, c(150, 100, 50));
+    p.line(9, 10, 19, 10, 2, c(96, 60, 30));
+    for (int i = 0; i < 3; ++i) p.disc(9 + 5 * i, 22 - (i % 2) * 2, 3.2, c(250, 206, 60));
+    p.star(14, 17, 3.5, 1.5, 4, 45, c(255, 240, 150));
+    return p.finish();
+}
+
+cv::Mat make_brazier(const int& frame) {
+    // An iron bowl on three legs with a fire in it.
+    Pen p(32, 48);
+    const cv::Scalar iron = c(70, 66, 72), rim = c(120, 112, 110);
+    p.line(16, 30, 16, 46, 2.6, iron);
+    p.line(16, 38, 8, 47, 2.2, iron);
+    p.line(16, 38, 24, 47, 2.2, iron);
+    p.poly({{5, 24}, {27, 24}, {22, 33}, {10, 33}}, iron);
+    p.rect(4, 22, 28, 25, rim);
+    const double lick = frame == 0 ? 0.0 : 3.0;
+    p.flame(16 - lick * 0.5, 13 + lick * 0.3, 11, c(240, 110, 30), c(255, 226, 110));
+    p.flame(11 + lick, 18, 6, c(236, 90, 24), c(255, 200, 90));
     return p.finish();
 }
 
@@ -250,12 +250,11 @@ void paint_floor(cv::Mat& dst, int stage, cv::Point origin) {
     }
 }
 
-const cv::Mat& enemy_sprite(EnemyKind kind, int frame) {
-    return cached<std::pair<EnemyKind, int>, make_enemy>({kind, frame & 1});
-}
 const cv::Mat& gem_sprite(GemKind kind) { return cached<GemKind, make_gem>(kind); }
 const cv::Mat& chest_sprite(bool open) { return cached<bool, make_chest>(open); }
 const cv::Mat& arcana_chest_sprite() { return cached<int, make_arcana_chest>(0); }
+const cv::Mat& coin_sprite(bool bag) { return cached<bool, make_coin>(bag); }
+const cv::Mat& brazier_sprite(int frame) { return cached<int, make_brazier>(frame & 1); }
 const cv::Mat& chicken_sprite() { return cached<int, make_chicken>(0); }
 const cv::Mat& floor_item_sprite(const std::string& name) { return cached<std::string, make_floor_item>(name); }
 const cv::Mat& character_sprite(int character) { return cached<int, make_character>(std::clamp(character, 0, 15)); }

@@ -23,7 +23,11 @@ const cv::Mat& floor_tile(int stage);
 // Paints the floor as seen with the top-left screen pixel at world point `origin`.
 void paint_floor(cv::Mat& dst, int stage, cv::Point origin);
 
-const cv::Mat& enemy_sprite(EnemyKind kind, int frame);  // frame 0 or 1: wing beat, step
+// frame 0 or 1 (a wing beat, a step); `scale` to a tenth; `flash` white after a hit; `flip`
+// faces it left.
+const cv::Mat& enemy_sprite(EnemyKind kind, int frame, double scale = 1.0, bool flash = false, bool flip = false);
+const cv::Mat& coin_sprite(bool bag);
+const cv::Mat& brazier_sprite(int frame);  // frame 0 or 1: the flames flicker
 const cv::Mat& gem_sprite(GemKind kind);
 const cv::Mat& chest_sprite(bool open);
 const cv::Mat& arcana_chest_sprite();

@@ -1,18 +1,21 @@
 // brakken-sim: the simulator's command line.
 //   brakken-sim export-templates DIR   writes the template pack (menu, icons, ...) into DIR
 //   brakken-sim sheet OUT.png          renders every screen small on one picture
-//   brakken-sim render SCREEN OUT.png [SEED] [noise]   one screen's sample picture at full size
+//   brakken-sim render SCREEN OUT.png [SEED] [noise]   one screen's sample picture at full size;
+//                                      SCREEN "quiet" or "surrounded": that moment of a played run
 //   brakken-sim play [FLAGS]           the game in a window titled "Vampire Survivors", in real time
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 #include "platform/arguments.hpp"
+#include "sim/moments.hpp"
 #include "sim/sheet.hpp"
 #include "sim/sim.hpp"
 #include "sim/template_pack.hpp"
@@ -26,7 +29,8 @@ namespace {
 constexpr const char* USAGE =
     "usage: brakken-sim export-templates DIR   (writes menu/, icons/, inv_icons/, map/, map_items/, map_chest/, chars/ into DIR)\n"
     "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
-    "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...)\n"
+    "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...,\n"
+    "                                                   or quiet / surrounded: a moment of a played run)\n"
     "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N]\n"
     "                        [--start title|running] [--events FILE]   (the game in a window)\n";
 
@@ -43,11 +47,18 @@ std::optional<brakken::sim::Screen> parse_screen(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<brakken::sim::Moment> parse_moment(const std::string& name) {
+    if (name == "quiet") return brakken::sim::Moment::Quiet;
+    if (name == "surrounded") return brakken::sim::Moment::Surrounded;
+    return std::nullopt;
+}
+
 // args: "render", SCREEN, OUT.png, then optionally SEED and "noise".
 int render_one(const std::vector<std::string>& args) {
     using namespace brakken;
     const auto screen = parse_screen(args[1]);
-    if (!screen) return refuse("unknown screen '" + args[1] + "'");
+    const auto moment = parse_moment(args[1]);
+    if (!screen && !moment) return refuse("unknown screen '" + args[1] + "'");
     std::uint64_t seed = 1;
     if (args.size() > 3) {
         const std::string& text = args[3];
@@ -56,8 +67,16 @@ int render_one(const std::vector<std::string>& args) {
         seed = std::stoull(text);
     }
     if (args.size() > 4 && args[4] != "noise") return refuse("the last argument can only be 'noise', not '" + args[4] + "'");
-    sim::State state = sim::sample_state(*screen, seed);
-    state.noise.enabled = args.size() > 4;
+    sim::State state;
+    try {
+        state = moment ? sim::moment_state(*moment, seed) : sim::sample_state(*screen, seed);
+    } catch (const std::exception& e) {
+        // A broken rule file: each bad file on a line of its own.
+        std::istringstream lines(e.what());
+        for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "brakken-sim: %s\n", line.c_str());
+        return 2;
+    }
+    state.noise.enabled = state.noise.enabled || args.size() > 4;
     if (!core::write_png(core::utf8_path(args[2]), sim::render(state))) {
         std::fprintf(stderr, "brakken-sim: cannot write %s\n", args[2].c_str());
         return 1;

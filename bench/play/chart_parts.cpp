@@ -19,6 +19,22 @@ void value_axis(cv::Mat& img, cv::Rect area, double top, double step, const std:
     text(img, unit, {area.x, area.y - 8}, 0.5);
 }
 
+void time_axis(cv::Mat& img, cv::Rect area, double t_end) {
+    const auto px = [&](double t) { return area.x + static_cast<int>(t / t_end * area.width); };
+    double step = 1800.0;
+    for (double s : {5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0})
+        if (t_end / s <= 10) {
+            step = s;
+            break;
+        }
+    for (double t = 0; t <= t_end + 1e-9; t += step) {
+        cv::line(img, {px(t), area.y + area.height}, {px(t), area.y + area.height + 4}, {90, 90, 90});
+        text(img, fmt::format("{}:{:02}", static_cast<int>(t) / 60, static_cast<int>(t) % 60),
+             {px(t) - 16, area.y + area.height + 20}, 0.42);
+    }
+    text(img, "run time (min:s)", {area.x + area.width / 2 - 60, area.y + area.height + 45}, 0.5);
+}
+
 double nice_step(double top) {
     for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 500.0, 1000.0})
         if (top / s <= 8) return s;

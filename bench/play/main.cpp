@@ -1,7 +1,12 @@
 // brakken-play: whole runs of the simulated game in this process, at full speed on the test clock.
 //
-//   brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] [--players Brakken,random,still]
-//       Brakken and the two baselines on the same seeds; OUT/play_table.md and OUT/play_chart.png.
+//   brakken-play table OUT [--seeds N] [--first-seed S] [--minutes M | --stage-seconds S] [--revives N]
+//                          [--players Brakken,random-build,random,circle,still] [--jobs N]
+//       Brakken and the baselines on the same seeds (20 from 1, a 30-minute stage, the game's own
+//       revives, one session per core at once): OUT/play_table.md, OUT/survival.png,
+//       OUT/hp_level.png, and OUT/runs/ with each session's folder.
+//   brakken-play session OUT [--seed N] [--player P] [--minutes M | --stage-seconds S] [--revives N] [--threads N]
+//       one session in this process (the table starts one per run): OUT/record.json, its run logs.
 //   brakken-play demo OUT [--seed N] [--stage-seconds S]
 //       one run by Brakken with a progress line; a new folder in OUT with the run log, the
 //       contact sheet of its moments, every level-up's options, the chart of HP and level, and
@@ -12,10 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #ifdef _WIN32
@@ -30,8 +39,11 @@
 #include "platform/arguments.hpp"
 #include "play/demo_report.hpp"
 #include "play/play_args.hpp"
-#include "play/play_report.hpp"
+#include "play/play_charts.hpp"
+#include "play/play_jobs.hpp"
+#include "play/play_record_file.hpp"
 #include "play/play_session.hpp"
+#include "play/play_table.hpp"
 #include "play/report_files.hpp"
 
 namespace fs = std::filesystem;
@@ -48,34 +60,90 @@ void logs_only() {
     core::set_console_streams(nullptr, nullptr);
 }
 
-int table(const play::PlayArgs& args) {
+// One session in this process, in its own folder OUT: the run logs, the launcher pane's lines
+// (worker.log) and the record (record.json) the table reads.
+int session(const play::PlayArgs& args) {
     fs::create_directories(args.out);
-    const fs::path out = fs::absolute(args.out);
-    fs::current_path(out);
+    fs::current_path(fs::absolute(args.out));
     logs_only();
-    std::vector<play::PlayRecord> records;
+    if (args.threads > 0) cv::setNumThreads(args.threads);
+    const play::PlayRecord r = play::play_one(
+        {.seed = args.first_seed, .player = args.player, .stage_seconds = args.stage_seconds, .revives = args.revives});
+    if (!r.worker_lines.empty()) {
+        std::string lines;
+        for (const std::string& l : r.worker_lines) lines += l + "\n";
+        write_file("worker.log", lines);
+    }
+    play::write_record("record.json", r);
+    return 0;
+}
+
+int table(const play::PlayArgs& args) {
+    const fs::path out = fs::absolute(args.out);
+    fs::create_directories(out / "runs");
+    // The sessions are this program again, one process each; they find the data folder this one uses.
+    play::set_environment("BRAKKEN_DATA_DIR", core::path_utf8(core::data_dir()));
+    const int jobs = args.jobs > 0 ? args.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    struct Job {
+        std::uint64_t seed;
+        play::Player player;
+        fs::path dir;
+    };
+    std::vector<Job> work;
     for (int i = 0; i < args.seeds; ++i) {
         const std::uint64_t seed = args.first_seed + static_cast<std::uint64_t>(i);
-        for (play::Player p : args.players) {
-            play::PlayRecord r = play::play_one({.seed = seed, .player = p, .stage_seconds = args.stage_seconds});
-            std::fprintf(stderr, "seed %llu %-8s survival %6.1f s  level %2d  kills %5d  chests %d  evolutions %d  %s\n",
-                         static_cast<unsigned long long>(seed), play::player_name(p), r.survival, r.level, r.kills,
-                         r.chests, r.evolutions, !r.run_started ? "no run" : r.cleared ? "cleared" : "");
-            if (p == play::Player::Brakken) {
-                std::string lines;
-                for (const std::string& l : r.worker_lines) lines += l + "\n";
-                fs::create_directories(out / "logs");
-                write_file(out / "logs" / fmt::format("worker_seed{}.log", seed), lines);
-            }
-            records.push_back(std::move(r));
-        }
+        for (play::Player p : args.players)
+            work.push_back({seed, p, out / "runs" / fmt::format("seed{}_{}", seed, play::player_name(p))});
     }
-    const std::string md = play::markdown_table(records, args.stage_seconds);
+    std::fprintf(stderr, "%zu sessions (%d seeds x %zu players), stage %s, revives %s, %d at once\n", work.size(),
+                 args.seeds, args.players.size(), play::minutes_seconds(args.stage_seconds).c_str(),
+                 args.revives ? std::to_string(*args.revives).c_str() : "the game's own", jobs);
+    std::vector<std::optional<play::PlayRecord>> records(work.size());
+    std::vector<std::string> failed;
+    std::mutex progress;
+    play::run_parallel(static_cast<int>(work.size()), jobs, [&](int i) {
+        const Job& job = work[static_cast<std::size_t>(i)];
+        fs::remove(job.dir / "record.json");
+        // With several sessions at once each keeps to one core, as the machine has no more to give.
+        std::vector<std::string> session{"session", core::path_utf8(job.dir), "--seed", std::to_string(job.seed),
+                                         "--player", play::player_name(job.player), "--stage-seconds",
+                                         fmt::format("{}", args.stage_seconds), "--threads", jobs > 1 ? "1" : "0"};
+        if (args.revives) session.insert(session.end(), {"--revives", std::to_string(*args.revives)});
+        const int status = play::run_program(play::own_program(), session);
+        std::optional<play::PlayRecord> r;
+        std::string problem;
+        if (status != 0)
+            problem = fmt::format("the session ended with status {}", status);
+        else
+            try {
+                r = play::read_record(job.dir / "record.json");
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+        std::lock_guard lock(progress);
+        if (!r) {
+            failed.push_back(fmt::format("seed {} {}: {}", job.seed, play::player_name(job.player), problem));
+            std::fprintf(stderr, "seed %llu %-12s %s\n", static_cast<unsigned long long>(job.seed),
+                         play::player_name(job.player), problem.c_str());
+            return;
+        }
+        std::fprintf(stderr, "seed %llu %-12s survival %s  level %3d  kills %6d  chests %2d  evolutions %d  %s\n",
+                     static_cast<unsigned long long>(job.seed), play::player_name(job.player),
+                     play::minutes_seconds(r->survival).c_str(), r->level, r->kills, r->chests, r->evolutions,
+                     !r->run_started ? "no run" : r->cleared ? "cleared" : "");
+        records[static_cast<std::size_t>(i)] = std::move(r);
+    });
+    std::vector<play::PlayRecord> done;
+    for (auto& r : records)
+        if (r) done.push_back(std::move(*r));
+    const std::string md = play::markdown_table(done, {.stage_seconds = args.stage_seconds});
     write_file(out / "play_table.md", md);
-    write_png(out / "play_chart.png", play::play_chart(records, args.stage_seconds));
-    std::fprintf(stdout, "%s\nwritten: %s, %s\n", md.c_str(), (out / "play_table.md").c_str(),
-                 (out / "play_chart.png").c_str());
-    return 0;
+    write_png(out / "survival.png", play::survival_chart(done, args.stage_seconds));
+    write_png(out / "hp_level.png", play::hp_level_over_time(done, args.stage_seconds));
+    std::fprintf(stdout, "%s\nwritten: %s, survival.png, hp_level.png and runs/ (each session's logs and record)\n",
+                 md.c_str(), core::path_utf8(out / "play_table.md").c_str());
+    for (const std::string& f : failed) std::fprintf(stderr, "brakken-play: %s\n", f.c_str());
+    return failed.empty() ? 0 : 1;
 }
 
 int demo(const play::PlayArgs& args) {
@@ -112,9 +180,13 @@ int demo(const play::PlayArgs& args) {
 }
 
 constexpr const char* USAGE =
-    "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--stage-seconds S] [--players Brakken,random,still]\n"
-    "         Brakken and two baselines on the same seeds: OUT/play_table.md and OUT/play_chart.png\n"
-    "       brakken-play demo OUT [--seed N] [--stage-seconds S]\n"
+    "usage: brakken-play table OUT [--seeds N] [--first-seed S] [--minutes M | --stage-seconds S] [--revives N]\n"
+    "                              [--players Brakken,random-build,random,circle,still] [--jobs N]\n"
+    "         Brakken and four baselines on the same seeds (20, the whole 30-minute stage): OUT/play_table.md,\n"
+    "         OUT/survival.png, OUT/hp_level.png and OUT/runs/\n"
+    "       brakken-play session OUT [--seed N] [--player P] [--minutes M | --stage-seconds S] [--revives N] [--threads N]\n"
+    "         one session in this process, as the table starts them: OUT/record.json and its logs\n"
+    "       brakken-play demo OUT [--seed N] [--minutes M | --stage-seconds S]\n"
     "         one run by Brakken: a new folder in OUT with its log, a contact sheet and a chart\n";
 
 }  // namespace
@@ -136,9 +208,14 @@ int main(int argc, char** argv) {
         core::set_data_dir_override(fs::absolute(core::data_dir()));
         // Without its recipe database Brakken's worker would fail every run five times over and
         // leave a table of empty rows; one line before anything is written says it instead.
-        const bool brakken_plays = args.command == "demo" || std::find(args.players.begin(), args.players.end(),
-                                                                       play::Player::Brakken) != args.players.end();
+        const auto plays = [&](play::Player p) {
+            return args.command == "session" ? args.player == p
+                                             : std::find(args.players.begin(), args.players.end(), p) != args.players.end();
+        };
+        const bool brakken_plays =
+            args.command == "demo" || plays(play::Player::Brakken) || plays(play::Player::RandomBuild);
         if (brakken_plays) (void)decide::load_db();
+        if (args.command == "session") return session(args);
         return args.command == "table" ? table(args) : demo(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brakken-play: %s\n", e.what());

@@ -33,10 +33,13 @@ bool whole_number(const std::string& s, std::uint64_t lowest, std::uint64_t high
     return true;
 }
 
-std::optional<Player> player_named(const std::string& name) {
-    for (Player p : {Player::Brakken, Player::Random, Player::Still})
-        if (name == player_name(p)) return p;
-    return std::nullopt;
+// Revives, sessions at once and threads: more than this is a typing slip, not a wish.
+constexpr std::uint64_t MAX_COUNT = 10'000'000;
+
+std::string player_list() {
+    std::string names;
+    for (Player p : all_players()) names += (names.empty() ? "" : ", ") + std::string(player_name(p));
+    return names;
 }
 
 // "Brakken,random" in the table's own order; the first name that is not a player is the error.
@@ -47,15 +50,27 @@ std::optional<std::string> read_players(const std::string& list, std::vector<Pla
         const std::size_t comma = list.find(',', from);
         const std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         const auto p = player_named(name);
-        if (!p) return fmt::format("--players takes a list of Brakken, random and still, not '{}'", name);
+        if (!p) return fmt::format("--players takes a list of {}, not '{}'", player_list(), name);
         named.push_back(*p);
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
     players.clear();
-    for (Player p : {Player::Brakken, Player::Random, Player::Still})
+    for (Player p : all_players())
         if (std::find(named.begin(), named.end(), p) != named.end()) players.push_back(p);
     return std::nullopt;
+}
+
+bool takes(const std::string& command, const std::string& flag) {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> flags{
+        {"table",
+         {"--seeds", "--first-seed", "--stage-seconds", "--minutes", "--revives", "--players", "--jobs"}},
+        {"demo", {"--seed", "--stage-seconds", "--minutes"}},
+        {"session", {"--seed", "--player", "--stage-seconds", "--minutes", "--revives", "--threads"}},
+    };
+    for (const auto& [name, known] : flags)
+        if (name == command) return std::find(known.begin(), known.end(), flag) != known.end();
+    return false;
 }
 
 }  // namespace
@@ -63,11 +78,11 @@ std::optional<std::string> read_players(const std::string& list, std::vector<Pla
 PlayArgs parse_play_args(const std::vector<std::string>& a) {
     PlayArgs args;
     if (a.empty()) {
-        args.error = "missing command: table OUT or demo OUT";
+        args.error = "missing command: table OUT, demo OUT or session OUT";
         return args;
     }
-    if (a[0] != "table" && a[0] != "demo") {
-        args.error = fmt::format("unknown command '{}': table OUT or demo OUT", a[0]);
+    if (a[0] != "table" && a[0] != "demo" && a[0] != "session") {
+        args.error = fmt::format("unknown command '{}': table OUT, demo OUT or session OUT", a[0]);
         return args;
     }
     args.command = a[0];
@@ -76,13 +91,10 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
         return args;
     }
     args.out = a[1];
-    const bool table = args.command == "table";
+    std::optional<std::string> length_flag;
     for (std::size_t i = 2; i < a.size(); i += 2) {
         const std::string& flag = a[i];
-        const bool known = flag == "--stage-seconds" ||
-                           (table && (flag == "--seeds" || flag == "--first-seed" || flag == "--players")) ||
-                           (!table && flag == "--seed");
-        if (!known) {
+        if (!takes(args.command, flag)) {
             args.error = fmt::format("unknown flag for {}: {}", args.command, flag);
             return args;
         }
@@ -98,13 +110,43 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
             }
             continue;
         }
-        if (flag == "--stage-seconds") {
-            double v = 0.0;
-            if (!positive_number(value, v)) {
-                args.error = fmt::format("--stage-seconds needs a number of seconds above 0, not '{}'", value);
+        if (flag == "--player") {
+            const auto p = player_named(value);
+            if (!p) {
+                args.error = fmt::format("--player takes one of {}, not '{}'", player_list(), value);
                 return args;
             }
-            args.stage_seconds = v;
+            args.player = *p;
+            continue;
+        }
+        if (flag == "--revives" || flag == "--jobs" || flag == "--threads") {
+            std::uint64_t n = 0;
+            if (!whole_number(value, 0, MAX_COUNT, n)) {
+                args.error = fmt::format("{} needs a whole number from 0 to {}, not '{}'", flag, MAX_COUNT, value);
+                return args;
+            }
+            const int count = static_cast<int>(n);
+            if (flag == "--revives")
+                args.revives = count;
+            else if (flag == "--jobs")
+                args.jobs = count;
+            else
+                args.threads = count;
+            continue;
+        }
+        if (flag == "--stage-seconds" || flag == "--minutes") {
+            double v = 0.0;
+            const bool number = positive_number(value, v);
+            if (length_flag && *length_flag != flag) {
+                args.error = fmt::format("{} and {} both give the stage's length: give one", *length_flag, flag);
+                return args;
+            }
+            length_flag = flag;
+            if (!number) {
+                args.error = fmt::format("{} needs a number above 0, not '{}'", flag, value);
+                return args;
+            }
+            args.stage_seconds = flag == "--minutes" ? v * 60.0 : v;
             continue;
         }
         std::uint64_t n = 0;
@@ -123,6 +165,7 @@ PlayArgs parse_play_args(const std::vector<std::string>& a) {
         }
         args.first_seed = n;
     }
+    if (args.stage_seconds == 0.0) args.stage_seconds = args.command == "demo" ? 300.0 : 1800.0;
     return args;
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <opencv2/imgproc.hpp>
 
+#include "agent/agent.hpp"
 #include "core/clock.hpp"
 #include "launcher/run_controller.hpp"
 #include "menus/held_click.hpp"
@@ -43,10 +44,18 @@ std::vector<std::string> split_list(const std::string& text) {
 // title before its session is stopped.
 constexpr double RETURN_GRACE = 120.0;
 
+// Brakken and the random mover with Brakken's build play through the launcher's worker, which
+// leads the game back to the title after the run.
+bool uses_worker(Player player) { return player == Player::Brakken || player == Player::RandomBuild; }
+
 class Recorder {
 public:
     Recorder(sim::SimPlatform& desk, const PlayConfig& config, const PlayWatch& watch)
-        : desk_(desk), config_(config), watch_(watch), start_(desk.game().time()) {
+        : desk_(desk),
+          config_(config),
+          watch_(watch),
+          start_(desk.game().time()),
+          give_up_after_(config.give_up_after.value_or(2 * config.stage_seconds + 300.0)) {
         record.seed = config.seed;
         record.player = config.player;
         desk_.after_step = [this](double) { observe(); };
@@ -99,9 +108,13 @@ private:
             }
         } else if (e.kind == "chest") {
             ++record.chests;
+            if (e.field("boss") == "yes") ++record.boss_chests;
             add_moment(e, "chest", fmt::format("chest opened: {}", e.field("items")));
+        } else if (e.kind == "reaper") {
+            record.met_reaper = true;
         } else if (e.kind == "evolution") {
             ++record.evolutions;
+            if (!record.first_evolution) record.first_evolution = e.run_time;
             if (Moment* m = last_moment("chest")) m->caption += fmt::format("\n{} evolved into {}", e.field("from"), e.field("to"));
         } else if (e.kind == "death") {
             ++record.deaths;
@@ -115,6 +128,7 @@ private:
         } else if (e.kind == "run_end") {
             record.ended = true;
             record.cleared = e.field("cause") == "cleared";
+            if (e.field("cause") == "reaper") record.met_reaper = true;
             record.survival = std::stod(e.field("seconds"));
             record.level = std::stoi(e.field("level"));
             record.kills = std::stoi(e.field("kills"));
@@ -154,6 +168,7 @@ private:
 
     void sample(const sim::RunStatus& s) {
         if (!s.in_run || s.end_cause) return;
+        if (!record.revives_given) record.revives_given = s.revives_left + s.deaths;
         const int second = static_cast<int>(std::floor(s.seconds));
         if (second <= last_second_) return;
         last_second_ = second;
@@ -164,9 +179,10 @@ private:
 
     bool session_over() const {
         const double now = desk_.game().time();
-        if (now - start_ > config_.give_up_after) return true;
+        if (now - start_ > give_up_after_) return true;
+        if (config_.stop_at_run_time && last_second_ >= *config_.stop_at_run_time) return true;
         if (!end_time_) return false;
-        if (config_.player != Player::Brakken) return true;
+        if (!uses_worker(config_.player)) return true;
         return desk_.game().state().screen == sim::Screen::Title || now - *end_time_ > RETURN_GRACE;
     }
 
@@ -174,17 +190,79 @@ private:
     const PlayConfig& config_;
     const PlayWatch& watch_;
     double start_;
+    double give_up_after_;
     bool pending_ = false;
     int last_second_ = -1;
     std::optional<double> end_time_;
 };
 
-void play_brakken(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
+// The direction a scripted walker holds at a second of run time: the random mover draws a new
+// one whenever the second changes, the circle walker turns through the eight in order.
+class Walker {
+public:
+    Walker(Player player, std::uint64_t seed) : player_(player), rng_(seed * 7919 + 17) {}
+
+    std::optional<std::string> direction_at(double run_seconds) {
+        if (player_ == Player::Still) return std::nullopt;
+        const auto second = static_cast<long long>(std::floor(run_seconds));
+        if (player_ == Player::Circle)
+            return std::string(pilot::DIRECTIONS[static_cast<std::size_t>(second) % pilot::DIRECTIONS.size()].name);
+        if (second != second_) {
+            second_ = second;
+            // The remainder, not a standard distribution: the same walk from every standard library.
+            direction_ = std::string(pilot::DIRECTIONS[rng_() % pilot::DIRECTIONS.size()].name);
+        }
+        return direction_;
+    }
+
+private:
+    Player player_;
+    std::mt19937_64 rng_;
+    long long second_ = -1;
+    std::optional<std::string> direction_;
+};
+
+// One run of the agent whose movement step is the random walk: its screen dispatch (pop-ups,
+// chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
+launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win, core::Event& stop,
+                                     core::Event& pause, std::uint64_t seed) {
+    run_agent::Agent agent(desk, win, std::nullopt, &stop, &pause);
+    Walker walker(Player::Random, seed);
+    auto sct = desk.open_grabber();
+    BgrFrame frame;
+    RgbFrame rgb;
+    try {
+        agent.refresh_inventory(*sct);
+        while (!stop.is_set()) {
+            vs_agent::grab_bgr(*sct, agent.region, frame);
+            run_agent::to_pil(frame, rgb);
+            const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
+            if (outcome == run_agent::TickOutcome::EndLoop) break;
+            if (outcome == run_agent::TickOutcome::NextIteration) continue;
+            agent.hands->steer(walker.direction_at(desk.game().status().seconds));
+            core::sleep(run_agent::TICK);
+        }
+    } catch (...) {
+        agent.hands->release();
+        throw;
+    }
+    agent.hands->release();
+    return {agent.ended_reason, agent.popups, agent.deaths};
+}
+
+// Brakken, or the random mover with Brakken's build: the launcher's worker, from the title.
+void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
     launcher::RunShared shared;
     shared.character.set(config.character);
     shared.stage.set(config.stage);
     rec.on_done = [&shared] { shared.stop_event.set(); };
-    launcher::_run(desk, shared, launcher::real_steps());
+    launcher::RunSteps steps = launcher::real_steps();
+    if (config.player == Player::RandomBuild)
+        steps.play = [&desk, seed = config.seed](platform::Platform&, const vs_agent::GameWindow& win,
+                                                 core::Event& stop, core::Event& pause, const launcher::ProgressFn&) {
+            return random_build_run(desk, win, stop, pause, seed);
+        };
+    launcher::_run(desk, shared, steps);
     while (auto line = shared.q.try_pop()) rec.record.worker_lines.push_back(*line);
 }
 
@@ -200,21 +278,16 @@ void press(sim::SimPlatform& desk, const char* key) {
     core::sleep(0.3);
 }
 
-// Until the session is over: the random baseline changes direction every second, both answer
-// every screen the simplest way (first option, first card, open, revive), so that only their
-// movement differs from Brakken's.
+// Until the session is over: the scripted walkers hold their walk's direction, and answer every
+// screen the simplest way (first option, first card, open, revive), so that only their movement
+// differs from one another.
 void baseline_loop(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec,
                    const vs_agent::CaptureRegion& region, pilot::Hands& hands) {
-    std::mt19937_64 rng(config.seed * 7919 + 17);
-    std::uniform_int_distribution<std::size_t> pick_direction(0, pilot::DIRECTIONS.size() - 1);
-    double next_change = core::now();
+    Walker walker(config.player, config.seed);
     while (!rec.done) {
         switch (desk.game().state().screen) {
             case sim::Screen::Running:
-                if (config.player == Player::Random && core::now() >= next_change) {
-                    hands.steer(std::string(pilot::DIRECTIONS[pick_direction(rng)].name));
-                    next_change += 1.0;
-                }
+                hands.steer(walker.direction_at(desk.game().status().seconds));
                 core::sleep(0.1);
                 break;
             case sim::Screen::LevelUp: click_client(desk, region, 800, 285); break;
@@ -249,6 +322,12 @@ void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
 
 }  // namespace
 
+const std::vector<Player>& all_players() {
+    static const std::vector<Player> players{Player::Brakken, Player::RandomBuild, Player::Random, Player::Circle,
+                                             Player::Still};
+    return players;
+}
+
 cv::Rect option_boxes_area() {
     // A few pixels around the boxes keep their gold frames and the ribbon above the first.
     const int top = sim::BOX_Y_RANGES.front()[0] - 10, bottom = sim::BOX_Y_RANGES.back()[1] + 4;
@@ -264,23 +343,33 @@ cv::Rect option_box_in_area(int index) {
 const char* player_name(Player player) {
     switch (player) {
         case Player::Brakken: return "Brakken";
+        case Player::RandomBuild: return "random-build";
         case Player::Random: return "random";
+        case Player::Circle: return "circle";
         case Player::Still: return "still";
     }
     return "?";
 }
 
+std::optional<Player> player_named(std::string_view name) {
+    for (Player p : all_players())
+        if (name == player_name(p)) return p;
+    return std::nullopt;
+}
+
 PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch) {
     core::TestClock clock;
     core::ScopedClock use(clock);
-    sim::SimPlatform desk(clock, {.seed = config.seed, .stage_seconds = config.stage_seconds});
+    sim::GameOptions options{.seed = config.seed, .stage_seconds = config.stage_seconds};
+    if (config.revives) options.revives = *config.revives;
+    sim::SimPlatform desk(clock, std::move(options));
     return play_on(desk, config, watch);
 }
 
 PlayRecord play_on(sim::SimPlatform& desk, const PlayConfig& config, const PlayWatch& watch) {
     Recorder rec(desk, config, watch);
-    if (config.player == Player::Brakken)
-        play_brakken(desk, config, rec);
+    if (uses_worker(config.player))
+        play_with_worker(desk, config, rec);
     else
         play_baseline(desk, config, rec);
     return rec.finish();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -21,23 +22,35 @@ class SimPlatform;
 namespace brakken::play {
 
 enum class Player {
-    Brakken,  // the real worker and agent
-    Random,   // holds one of the eight directions, a new one every second
-    Still,    // holds nothing
+    Brakken,      // the real worker and agent
+    RandomBuild,  // the random mover's walk, with Brakken's own level-up, chest and inventory handling
+    Random,       // holds one of the eight directions, a new one every second of run time
+    Circle,       // turns through the eight directions, one second of run time each
+    Still,        // holds nothing
 };
 
+// Every player, in the order of the table.
+const std::vector<Player>& all_players();
+// "Brakken", "random-build", "random", "circle", "still": the names of --players and the table.
 const char* player_name(Player player);
+std::optional<Player> player_named(std::string_view name);
 
 struct PlayConfig {
     std::uint64_t seed = 1;
     Player player = Player::Brakken;
     double stage_seconds = 300.0;  // the shortened stage
+    std::optional<int> revives{};  // revives of every run; absent: the game's own default
     std::string character = "포";
     std::string stage = "화려한 도서관";
     // Game seconds after which the session is stopped whatever happens (a run stuck on a screen
-    // nobody answers must not hang the table).
-    double give_up_after = 1500.0;
+    // nobody answers must not hang the table); absent: twice the stage and five minutes, room
+    // for the pause-screen reads and pop-ups, during which the run's clock stands still.
+    std::optional<double> give_up_after{};
+    // Run seconds after which the session is stopped, for a fixed length of play whatever the
+    // game does at the stage's end; absent: the run plays to its end.
+    std::optional<double> stop_at_run_time{};
 };
+
 
 // One moment of the run a person would want to see: a level-up with its choice, a chest, a death.
 struct Moment {
@@ -72,9 +85,13 @@ struct PlayRecord {
     int level = 1;
     int kills = 0;
     int chests = 0;
+    int boss_chests = 0;     // chests the game says a boss dropped (its "boss" field)
     int evolutions = 0;
+    std::optional<double> first_evolution;  // run seconds of the first evolution
     int deaths = 0;   // every time the character fell, the run's last fall included
     int revives = 0;  // the falls it got up from
+    std::optional<int> revives_given;  // the run's revives, as the game counted them at its start
+    bool met_reaper = false; // the game sent its Reaper (a "reaper" event, or the run ended by it)
     bool cleared = false;
     bool ended = false;     // the game ended the run (game over or stage cleared)
     double game_time = 0.0; // game seconds the whole session took, menus included

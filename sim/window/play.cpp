@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <sstream>
+#include <string>
 
+#include "sim/rules.hpp"
 #include "sim/window/display_check.hpp"
 #include "sim/window/play_driver.hpp"
 #include "sim/window/qt_game_window.hpp"
@@ -17,6 +20,14 @@ int play_main(const std::string& program, const std::vector<std::string>& args) 
     const PlayArgs parsed = parse_play_args(args);
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", parsed.error->c_str());
+        return 2;
+    }
+    // The game's rules are read before any window is made: each bad file on a line of its own.
+    try {
+        rules();
+    } catch (const RulesError& e) {
+        std::istringstream lines(e.what());
+        for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "brakken-sim play: %s\n", line.c_str());
         return 2;
     }
     if (const auto problem = display_problem()) {

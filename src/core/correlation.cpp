@@ -200,6 +200,15 @@ void CorrPicture::scores(const CorrTemplate& templ, cv::Mat& out) const {
     score_area(templ, all, out.ptr<float>(), out.step1());
 }
 
+void CorrPicture::scores_once(const CorrTemplate& templ, cv::Mat& out) const {
+    CV_Assert(fits(templ.size()));
+    const cv::Rect all(0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1);
+    Scratch& s = scratch();
+    if (!templ.flat()) templ.spectra_into(fft_size_, {0, 0}, s.once);
+    out.create(all.size(), CV_32F);
+    score_area(templ, all, out.ptr<float>(), out.step1(), &s.once);
+}
+
 CorrMatch CorrPicture::best(const CorrTemplate& templ) const {
     CV_Assert(fits(templ.size()));
     return best(templ, {0, 0, size().width - templ.size().width + 1, size().height - templ.size().height + 1});

@@ -86,6 +86,10 @@ public:
     // Every placement's score, as matchTemplate returns them: CV_32F, (height - th + 1) rows of
     // (width - tw + 1). The template must fit.
     void scores(const CorrTemplate& templ, cv::Mat& out) const;
+    // The same for a template whose whole map is seldom wanted: its spectra go to the thread's
+    // buffers instead of being kept with it, so that many such templates do not each keep a
+    // picture-sized transform for the life of the process.
+    void scores_once(const CorrTemplate& templ, cv::Mat& out) const;
 
     // The best score and its place, as minMaxLoc finds them in the scores: over all placements,
     // or over the placements of the template's top-left corner within `placements` (picture

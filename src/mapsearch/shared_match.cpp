@@ -122,8 +122,10 @@ void SharedMatch::score_open(const cv::Mat& tpl, Template& t, double floor, Work
     }
     // Too many for that: the whole map transformed. The placements near or above the floor are
     // scored again one by one where they are few, so that their scores do not depend on the way
-    // taken (the two ways differ in the last bits).
-    picture().scores(*t.prepared, work.all_scores);
+    // taken (the two ways differ in the last bits). This way is seldom taken, by any of many
+    // templates (dozens on the pause map): the template's transform at the picture's size is
+    // made for the occasion, not kept, or each would hold megabytes for the rest of the session.
+    picture().scores_once(*t.prepared, work.all_scores);
     for (int y = 0; y < work.all_scores.rows; ++y) {
         const float* row = work.all_scores.ptr<float>(y);
         for (int x = 0; x < work.all_scores.cols; ++x)

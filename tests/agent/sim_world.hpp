@@ -32,6 +32,12 @@ inline sim::State empty_world(std::uint64_t seed = 3) {
     s.world.chickens.clear();
     s.world.items.clear();
     s.world.obstacles.clear();
+    s.world.coins.clear();
+    s.world.lights.clear();
+    s.world.effects.clear();
+    s.world.auras.clear();
+    s.world.orbits.clear();
+    s.world.damage_numbers.clear();
     s.noise.enabled = false;
     s.hud.hp = 1.0;
     return s;

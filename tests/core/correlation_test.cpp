@@ -53,6 +53,10 @@ void expect_like_library(const cv::Mat& pic, const cv::Mat& templ) {
     const CorrMatch once = p.best_once(CorrTemplate(templ));
     EXPECT_EQ(once.score, m.score);
     EXPECT_EQ(once.loc, m.loc);
+    cv::Mat map_once;
+    p.scores_once(CorrTemplate(templ), map_once);
+    ASSERT_EQ(map_once.size(), ours.size());
+    EXPECT_EQ(std::memcmp(map_once.data, ours.data, ours.total() * sizeof(float)), 0);
     cv::Mat others = ref.clone();
     others.at<float>(ref_at) = -2.0f;
     double second = -2.0;

@@ -136,7 +136,25 @@ TEST_F(WholeLauncher, AFrozenGameEndsTheRunAsNoReviveOrMenu) {
     ASSERT_TRUE(wait_for_log("게임오버(부활 소진)까지 주행합니다.", 20.0)) << logs_text();
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
-    game->signal(SIGSTOP);
+    // The game is stopped in its running battle: stopped on a pop-up, the pop-up would be answered
+    // again and again, which is not a frozen picture. The events file is written as the game steps.
+    const auto last_screen = [&] {
+        std::string to;
+        for (const json& e : events())
+            if (e["kind"] == "screen") to = e["to"];
+        return to;
+    };
+    bool stopped_running = false;
+    for (int attempt = 0; attempt < 20 && !stopped_running; ++attempt) {
+        game->signal(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stopped_running = last_screen() == "running";
+        if (!stopped_running) {
+            game->signal(SIGCONT);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    ASSERT_TRUE(stopped_running) << "the game never ran long enough to be stopped in its battle";
     const bool ended = wait_for_log("[종료] 화면이 멈춰 있음", 60.0);
     game->signal(SIGCONT);
     ASSERT_TRUE(ended) << logs_text();

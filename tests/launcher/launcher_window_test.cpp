@@ -458,9 +458,9 @@ private slots:
         l.run();
         QVERIFY(QTest::qWaitForWindowExposed(&l));
         l.on_start();
-        // A few level-ups in, with a pick named.
+        // A level-up in, with its pick named (the first wave is the game's: a run may end soon after).
         const QRegularExpression playing(
-            QStringLiteral("^Run 1  ·  \\d\\d:\\d\\d  ·  level ([4-9]|\\d\\d)  ·  HP \\d+%  ·  last pick: \\S+$"));
+            QStringLiteral("^Run 1  ·  \\d\\d:\\d\\d  ·  level ([2-9]|\\d\\d)  ·  HP \\d+%  ·  last pick: \\S+$"));
         QTRY_VERIFY_WITH_TIMEOUT(playing.match(l.run_line->text()).hasMatch() &&
                                      !l.run_line->text().endsWith(QStringLiteral("none yet")),
                                  120000);

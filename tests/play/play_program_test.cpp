@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,20 +71,29 @@ TEST(PlayBench, WrongArgumentEndsWithStatusTwoAndWritesNothing) {
     }
 }
 
-// Whole runs at full speed on the test clock; a 20-second stage keeps them short.
-TEST(PlayBench, ShortTableHasARowPerPlayerAndAChart) {
+// Whole runs at full speed on the test clock, each session a process of its own; a 15-second
+// stage keeps them short. Two sessions at once or one after the other, the table is the same.
+TEST(PlayBench, ShortTableIsTheSameWhateverTheParallelism) {
     const Scratch scratch;
-    const fs::path out = scratch.dir / "table";
-    testkit::ChildProcess program({BRAKKEN_PLAY_EXE, "table", out.string(), "--seeds", "1", "--first-seed", "3",
-                                   "--stage-seconds", "20", "--players", "Brakken,random,still"},
-                                  {scratch.dir, {}, scratch.dir / "log.txt"});
-    ASSERT_EQ(program.wait_exit(240.0), 0) << text_of(scratch.dir / "log.txt");
-    const std::string md = text_of(out / "play_table.md");
-    for (const char* row : {"| 3 | Brakken | ", "| 3 | random | ", "| 3 | still | "})
+    std::string tables[2];
+    for (int jobs : {2, 1}) {
+        const fs::path out = scratch.dir / fmt::format("table{}", jobs);
+        testkit::ChildProcess program({BRAKKEN_PLAY_EXE, "table", out.string(), "--seeds", "2", "--first-seed", "3",
+                                       "--minutes", "0.25", "--revives", "0", "--jobs", std::to_string(jobs)},
+                                      {scratch.dir, {}, scratch.dir / "log.txt"});
+        ASSERT_EQ(program.wait_exit(280.0), 0) << text_of(scratch.dir / "log.txt");
+        tables[jobs - 1] = text_of(out / "play_table.md");
+        for (const char* picture : {"survival.png", "hp_level.png"})
+            EXPECT_GT(fs::file_size(out / picture), 1000u) << picture;
+        EXPECT_TRUE(fs::exists(out / "runs" / "seed3_Brakken" / "worker.log"));
+    }
+    const std::string& md = tables[0];
+    EXPECT_EQ(md, tables[1]);
+    EXPECT_NE(md.find("revives: 0 for every player"), std::string::npos) << md;
+    for (const char* row : {"| 3 | Brakken | ", "| 3 | random-build | ", "| 3 | random | ", "| 3 | circle | ",
+                            "| 4 | still | "})
         EXPECT_NE(md.find(row), std::string::npos) << row << "\n" << md;
     EXPECT_EQ(md.find("no run"), std::string::npos) << md;
-    EXPECT_GT(fs::file_size(out / "play_chart.png"), 1000u);
-    EXPECT_TRUE(fs::exists(out / "logs" / "worker_seed3.log"));
 }
 
 // A data folder that does not hold the recipe database: one line naming it, status 1, no folder.

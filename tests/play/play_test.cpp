@@ -38,6 +38,28 @@ TEST(PlayBenchArgs, EveryFlagIsRead) {
     EXPECT_EQ(d.first_seed, 4u);
     EXPECT_EQ(d.stage_seconds, 300.0);
 
+    // The table's own defaults: 20 seeds, every player, the whole 30 minutes, the game's revives.
+    const PlayArgs defaults = parse_play_args({"table", "out"});
+    ASSERT_FALSE(defaults.error) << *defaults.error;
+    EXPECT_EQ(defaults.seeds, 20);
+    EXPECT_EQ(defaults.stage_seconds, 1800.0);
+    EXPECT_EQ(defaults.players, all_players());
+    EXPECT_FALSE(defaults.revives);
+
+    const PlayArgs quick = parse_play_args({"table", "out", "--minutes", "0.5", "--revives", "0", "--jobs", "3",
+                                            "--players", "circle,random-build"});
+    ASSERT_FALSE(quick.error) << *quick.error;
+    EXPECT_EQ(quick.stage_seconds, 30.0);
+    EXPECT_EQ(quick.revives, 0);
+    EXPECT_EQ(quick.jobs, 3);
+    EXPECT_EQ(quick.players, (std::vector<Player>{Player::RandomBuild, Player::Circle}));
+
+    const PlayArgs one = parse_play_args({"session", "dir", "--seed", "9", "--player", "random-build", "--threads", "1"});
+    ASSERT_FALSE(one.error) << *one.error;
+    EXPECT_EQ(one.first_seed, 9u);
+    EXPECT_EQ(one.player, Player::RandomBuild);
+    EXPECT_EQ(one.threads, 1);
+
     // The simulator takes seed 0; a table may start there.
     const PlayArgs zero = parse_play_args({"table", "out", "--first-seed", "0", "--seeds", "1000"});
     ASSERT_FALSE(zero.error) << *zero.error;
@@ -76,6 +98,15 @@ const std::vector<BadLine> BAD = {
     {{"table", "out", "--players", "Brakken,rnadom"}, "rnadom"},
     {{"table", "out", "--players", ""}, "--players"},
     {{"table", "out", "--verbose", "1"}, "--verbose"},
+    {{"table", "out", "--minutes", "2", "--stage-seconds", "60"}, "--stage-seconds"},
+    {{"table", "out", "--minutes", "-2"}, "--minutes"},
+    {{"table", "out", "--revives", "-1"}, "--revives"},
+    {{"table", "out", "--revives", "1.5"}, "--revives"},
+    {{"table", "out", "--jobs", "two"}, "two"},
+    {{"table", "out", "--player", "still"}, "--player"},
+    {{"session", "dir", "--player", "nobody"}, "nobody"},
+    {{"session", "dir", "--jobs", "2"}, "--jobs"},
+    {{"demo", "out", "--revives", "0"}, "--revives"},
 };
 
 TEST(PlayBenchArgs, WrongArgumentIsNamedOnOneLine) {
@@ -110,6 +141,16 @@ TEST(PlaySession, BaselineLetsGoOfItsKeysWhenAnErrorEndsTheSession) {
                  std::runtime_error);
     ASSERT_GE(down_at_error, 1);
     EXPECT_EQ(arrows_down(), 0);
+}
+
+// A benchmark's fixed length of play: the session stops at that run time, not at the run's end.
+TEST(PlaySession, StopsAtTheRunTimeAskedFor) {
+    const PlayRecord r =
+        play_one({.seed = 3, .player = Player::Circle, .stage_seconds = 600, .revives = 50, .stop_at_run_time = 20.0});
+    ASSERT_TRUE(r.run_started);
+    EXPECT_FALSE(r.ended);
+    EXPECT_GE(r.survival, 20.0);
+    EXPECT_LT(r.survival, 21.0);
 }
 
 struct DeathWords {
@@ -172,13 +213,14 @@ TEST(DemoReport, LevelUpSheetFramesThePickedOption) {
     EXPECT_EQ(green_near(2), 0);
 }
 
-// A whole run by the player who stands still: it dies, is revived, dies again. The captions,
-// the counts and the summary use the same words, every level-up keeps its options and pick,
-// and the report's pictures are kept with the build.
+// A whole run by the player who stands still as Krochi, whose own revival the game gives him: it
+// dies, is revived, dies again. The captions, the counts and the summary use the same words,
+// every level-up keeps its options and pick, and the report's pictures are kept with the build.
 TEST(DemoReport, CaptionsAndSummaryAgreeOverAWholeRun) {
     PlayWatch watch;
     watch.keep_moments = true;
-    const PlayRecord r = play_one({.seed = 2, .player = Player::Still, .stage_seconds = 600}, watch);
+    const PlayRecord r =
+        play_one({.seed = 2, .player = Player::Still, .stage_seconds = 600, .character = "크로치"}, watch);
     ASSERT_TRUE(r.ended);
     ASSERT_FALSE(r.cleared);
     ASSERT_EQ(r.deaths, 2);

@@ -120,8 +120,8 @@ TEST(GamePopups, EvoMarksTheOptionThatCompletesARecipe) {
 
 // Opens a chest dropped beside the character with the keys given, spaced by `gap` seconds;
 // returns the seconds from the first key until the summary shows.
-double open_chest(Driver& d, const std::vector<std::string>& keys, double gap) {
-    d.game.drop_chest({40, 0});
+double open_chest(Driver& d, const std::vector<std::string>& keys, double gap, bool boss = true) {
+    d.game.drop_chest({40, 0}, boss);
     d.hold({"right"}, 0.4);
     EXPECT_EQ(d.screen(), Screen::Treasure);
     EXPECT_FALSE(d.game.state().treasure.opened);
@@ -182,6 +182,7 @@ TEST(GamePopups, AChestEvolvesAWeaponAtItsMaximumWithItsPassiveHeld) {
         SCOPED_TRACE(c.name);
         Driver d({.seed = 9, .start_running = true, .character = 3, .stage = 1});  // starts with 단검
         d.game.set_spawning(false);
+        d.game.set_run_seconds(600);
         for (const auto& [name, level] : c.held) d.game.give_item(name, level);
         open_chest(d, {"space", "escape", "space"}, 0.5);
         ASSERT_EQ(d.screen(), Screen::Running);
@@ -198,12 +199,54 @@ TEST(GamePopups, AChestEvolvesAWeaponAtItsMaximumWithItsPassiveHeld) {
     }
 }
 
-TEST(GamePopups, ElitesDropChests) {
-    sim::Game game({.seed = 11, .revives = 100, .start_running = true, .stage = 1});
-    sim::autoplay_run(game, sim::Walk::Circles, 200.0);
-    bool chest = false;
-    for (const auto& e : game.events()) chest = chest || e.kind == "chest";
-    EXPECT_TRUE(chest || !game.state().world.chests.empty());
+TEST(GamePopups, OnlyABossChestOpenedFromTenMinutesEvolves) {
+    struct Case {
+        const char* name;
+        double minute;
+        bool boss;
+        bool evolves;
+    };
+    for (const Case& c : {Case{"a boss's chest at 10:00", 10.0, true, true}, Case{"a boss's chest at 9:59", 9.99, true, false},
+                          Case{"another chest at 12:00", 12.0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Driver d({.seed = 9, .start_running = true, .character = 0, .stage = 0});
+        d.game.set_spawning(false);
+        d.game.set_run_seconds(c.minute * 60);
+        d.game.give_item("채찍", 8);
+        d.game.give_item("검은심장", 1);
+        open_chest(d, {"space", "escape", "space"}, 0.5, c.boss);
+        EXPECT_EQ(d.events("evolution").size(), c.evolves ? 1u : 0u);
+        ASSERT_EQ(d.events("chest").size(), 1u);
+        EXPECT_EQ(d.events("chest")[0].field("boss"), c.boss ? "yes" : "no");
+        EXPECT_EQ(d.game.status().evolutions, c.evolves ? 1 : 0);
+    }
+}
+
+TEST(GamePopups, TheWaveTablesBossesComeAtTheirMinutesAndOnlyTheChestBearersDropChests) {
+    // The Inlaid Library's table: Giant Mummies at 3:00 and 5:00 carry nothing; from 10:00 on
+    // the bosses carry the chests that evolve.
+    sim::Game game({.seed = 11, .start_running = true, .character = 0, .stage = 0});
+    game.set_focus(true);
+    game.set_invulnerable(1e9);
+    for (const char* w : {"채찍", "마늘", "마법지팡이", "불의지팡이", "번개반지", "성경"}) game.give_item(w, 8);
+    game.set_run_seconds(179);
+    sim::autoplay_run(game, sim::Walk::Circles, 190);
+    game.set_run_seconds(599);
+    sim::autoplay_run(game, sim::Walk::Circles, 650);
+    std::vector<sim::GameEvent> bosses;
+    for (const auto& e : game.events()) {
+        if (e.kind == "boss") bosses.push_back(e);
+    }
+    ASSERT_EQ(bosses.size(), 2u);
+    EXPECT_EQ(bosses[0].field("enemy"), "giant_mummy");
+    EXPECT_EQ(bosses[0].field("chest"), "no");
+    EXPECT_NEAR(bosses[0].run_time, 180.0, 0.1);
+    EXPECT_EQ(bosses[1].field("enemy"), "colossal_lionhead");
+    EXPECT_EQ(bosses[1].field("chest"), "yes");
+    EXPECT_NEAR(bosses[1].run_time, 600.0, 0.1);
+    bool boss_chest = false;
+    for (const auto& e : game.events()) boss_chest = boss_chest || (e.kind == "chest" && e.field("boss") == "yes");
+    EXPECT_TRUE(boss_chest || !game.state().world.chests.empty()) << "the lionhead's chest, opened or lying there";
 }
 
 TEST(GamePopups, InRunArcanaShowsTheCardsWeaponsAndTakesTheAcquiredCard) {
@@ -235,7 +278,7 @@ TEST(GamePopups, RevivesThenTheFinalGameOverThenResultsAndTitleBySpace) {
             ASSERT_EQ(d.screen(), Screen::Revive);
             d.press("space", 1.0);
             ASSERT_EQ(d.screen(), Screen::Running);
-            EXPECT_EQ(d.game.status().hp, d.game.status().max_hp);
+            EXPECT_EQ(d.game.status().hp, 0.5 * d.game.status().max_hp) << "a revival brings back half the max health";
         }
         d.game.set_hp(0.0);
         d.wait(0.1);
@@ -255,16 +298,31 @@ TEST(GamePopups, RevivesThenTheFinalGameOverThenResultsAndTitleBySpace) {
     }
 }
 
-TEST(GamePopups, TheStageIsCompletedAfterItsLengthAndSpaceLeavesIt) {
-    Driver d({.seed = 14, .stage_seconds = 20, .start_running = true});
-    d.game.set_spawning(false);
-    d.wait(19.5);
-    EXPECT_EQ(d.screen(), Screen::Running);
-    d.wait(1.0);
-    ASSERT_EQ(d.screen(), Screen::StageCleared);
-    EXPECT_EQ(d.events("run_end")[0].field("cause"), "cleared");
-    d.press("space", 1.0);
-    EXPECT_EQ(d.screen(), Screen::Results);
+TEST(GamePopups, AtTheStagesEndTheReaperComesAndItsBlowCompletesTheStage) {
+    for (int revives : {0, 1}) {
+        SCOPED_TRACE(revives);
+        Driver d({.seed = 14, .stage_seconds = 20, .revives = revives, .start_running = true});
+        d.game.set_spawning(false);
+        d.wait(19.5);
+        EXPECT_EQ(d.screen(), Screen::Running);
+        EXPECT_TRUE(d.events("reaper").empty());
+        d.wait(1.0);
+        ASSERT_EQ(d.events("reaper").size(), 1u) << "the stage's time is up";
+        for (int i = 0; i < 100 && d.screen() == Screen::Running; ++i) d.wait(0.1);
+        if (revives > 0) {
+            // A revive is spent on it like on any death; it comes again.
+            ASSERT_EQ(d.screen(), Screen::Revive);
+            d.press("space", 1.0);
+            for (int i = 0; i < 100 && d.screen() == Screen::Running; ++i) d.wait(0.1);
+        }
+        ASSERT_EQ(d.screen(), Screen::StageCleared);
+        EXPECT_EQ(d.events("death").back().field("by"), "reaper");
+        ASSERT_EQ(d.events("run_end").size(), 1u);
+        EXPECT_EQ(d.events("run_end")[0].field("cause"), "cleared");
+        EXPECT_EQ(d.game.status().end_cause, "cleared");
+        d.press("space", 1.0);
+        EXPECT_EQ(d.screen(), Screen::Results);
+    }
 }
 
 }  // namespace

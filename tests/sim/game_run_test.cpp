@@ -39,7 +39,11 @@ TEST(GameRun, HeldArrowsWalkTheCharacterWhileTheCameraKeepsItCentred) {
 TEST(GameRun, WallsStopTheCharacter) {
     Driver d({.seed = 2, .start_running = true, .stage = 0});  // the library: a hall between two walls
     d.game.set_spawning(false);
-    d.hold({"up"}, 12.0);
+    for (int i = 0; i < 60; ++i) {
+        d.hold({"up"}, 0.2);
+        // The stage's 5 XP gem above the start brings a level-up on the way.
+        if (d.screen() == Screen::LevelUp) d.click({799, 285});
+    }
     const double y = d.game.status().position.y;
     EXPECT_GT(y, -920.0);
     EXPECT_LT(y, -850.0) << "it walked up to the wall, or got stuck on furniture on the way";
@@ -115,8 +119,8 @@ TEST(GameRun, FoodHealsAndEnemiesHurtOnContact) {
     Driver d(quiet_run());
     d.game.set_spawning(false);
     d.game.set_hp(0.5);
-    d.game.drop_food({60, 0});
-    d.hold({"right"}, 1.0);
+    d.game.drop_food({-60, 0});
+    d.hold({"left"}, 1.0);
     EXPECT_NEAR(d.game.status().hp / d.game.status().max_hp, 0.8, 0.01);
     ASSERT_EQ(d.events("food").size(), 1u);
     // Left alone with the waves, the character is found and hurt.
@@ -128,6 +132,7 @@ TEST(GameRun, FoodHealsAndEnemiesHurtOnContact) {
 
 TEST(GameRun, GemsFromKillsGiveExperienceAndLevelUps) {
     Driver d(quiet_run(8));
+    d.game.set_invulnerable(60);  // long enough to kill a few of the first wave
     for (int i = 0; i < 120 && d.events("levelup").empty(); ++i) {
         d.hold({i % 2 ? "left" : "right"}, 0.5);
     }

@@ -135,7 +135,7 @@ TEST(LiveTemplates, ChestsAndFoodAreFoundAnywhereOnTheField) {
         const cv::Point2d c = s.world.camera;
         s.world.chests = {{c + cv::Point2d(-230, -170), false}, {c + cv::Point2d(420, 200), true}};
         s.world.arcana_chests = {{c + cv::Point2d(150, 260)}};
-        s.world.chickens = {{c + cv::Point2d(-380, 250)}};
+        s.world.chickens = {{c + cv::Point2d(-200, 300)}};
         const cv::Mat f = render(s);
         const std::pair<const char*, cv::Point2d> wanted[] = {{"chest", s.world.chests[0].pos},
                                                                {"chest_open", s.world.chests[1].pos},

@@ -77,7 +77,7 @@ TEST(PlayDriver, EventsFileFollowsARunToItsEnd) {
         driver.set_focus(true);
         driver.advance_to(0.0);
         driver.key("left", true);
-        for (double t = 0.1; t < 3.0; t += 0.1) driver.advance_to(t);
+        for (double t = 0.1; t < 8.0; t += 0.1) driver.advance_to(t);  // the stage's end, then the Reaper's blow
         driver.key("left", false);
     }
     const auto lines = file.lines();
@@ -99,7 +99,8 @@ TEST(PlayDriver, EventsFileFollowsARunToItsEnd) {
     const auto end = find("run_end");
     ASSERT_FALSE(end.is_null());
     EXPECT_EQ(end["cause"], "cleared");
-    EXPECT_EQ(end["seconds"], "1.5");
+    EXPECT_GE(std::stod(end["seconds"].get<std::string>()), 1.5);
+    EXPECT_FALSE(find("reaper").is_null());
     EXPECT_EQ(find("focus")["focused"], "yes");
     const auto walk = find("input");
     EXPECT_EQ(walk["input"], "key_down left");

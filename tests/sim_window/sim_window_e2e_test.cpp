@@ -59,8 +59,13 @@ bool has_event(const std::vector<json>& events, const json& wanted) {
 cv::Point2d floor_shift(const RgbFrame& before, const RgbFrame& after) {
     const int size = 100, reach_x = 250, reach_y = 120;
     std::vector<double> dx, dy;
-    for (const cv::Point corner : {cv::Point(250, 150), cv::Point(1250, 150), cv::Point(250, 650), cv::Point(1250, 650),
-                                   cv::Point(500, 400), cv::Point(1000, 400)}) {
+    // A grid of patches, the character's own in the middle left out: the battle's crowd and
+    // weapon effects cover some of them at any moment.
+    std::vector<cv::Point> corners;
+    for (int y : {150, 400, 650})
+        for (int x : {250, 500, 750, 1000, 1250})
+            if (x != 750 || y != 400) corners.emplace_back(x, y);
+    for (const cv::Point corner : corners) {
         const cv::Rect patch(corner, cv::Size(size, size));
         const cv::Rect area(corner.x - reach_x, corner.y - reach_y, size + 2 * reach_x, size + 2 * reach_y);
         cv::Mat scores;

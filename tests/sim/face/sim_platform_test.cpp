@@ -51,7 +51,7 @@ TEST(SimPlatform, ReturnToTitleLeavesTheFinalGameOverAndTheCompletedStage) {
         Desk d({.seed = 40, .stage_seconds = 5, .revives = 0, .start_running = true});
         d.desk.game().set_spawning(false);
         if (!cleared) d.desk.game().set_hp(0.0);
-        d.clock.sleep(6.0);
+        d.clock.sleep(10.0);  // the stage's end at 5 s, then the Reaper's blow
         ASSERT_EQ(d.desk.game().state().screen, cleared ? Screen::StageCleared : Screen::GameOver);
         EXPECT_TRUE(menu_flow::return_to_title(d.desk, d.win, [](std::string_view) {}));
         EXPECT_EQ(d.desk.game().state().screen, Screen::Title);
