@@ -247,7 +247,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
         throw;
     }
     agent.hands->release();
-    return {agent.ended_reason, agent.popups, agent.deaths};
+    return {agent.ended_reason, agent.counts.popups, agent.counts.deaths};
 }
 
 // Brakken, or the random mover with Brakken's build: the launcher's worker, from the title.
