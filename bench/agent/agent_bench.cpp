@@ -51,7 +51,7 @@ void BM_DispatchRunningTick(benchmark::State& state) {
     Bench b;
     int i = 0;
     for (auto _ : state) {
-        b.agent->last_refresh = b.clock.now();  // no pause-screen refresh due
+        b.agent->inventory.last_refresh = b.clock.now();  // no pause-screen refresh due
         const auto outcome = b.agent->dispatch(*b.grabber, frames()[i & 1], b.rgb[i & 1]);
         if (outcome != run_agent::TickOutcome::Move) state.SkipWithError("a screen state took the running game");
         ++i;

@@ -54,7 +54,7 @@ void BM_PauseMapSteps(benchmark::State& state) {
     fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
     run_agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
     agent.knowledge.db = decide::load_db();
-    agent.map_zoomed = true;  // the zoom's clicks happen once per run, not at every refresh
+    agent.inventory.map_zoomed = true;  // the zoom's clicks happen once per run, not at every refresh
     std::ostringstream sink;   // the log lines are not what is measured
     std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
     int i = 0;

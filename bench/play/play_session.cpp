@@ -226,7 +226,7 @@ private:
 // chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
 launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win, core::Event& stop,
                                      core::Event& pause, std::uint64_t seed) {
-    run_agent::Agent agent(desk, win, std::nullopt, &stop, &pause);
+    run_agent::Agent agent(desk, win, std::nullopt, {stop, pause});
     Walker walker(Player::Random, seed);
     auto sct = desk.open_grabber();
     BgrFrame frame;
@@ -234,7 +234,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
     try {
         agent.refresh_inventory(*sct);
         while (!stop.is_set()) {
-            vs_agent::grab_bgr(*sct, agent.region, frame);
+            vs_agent::grab_bgr(*sct, agent.session.region, frame);
             run_agent::to_pil(frame, rgb);
             const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
             if (outcome == run_agent::TickOutcome::EndLoop) break;
@@ -247,7 +247,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
         throw;
     }
     agent.hands->release();
-    return {agent.ended_reason, agent.counts.popups, agent.counts.deaths};
+    return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths};
 }
 
 // Brakken, or the random mover with Brakken's build: the launcher's worker, from the title.

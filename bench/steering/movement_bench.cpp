@@ -53,7 +53,7 @@ void BM_MovementStepNoChestSearch(benchmark::State& state) {
     agent.targets.aim_detour(pilot::Vec2{1, 0}, "");  // one steady direction, so every window is measured
     int i = 0;
     for (auto _ : state) {
-        agent.ticks = 1;  // not a chest-search tick, no status line
+        agent.tally.ticks = 1;  // not a chest-search tick, no status line
         clock.advance(0.5);
         agent.movement_step(*grabber, frames()[i & 1], rgb[i & 1]);
         ++i;

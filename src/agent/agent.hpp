@@ -15,13 +15,16 @@
 
 #include "agent/direction_priority.hpp"
 #include "agent/hp_belief.hpp"
+#include "agent/inventory_belief.hpp"
 #include "agent/knowledge.hpp"
 #include "agent/manual_override.hpp"
 #include "agent/obstacle_memory.hpp"
 #include "agent/progress_escape.hpp"
+#include "agent/run_session.hpp"
+#include "agent/run_tally.hpp"
 #include "agent/screen_watch.hpp"
 #include "agent/targets.hpp"
-#include "core/event.hpp"
+#include "core/run_signals.hpp"
 #include "core/frame.hpp"
 #include "decision/decide.hpp"
 #include "items/templates.hpp"
@@ -40,7 +43,6 @@ namespace brakken::run_agent {
 using pilot::Vec2;
 
 inline constexpr double TICK = 0.1;
-inline constexpr double INVENTORY_REFRESH = 5;
 inline constexpr bool USE_PAUSE_REFRESH = true;
 inline constexpr bool SAVE_DEBUG_SCREENSHOTS = false;
 inline constexpr const char* MAP_TRACK_DIR = "logs/map_track";
@@ -63,27 +65,25 @@ struct AgentSwitches {
     bool enable_manual_override = ENABLE_MANUAL_OVERRIDE;
 };
 
-// This run's live diagnostic shots: their folder (none: off), the last periodic shot's time and
-// the number of shots taken.
+// This run's diagnostic pictures: the live shots' folder (none: off), the last periodic shot's
+// time and the number of shots taken, and the number of map tracks written.
 struct LiveShotState {
     std::optional<std::filesystem::path> dir;
     double last = 0.0;
     int seq = 0;
+    int map_track_seq = 0;
 };
 
-// What happened in a run, counted for its log lines and its summary.
-struct RunCounts {
-    int popups = 0;  // level-up pop-ups handled
-    int deaths = 0;  // revives taken
-    int chests_seen = 0;
-    int chests_opened = 0;
-    int arcanas = 0;  // in-run arcana cards taken
+// Frames captured inside the screen handlers, kept so that a tick allocates none.
+struct ScratchFrames {
+    BgrFrame bgr;
+    RgbFrame rgb;
 };
 
 class Agent {
 public:
     Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
-          core::Event* stop_event = nullptr, core::Event* pause_event = nullptr, AgentSwitches switches = {});
+          core::RunSignals signals = {}, AgentSwitches switches = {});
 
     void run();
     // The closing lines of a run: tick and pop-up counts, directions steered, picks.
@@ -123,8 +123,6 @@ public:
     void handle_arcana(platform::ScreenGrabber& sct);
     // Reads the held items on the pause screen (opening it when needed) and closes it again.
     void refresh_inventory(platform::ScreenGrabber& sct);
-    // The belief follows a pick until the next read: a held item gains a level, a new one is added.
-    void note_pick(const std::optional<std::string>& name);
 
     // Knowledge read afresh for every run, before `hands` is made.
     Knowledge knowledge;
@@ -132,28 +130,13 @@ public:
 
     platform::Platform& plat;
     AgentSwitches switches;
-
-    // Session
-    vs_agent::GameWindow win;
-    vs_agent::CaptureRegion region;
-    std::optional<double> duration;
-    core::Event* stop_event;
-    core::Event* pause_event;
-    std::optional<std::string> ended_reason;
-    // Told after every tick of the loop, on the run's own thread (the launcher's run line).
-    std::function<void(const Agent&)> on_tick;
+    RunSession session;
     // Output
     std::optional<pilot::Hands> hands;  // made last, after the knowledge is loaded
-    // Inventory
-    std::vector<inventory::InventoryItem> inventory;
-    double last_refresh = 0.0;
-    std::vector<std::optional<std::string>> picks;
-    bool map_zoomed = false;
-    // Counters
-    RunCounts counts;
+    InventoryBelief inventory;
+    RunTally tally;
     // Where the character walks to
     Targets targets;
-    int map_track_seq = 0;
     // Screen state
     ScreenWatch screen;
     // Beliefs of the movement step
@@ -161,13 +144,7 @@ public:
     ManualOverride manual;
     ProgressEscape progress;
     ObstacleMemory obstacles;
-    // Live shots
     LiveShotState live;
-
-    // Kept by run() for the length of the run.
-    double start = 0.0;
-    int ticks = 0;
-    std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
 
 private:
     // The ticks of run(), until the duration is over or a tick ends the run.
@@ -177,8 +154,7 @@ private:
     TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
     // Whether a human holds an arrow key (only asked with the manual override switched on).
     bool _human_driving();
-    BgrFrame _grab_scratch;   // frames captured inside handlers
-    RgbFrame _rgb_scratch;
+    ScratchFrames _scratch;
     // Pieces of the movement step, in its order.
     void _update_live_goals(const BgrFrame& frame);
     void _drop_stale_map_item();

@@ -26,7 +26,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         }
         hands->release();
         if (screen.first_menu()) say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
-        ended_reason = "menu";
+        tally.ended_reason = "menu";
         return TickOutcome::EndLoop;
     }
     screen.game_over_gone();
@@ -34,7 +34,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     if (perceive::is_menu_screen(rgb)) {
         hands->release();
         if (screen.first_menu()) say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
-        ended_reason = "menu";
+        tally.ended_reason = "menu";
         return TickOutcome::EndLoop;
     }
     if (perceive::is_levelup_popup(rgb)) {
@@ -55,13 +55,13 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         save_live_shot(frame, "cleared", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the exit button is already selected
         core::sleep(1.0);
-        ended_reason = "cleared";
+        tally.ended_reason = "cleared";
         return TickOutcome::EndLoop;
     }
     if (perceive::is_revive_screen(rgb)) {
         hands->release();
-        ++counts.deaths;
-        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", counts.deaths));
+        ++tally.deaths;
+        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", tally.deaths));
         save_live_shot(frame, "death", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the revive button is already selected
         core::sleep(1.0);
@@ -72,7 +72,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     if (const TickOutcome frozen = _frozen_screen_check(sct, frame); frozen != TickOutcome::Move) return frozen;
 
     const bool human = switches.enable_manual_override && _human_driving();
-    if (core::now() - last_refresh > INVENTORY_REFRESH && !human) {
+    if (inventory.refresh_due(core::now()) && !human) {
         refresh_inventory(sct);
         return TickOutcome::NextIteration;
     }
@@ -84,17 +84,17 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
-    grab_bgr(sct, region, _grab_scratch);
-    to_pil(_grab_scratch, _rgb_scratch);
-    if (perceive::is_revive_screen(_rgb_scratch) || perceive::is_levelup_popup(_rgb_scratch) ||
-        perceive::is_treasure_popup(_rgb_scratch)) {
+    grab_bgr(sct, session.region, _scratch.bgr);
+    to_pil(_scratch.bgr, _scratch.rgb);
+    if (perceive::is_revive_screen(_scratch.rgb) || perceive::is_levelup_popup(_scratch.rgb) ||
+        perceive::is_treasure_popup(_scratch.rgb)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
         hands->release();  // a pop-up or the revive screen is showing: no arrow stays down on it
         screen.moved_again();
         return TickOutcome::NextIteration;
     }
     say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
-    ended_reason = "no_revive_or_menu";
+    tally.ended_reason = "no_revive_or_menu";
     return TickOutcome::EndLoop;
 }
 

@@ -44,15 +44,15 @@ double distance_band(double distance) { return std::nearbyint(distance / DISTANC
 void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
     // The game keeps the zoom for the rest of the run. The frame below was taken before it, so
     // this read still sees the map at its old scale.
-    if (entries_read && !map_zoomed) {
+    if (entries_read && !inventory.map_zoomed) {
         say("  [지도] 최고 배율로 확대");
-        menu_flow::zoom_map_to_max(plat, win);
-        map_zoomed = true;
+        menu_flow::zoom_map_to_max(plat, session.win);
+        inventory.map_zoomed = true;
     }
 
     if (const auto chest = mapnav::chest_direction(frame)) {
         if (!targets.goal()) {
-            ++counts.chests_seen;
+            ++tally.chests_seen;
             say(fmt::format("  [상자] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
                             direction_name(chest->direction), chest->distance, chest->score));
         }
@@ -80,10 +80,10 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
         const std::filesystem::path dir = core::utf8_path(MAP_TRACK_DIR);
         std::filesystem::create_directories(dir);
         const std::string time_of_day = core::local_stamp().substr(9);  // "%Y%m%d_" dropped
-        const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, map_track_seq);
+        const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, live.map_track_seq);
         if (!core::write_png(path, mapnav::annotate(frame)))
             throw std::runtime_error("cannot write map-track picture " + core::path_utf8(path));
-        ++map_track_seq;
+        ++live.map_track_seq;
     }
 
     std::vector<mapnav::MapHit> hits = mapnav::find_map_items(frame);
@@ -115,7 +115,7 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
 
     // Every item is worth collecting: the level-up score only orders items at about the same
     // distance.
-    const decide::InventorySummary summary = decide::summarize_inventory(inventory, knowledge.db);
+    const decide::InventorySummary summary = decide::summarize_inventory(inventory.items, knowledge.db);
     const std::vector<decide::Candidate> candidates = decide::evolution_candidates(summary, knowledge.db, knowledge.known);
     struct Ranked {
         const mapnav::MapHit* hit;

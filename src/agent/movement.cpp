@@ -17,7 +17,7 @@ namespace brakken::run_agent {
 double Agent::read_hp(const RgbFrame& image) { return hp_belief.read(perceive::hp_ratio(image)); }
 
 void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const RgbFrame& rgb) {
-    if (ticks % 3 == 0) _update_live_goals(frame);
+    if (tally.ticks % 3 == 0) _update_live_goals(frame);
 
     const pilot::ThreatGemMaps m = pilot::maps(frame);
     const double hp = read_hp(rgb);
@@ -50,15 +50,11 @@ void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const
     const std::optional<std::string> d = steered_direction(votes);
     if (d) {
         hands->steer(*d);
-        auto it = std::find_if(dir_counts.begin(), dir_counts.end(), [&](const auto& e) { return e.first == *d; });
-        if (it == dir_counts.end())
-            dir_counts.emplace_back(*d, 1);
-        else
-            ++it->second;
+        tally.count_direction(*d);
         obstacles.note_steered(*d);
     }
-    ++ticks;
-    if (ticks % 30 == 0) _write_status(d, info);
+    ++tally.ticks;
+    if (tally.ticks % 30 == 0) _write_status(d, info);
 }
 
 void Agent::_check_progress(DirectionVotes& votes, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
@@ -97,7 +93,7 @@ void Agent::_update_live_goals(const BgrFrame& frame) {
     const gamemap::LiveBearings seen = gamemap::live_bearings(frame);
     if (const auto& chest = seen.chest) {
         if (!targets.goal()) {
-            ++counts.chests_seen;
+            ++tally.chests_seen;
             core::say(fmt::format("  [상자] 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
                                   *pilot::quantize(chest->direction.x, chest->direction.y), chest->distance,
                                   chest->score));

@@ -85,11 +85,11 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
 
 RunProgress progress_of(const run_agent::Agent& a) {
     RunProgress p;
-    p.run_time = core::now() - a.start;
-    p.picks = static_cast<int>(a.picks.size());
+    p.run_time = core::now() - a.tally.start;
+    p.picks = static_cast<int>(a.inventory.picks.size());
     p.level = 1 + p.picks;
     p.hp = a.hp_belief.last();
-    if (!a.picks.empty()) p.last_pick = a.picks.back();
+    if (!a.inventory.picks.empty()) p.last_pick = a.inventory.picks.back();
     return p;
 }
 
@@ -97,10 +97,10 @@ RunProgress progress_of(const run_agent::Agent& a) {
 
 RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
                          core::Event& pause_event, const ProgressFn& progress) {
-    run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
-    if (progress) agent.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
+    run_agent::Agent agent(pdi, win, std::nullopt, {stop_event, pause_event});
+    if (progress) agent.session.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
     agent.run();  // lets go of every key however it ends
-    return {agent.ended_reason, agent.counts.popups, agent.counts.deaths};
+    return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths};
 }
 
 RunSteps real_steps() {

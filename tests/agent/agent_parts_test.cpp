@@ -9,8 +9,11 @@
 
 #include "agent/direction_priority.hpp"
 #include "agent/hp_belief.hpp"
+#include "agent/inventory_belief.hpp"
 #include "agent/manual_override.hpp"
 #include "agent/progress_escape.hpp"
+#include "agent/run_session.hpp"
+#include "agent/run_tally.hpp"
 #include "agent/targets.hpp"
 #include "support/capture_stdout.hpp"
 
@@ -165,4 +168,67 @@ TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
     t.drop_map_item();
     EXPECT_FALSE(t.bearing());
     EXPECT_EQ(t.map_item_info(), "");
+}
+
+TEST(InventoryBelief, PicksMoveTheBeliefUntilTheNextRead) {
+    run_agent::InventoryBelief belief;
+    inventory::InventoryItem unknown, whip;
+    unknown.level = 2;
+    whip.name = "채찍";
+    whip.level = 4;
+    whip.col = 1;
+    belief.items = {unknown, whip};
+    belief.note_pick(std::string("채찍"));
+    belief.note_pick(std::string("채찍"));
+    belief.note_pick(std::nullopt);  // an unnamed pick is not the unnamed held item
+    belief.note_pick(std::string("날개"));
+    ASSERT_EQ(belief.items.size(), 3u);
+    EXPECT_EQ(belief.items[0].level, 2);
+    EXPECT_EQ(belief.items[1].level, 6);
+    EXPECT_EQ(belief.items[2].name, "날개");
+    EXPECT_EQ(belief.items[2].level, 1);
+    EXPECT_EQ(belief.items[2].shelf, 9);
+    EXPECT_EQ(belief.items[2].col, 9);
+    EXPECT_FALSE(belief.items[2].score.has_value());
+    EXPECT_TRUE(belief.holds("날개"));
+    EXPECT_FALSE(belief.holds("도끼"));
+}
+
+TEST(InventoryBelief, TheNextReadFallsDueOnlyAfterTheRefreshTime) {
+    run_agent::InventoryBelief belief;
+    belief.last_refresh = 100.0;
+    EXPECT_FALSE(belief.refresh_due(100.0 + run_agent::INVENTORY_REFRESH));
+    EXPECT_TRUE(belief.refresh_due(100.0 + run_agent::INVENTORY_REFRESH + 0.01));
+}
+
+TEST(RunTally, DirectionsAreSpreadMostUsedFirstAndTiesInOrderOfFirstUse) {
+    run_agent::RunTally tally;
+    tally.popups = 2;
+    for (const char* d : {"up", "left", "left", "down", "up", "right", "left"}) tally.count_direction(d);
+    EXPECT_EQ(tally.direction_spread(), "left 3, up 2, down 1, right 1");
+    tally.ticks = 7;
+    tally.begin(50.0);  // a new clock; the screens counted so far stay
+    EXPECT_EQ(tally.start, 50.0);
+    EXPECT_EQ(tally.ticks, 0);
+    EXPECT_TRUE(tally.dir_counts.empty());
+    EXPECT_EQ(tally.popups, 2);
+    EXPECT_EQ(tally.direction_spread(), "");
+}
+
+TEST(RunSession, SignalsAreNeverMissingAndTheDurationBoundsTheTicks) {
+    run_agent::RunSession alone;
+    EXPECT_FALSE(alone.signals.stop_requested());
+    EXPECT_FALSE(alone.signals.paused());
+    EXPECT_TRUE(alone.time_left(1e9));  // no duration: the run ends by itself
+
+    core::Event stop, pause;
+    run_agent::RunSession given{.duration = 2.0, .signals = core::RunSignals(stop, pause)};
+    const run_agent::RunSession copy = given;
+    pause.set();
+    EXPECT_TRUE(copy.signals.paused());
+    EXPECT_FALSE(copy.signals.stop_requested());
+    stop.set();
+    EXPECT_TRUE(copy.signals.stop_requested());
+    EXPECT_TRUE(given.time_left(1.99));
+    EXPECT_FALSE(given.time_left(2.0));
 }

@@ -52,7 +52,7 @@ int yellow_pixels(const cv::Mat& picture, cv::Rect area) {
 }  // namespace
 
 TEST_F(LiveShots, OffByDefaultTouchesNothing) {
-    Agent agent(fake, win, 3.5, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 3.5, {}, steering_only);
     agent.run();
     EXPECT_FALSE(agent.live.dir.has_value());
     EXPECT_FALSE(fs::exists("logs"));
@@ -61,7 +61,7 @@ TEST_F(LiveShots, OffByDefaultTouchesNothing) {
 TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
     world.state.hud.hp = 0.55;
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(300, -120)});
-    Agent first(fake, win, 3.5, nullptr, nullptr, on);
+    Agent first(fake, win, 3.5, {}, on);
     ASSERT_TRUE(first.live.dir.has_value());
     first.run();
     // A new chest goal, then a periodic shot at once and again 3 s later.
@@ -75,9 +75,9 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
         EXPECT_GT(yellow_pixels(*shot, cv::Rect(10, 8 + line * 24, 120, 20)), 20) << line;
     EXPECT_EQ(yellow_pixels(*shot, cv::Rect(10, 8 + 4 * 24, 120, 20)), 0);
 
-    Agent second(fake, win, 0.2, nullptr, nullptr, on);
+    Agent second(fake, win, 0.2, {}, on);
     second.run();
-    Agent third(fake, win, 0.2, nullptr, nullptr, on);
+    Agent third(fake, win, 0.2, {}, on);
     third.run();
     EXPECT_FALSE(fs::exists(*first.live.dir));  // deleted before the third run's folder was made
     EXPECT_TRUE(fs::exists(*second.live.dir));
@@ -89,7 +89,7 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
 TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     without_templates();
     world.free = [](cv::Point2d) { return false; };  // a corner: nothing moves
-    Agent agent(fake, win, 3.5, nullptr, nullptr, on);
+    Agent agent(fake, win, 3.5, {}, on);
     agent.targets.sight_chest(pilot::Vec2{-1.0, 0.0}, 300, clock.now());
     // Two seconds against the walls, then the progress window is full and shows no progress.
     world.script = [&](int n) {
@@ -127,7 +127,7 @@ TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
 
 TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
     without_templates();
-    Agent agent(fake, win, 2.0, nullptr, nullptr, on);
+    Agent agent(fake, win, 2.0, {}, on);
     agent.live.dir = dir / "gone" / "away";  // a folder that is not there
     agent.hands->steer("left");
     EXPECT_THROW(agent.run(), std::runtime_error);

@@ -89,7 +89,7 @@ struct MapTargets : ::testing::Test {
         agent.knowledge.db = decide::RecipeDb{};
         agent.knowledge.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
         agent.knowledge.known = {"빈책", "돌가면"};
-        agent.inventory.clear();
+        agent.inventory.items.clear();
     }
     std::vector<std::string> lines_matching(const std::string& pattern) const {
         const std::regex re(pattern);
@@ -251,11 +251,11 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     // Read failed: no zoom, but the map is still searched.
     agent.pause_map_steps(PauseFrame().put(chest, 0, -200).f, false);
     EXPECT_EQ(zoom_clicks(), 0);
-    EXPECT_FALSE(agent.map_zoomed);
+    EXPECT_FALSE(agent.inventory.map_zoomed);
     ASSERT_TRUE(agent.targets.goal());
     EXPECT_NEAR(agent.targets.goal()->y, -1.0, 1e-9);
     EXPECT_EQ(agent.targets.goal_info(), "거리200");
-    EXPECT_EQ(agent.counts.chests_seen, 1);
+    EXPECT_EQ(agent.tally.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(^  \[상자\] 일시정지 확인 중 발견 - 방향 up, 거리 200px, 점수 1\.00$)").size(), 1u);
 
     // The chest again, nearer: the goal follows silently. The food is outside the map view.
@@ -265,10 +265,10 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     chicken.copyTo(food.f.mat(cv::Rect(400 - 15, 450 - 15, 30, 30)));
     agent.pause_map_steps(food.f, true);
     EXPECT_EQ(zoom_clicks(), 12);
-    EXPECT_TRUE(agent.map_zoomed);
+    EXPECT_TRUE(agent.inventory.map_zoomed);
     EXPECT_EQ(agent.targets.goal_info(), "거리150");
     EXPECT_EQ(agent.targets.goal_since(), clock.now());  // after the zoom's clicks
-    EXPECT_EQ(agent.counts.chests_seen, 1);
+    EXPECT_EQ(agent.tally.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(\[상자\] 일시정지 확인 중 발견)").size(), 1u);
     ASSERT_TRUE(agent.targets.pickup());
     EXPECT_NEAR(agent.targets.pickup()->x, -1.0, 1e-9);
@@ -304,7 +304,7 @@ TEST_F(MapTargets, MapTrackPicturesOnlyWithTheSwitch) {
 
     run_agent::AgentSwitches on;
     on.save_debug_screenshots = true;
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, on);
+    Agent agent(fake, win, std::nullopt, {}, on);
     know(agent);
     agent.refresh_map_item(PauseFrame().put(book, 100, 0).f);
     agent.refresh_map_item(PauseFrame().f);
@@ -314,7 +314,7 @@ TEST_F(MapTargets, MapTrackPicturesOnlyWithTheSwitch) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{6}_000\.png)"))) << names[0];
     EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(\d{6}_001\.png)"))) << names[1];
-    EXPECT_EQ(agent.map_track_seq, 2);
+    EXPECT_EQ(agent.live.map_track_seq, 2);
     const auto picture = core::read_image(fs::path("logs/map_track") / names[0], cv::IMREAD_COLOR);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), cv::Size(619, 619));

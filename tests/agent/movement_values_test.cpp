@@ -45,7 +45,7 @@ TEST_F(MovementValues, RecoveryIsAboveSixtyFivePercent) {
 TEST_F(MovementValues, AutomaticControlResumesAfterThreeTenthsOfASecondWithoutAHuman) {
     run_agent::AgentSwitches switches;
     switches.enable_manual_override = true;
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+    Agent agent(fake, win, std::nullopt, {}, switches);
     fake.human_keys = {"up"};
     step(agent);
     ASSERT_TRUE(agent.manual.active());
@@ -112,7 +112,7 @@ TEST_F(MovementValues, AChestInSightIsFoundOnTicksZeroThreeSixAndSoOn) {
 
     Agent first(fake, win);
     step(first, chest);  // tick 0
-    EXPECT_EQ(first.counts.chests_seen, 1);
+    EXPECT_EQ(first.tally.chests_seen, 1);
 
     Agent later(fake, win);
     step(later);  // tick 0: nothing in sight

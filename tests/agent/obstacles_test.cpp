@@ -60,7 +60,7 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
     // The game goes on around the character (here its experience bar fills and empties), so the
     // picture is not a still one that would end the run.
     world.script = [&](int n) { world.state.hud.xp = n % 2 ? 0.1 : 0.9; };
-    Agent agent(fake, win, 55.0, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 55.0, {}, steering_only);
     agent.targets.sight_chest({-1.0, 0.0}, 300, clock.now());  // a chest behind the wall, on the left
     agent.run();
 
@@ -74,10 +74,10 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
     // The slide: the less threatened perpendicular first, then, blocked too, the other one.
     const auto m = pilot::maps(moved({0, 0}));
     const bool up_first = pilot::direction_threat(m.threat, "up") <= pilot::direction_threat(m.threat, "down");
-    ASSERT_GE(agent.dir_counts.size(), 3u);
-    EXPECT_EQ(agent.dir_counts[0].first, "left");
-    EXPECT_EQ(agent.dir_counts[1].first, up_first ? "up" : "down");
-    EXPECT_EQ(agent.dir_counts[2].first, up_first ? "down" : "up");
+    ASSERT_GE(agent.tally.dir_counts.size(), 3u);
+    EXPECT_EQ(agent.tally.dir_counts[0].first, "left");
+    EXPECT_EQ(agent.tally.dir_counts[1].first, up_first ? "up" : "down");
+    EXPECT_EQ(agent.tally.dir_counts[2].first, up_first ? "down" : "up");
     EXPECT_TRUE(fake.keys_down.empty());
 }
 

@@ -44,7 +44,7 @@ struct HandlerTest : test_support::ScriptedGameTest {
     }
     // The picture the game shows now, as the agent's grabber captures it.
     static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
-        return run_agent::grab_bgr(grabber, agent.region);
+        return run_agent::grab_bgr(grabber, agent.session.region);
     }
     int clicks() const {
         return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
@@ -79,7 +79,7 @@ TEST_F(HandlerTest, ArcanaCardWithMostHeldWeaponsWinsTheLeftmostOnTies) {
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나#1] 보유무기 적중수 [1, 3, 3, 0] -> 2번 카드 선택"});
     EXPECT_EQ(game->taken, (std::vector<std::string>{"arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
                                                      "arcana:card 2", "arcana:acquire 2"}));
-    EXPECT_EQ(agent.counts.arcanas, 1);
+    EXPECT_EQ(agent.tally.arcanas, 1);
 }
 
 TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
@@ -91,7 +91,7 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
     agent.handle_arcana(*sct);
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나] 카드를 읽지 못함 - 건너뜀"});
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(agent.counts.arcanas, 1);
+    EXPECT_EQ(agent.tally.arcanas, 1);
 }
 
 TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
@@ -122,7 +122,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     agent.handle_treasure(*sct);
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
-    EXPECT_EQ(agent.counts.chests_opened, 2);
+    EXPECT_EQ(agent.tally.chests_opened, 2);
 }
 
 // Both screens are left with Space and a second's wait, each leaving its live shot; the revive
@@ -142,14 +142,14 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         game->change(c.screen);
         run_agent::AgentSwitches switches;
         switches.save_debug_screenshots = true;
-        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        Agent agent(fake, win, std::nullopt, {}, switches);
         agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.dispatch(*sct, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());
         EXPECT_EQ(game->taken.back(), c.answer);
         EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
-        EXPECT_EQ(agent.ended_reason, c.reason);
+        EXPECT_EQ(agent.tally.ended_reason, c.reason);
         ASSERT_TRUE(agent.live.dir);
         EXPECT_TRUE(fs::exists(*agent.live.dir / c.shot)) << c.shot;
         EXPECT_EQ(agent.targets.goal().has_value(), c.screen != sim::Screen::Revive);
@@ -166,11 +166,11 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
         run_agent::AgentSwitches switches;
         switches.save_debug_screenshots = on;
         switches.use_pause_refresh = false;
-        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+        Agent agent(fake, win, std::nullopt, {}, switches);
         agent.knowledge.pop_tpl.clear();  // no option can be named
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.handle_popup(*sct, frame);
-        EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
+        EXPECT_EQ(agent.inventory.picks, std::vector<std::optional<std::string>>{std::nullopt});
         if (!on) {
             EXPECT_FALSE(fs::exists("captures"));
             continue;

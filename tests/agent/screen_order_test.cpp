@@ -34,12 +34,12 @@ struct ScreenOrder : test_support::ScriptedGameTest {
 // What a run did about the screens it met.
 std::set<std::string> reactions(const Agent& a) {
     std::set<std::string> r;
-    if (a.ended_reason == "menu") r.insert("menu");
-    if (a.ended_reason == "cleared") r.insert("cleared");
-    if (a.counts.popups > 0) r.insert("levelup");
-    if (a.counts.chests_opened > 0) r.insert("treasure");
-    if (a.counts.arcanas > 0) r.insert("arcana");
-    if (a.counts.deaths > 0) r.insert("revive");
+    if (a.tally.ended_reason == "menu") r.insert("menu");
+    if (a.tally.ended_reason == "cleared") r.insert("cleared");
+    if (a.tally.popups > 0) r.insert("levelup");
+    if (a.tally.chests_opened > 0) r.insert("treasure");
+    if (a.tally.arcanas > 0) r.insert("arcana");
+    if (a.tally.deaths > 0) r.insert("revive");
     return r;
 }
 
@@ -106,7 +106,7 @@ TEST_F(ScreenOrder, TheEarlierScreenTestWinsOnAPictureOfTwo) {
         }
 
         fake.frame_source = [&](const platform::Region&) { return both; };
-        Agent agent(fake, win, 1.0, nullptr, nullptr, no_reads);
+        Agent agent(fake, win, 1.0, {}, no_reads);
         agent.run();
         EXPECT_EQ(reactions(agent), std::set<std::string>{first});
     }
@@ -126,13 +126,13 @@ TEST_F(ScreenOrder, FrozenScreenThresholdIsAHalfGreyLevelEitherWay) {
         const cv::Mat a = grey_with_blocks(0, 0), b = grey_with_blocks(c.blocks, c.step);
         fake.frame_source = [&](const platform::Region&) { return fake.grabs % 2 == 0 ? a : b; };
         const int grabs_before = fake.grabs;
-        Agent agent(fake, win, 4.0, nullptr, nullptr, no_reads);
+        Agent agent(fake, win, 4.0, {}, no_reads);
         agent.run();
         if (c.still) {
-            EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
+            EXPECT_EQ(agent.tally.ended_reason, "no_revive_or_menu");
             EXPECT_EQ(fake.grabs - grabs_before, 32 + 1);  // the first only stored, then the second look
         } else {
-            EXPECT_FALSE(agent.ended_reason.has_value());
+            EXPECT_FALSE(agent.tally.ended_reason.has_value());
         }
     }
 }
@@ -143,10 +143,10 @@ TEST_F(ScreenOrder, APopUpLeavesTheStillStreakAsItWas) {
     const cv::Mat still = grey_with_blocks(0, 0);
     const cv::Mat popup = picture_of(sim::Screen::LevelUp);
     fake.frame_source = [&](const platform::Region&) { return fake.grabs == 32 ? popup : still; };
-    Agent agent(fake, win, 6.0, nullptr, nullptr, no_reads);
+    Agent agent(fake, win, 6.0, {}, no_reads);
     agent.run();
-    EXPECT_EQ(agent.counts.popups, 1);
-    EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
+    EXPECT_EQ(agent.tally.popups, 1);
+    EXPECT_EQ(agent.tally.ended_reason, "no_revive_or_menu");
     EXPECT_EQ(fake.grabs, 31 + 1 + 1 + 1);  // 30 still comparisons, the pop-up, the 31st, the second look
 }
 
@@ -159,8 +159,8 @@ TEST_F(ScreenOrder, APopUpBetweenGameOverPicturesStartsTheirCountAgain) {
         const int n = fake.grabs;
         return n == 5 ? popup : n <= 9 ? over : still;
     };
-    Agent agent(fake, win, 2.0, nullptr, nullptr, no_reads);
+    Agent agent(fake, win, 2.0, {}, no_reads);
     agent.run();
-    EXPECT_EQ(agent.counts.popups, 1);
-    EXPECT_FALSE(agent.ended_reason.has_value());
+    EXPECT_EQ(agent.tally.popups, 1);
+    EXPECT_FALSE(agent.tally.ended_reason.has_value());
 }
