@@ -162,7 +162,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                     "resize median %.2f ms\n"
                     "  thread CPU:  median %.2f ms (%.2f x resize), 99th percentile %.2f ms (%.2f x resize); "
                     "resize median %.2f ms\n",
-                    clock.work_ms.size(), agent.tally.ended_reason.value_or("time limit").c_str(), median, median / yard,
+                    clock.work_ms.size(), std::string(agent.tally.ended_reason ? run_agent::run_end_name(*agent.tally.ended_reason) : "time limit").c_str(), median, median / yard,
                     p99, p99 / yard, yard, cpu_median, cpu_median / cpu_yard, cpu_p99, cpu_p99 / cpu_yard, cpu_yard);
         // Apart: where the figures above come from (a third of the ticks search for chests).
         for (const bool chest : {false, true}) {

@@ -26,7 +26,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         }
         hands->release();
         if (screen.first_menu()) say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
-        tally.ended_reason = "menu";
+        tally.ended_reason = RunEnd::Menu;
         return TickOutcome::EndLoop;
     }
     screen.game_over_gone();
@@ -34,7 +34,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     if (perceive::is_menu_screen(rgb)) {
         hands->release();
         if (screen.first_menu()) say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
-        tally.ended_reason = "menu";
+        tally.ended_reason = RunEnd::Menu;
         return TickOutcome::EndLoop;
     }
     if (perceive::is_levelup_popup(rgb)) {
@@ -55,7 +55,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         save_live_shot(frame, "cleared", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the exit button is already selected
         core::sleep(1.0);
-        tally.ended_reason = "cleared";
+        tally.ended_reason = RunEnd::Cleared;
         return TickOutcome::EndLoop;
     }
     if (perceive::is_revive_screen(rgb)) {
@@ -94,7 +94,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
         return TickOutcome::NextIteration;
     }
     say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
-    tally.ended_reason = "no_revive_or_menu";
+    tally.ended_reason = RunEnd::NoReviveOrMenu;
     return TickOutcome::EndLoop;
 }
 

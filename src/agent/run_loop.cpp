@@ -68,7 +68,7 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
         core::check_interrupt();
         if (session.signals.stop_requested()) {
             say("  [중지] 사용자 요청으로 중단합니다");
-            tally.ended_reason = "stopped";
+            tally.ended_reason = RunEnd::Stopped;
             break;
         }
         if (session.signals.paused()) {

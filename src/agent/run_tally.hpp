@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "agent/run_end.hpp"
+
 namespace brakken::run_agent {
 
 struct RunTally {
@@ -18,7 +20,7 @@ struct RunTally {
     double start = 0.0;  // when the run's loop began
     int ticks = 0;       // movement steps
     std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
-    std::optional<std::string> ended_reason;  // absent when the time ran out
+    std::optional<RunEnd> ended_reason;  // absent when the time ran out
 
     // A new run's clock; the counts of screens handled are kept.
     void begin(double now);

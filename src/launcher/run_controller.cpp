@@ -72,7 +72,7 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
     const RunResult result =
         steps.play(pdi, win, stop, pause, [&shared, run_no](const RunProgress& p) { shared.report({run_no, p}); });
     shared.say(fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
-    if (result.ended_reason == "stopped" || stop.is_set()) return PassEnd::EndWorker;
+    if (result.ended_reason == run_agent::RunEnd::Stopped || stop.is_set()) return PassEnd::EndWorker;
 
     if (!menu_flow::return_to_title(pdi, win, log, menu_flow::RETURN_TIMEOUT, &stop, &pause)) {
         if (stop.is_set()) return PassEnd::EndWorker;

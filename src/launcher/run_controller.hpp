@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "agent/run_end.hpp"
 #include "core/event.hpp"
 #include "core/safe_queue.hpp"
 #include "platform/platform.hpp"
@@ -74,7 +75,7 @@ struct RunShared {
 
 // What the worker reads from a finished agent run.
 struct RunResult {
-    std::optional<std::string> ended_reason;
+    std::optional<run_agent::RunEnd> ended_reason;
     int popups = 0;
     int deaths = 0;
 };

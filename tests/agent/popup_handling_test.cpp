@@ -133,11 +133,11 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
     struct Case {
         sim::Screen screen;
         std::string answer;
-        std::optional<std::string> reason;
+        std::optional<run_agent::RunEnd> reason;
         std::string shot;
     };
     for (const Case& c : {Case{sim::Screen::Revive, "revive:take", std::nullopt, "00001_death.png"},
-                          Case{sim::Screen::StageCleared, "cleared:exit", "cleared", "00001_cleared.png"}}) {
+                          Case{sim::Screen::StageCleared, "cleared:exit", run_agent::RunEnd::Cleared, "00001_cleared.png"}}) {
         SCOPED_TRACE(c.answer);
         game->change(c.screen);
         run_agent::AgentSwitches switches;

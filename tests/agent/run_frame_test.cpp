@@ -19,6 +19,7 @@ using namespace brakken;
 using platform::Region;
 using platform::fake::FakePlatform;
 using run_agent::Agent;
+using run_agent::RunEnd;
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(AgentFixture, StopIsTestedBeforePause) {
     pause.set();
     Agent agent(fake, win, std::nullopt, {stop, pause}, no_refresh);
     agent.run();
-    EXPECT_EQ(agent.tally.ended_reason, "stopped");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Stopped);
     EXPECT_EQ(fake.grabs, 0);
     EXPECT_TRUE(has_line("게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)"));
     EXPECT_TRUE(has_line("  [중지] 사용자 요청으로 중단합니다"));

@@ -18,6 +18,7 @@
 
 using namespace brakken;
 using run_agent::Agent;
+using run_agent::RunEnd;
 
 namespace {
 
@@ -34,8 +35,8 @@ struct ScreenOrder : test_support::ScriptedGameTest {
 // What a run did about the screens it met.
 std::set<std::string> reactions(const Agent& a) {
     std::set<std::string> r;
-    if (a.tally.ended_reason == "menu") r.insert("menu");
-    if (a.tally.ended_reason == "cleared") r.insert("cleared");
+    if (a.tally.ended_reason == RunEnd::Menu) r.insert("menu");
+    if (a.tally.ended_reason == RunEnd::Cleared) r.insert("cleared");
     if (a.tally.popups > 0) r.insert("levelup");
     if (a.tally.chests_opened > 0) r.insert("treasure");
     if (a.tally.arcanas > 0) r.insert("arcana");
@@ -129,7 +130,7 @@ TEST_F(ScreenOrder, FrozenScreenThresholdIsAHalfGreyLevelEitherWay) {
         Agent agent(fake, win, 4.0, {}, no_reads);
         agent.run();
         if (c.still) {
-            EXPECT_EQ(agent.tally.ended_reason, "no_revive_or_menu");
+            EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
             EXPECT_EQ(fake.grabs - grabs_before, 32 + 1);  // the first only stored, then the second look
         } else {
             EXPECT_FALSE(agent.tally.ended_reason.has_value());
@@ -146,7 +147,7 @@ TEST_F(ScreenOrder, APopUpLeavesTheStillStreakAsItWas) {
     Agent agent(fake, win, 6.0, {}, no_reads);
     agent.run();
     EXPECT_EQ(agent.tally.popups, 1);
-    EXPECT_EQ(agent.tally.ended_reason, "no_revive_or_menu");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
     EXPECT_EQ(fake.grabs, 31 + 1 + 1 + 1);  // 30 still comparisons, the pop-up, the 31st, the second look
 }
 

@@ -18,6 +18,7 @@
 using namespace brakken;
 using platform::Region;
 using run_agent::Agent;
+using run_agent::RunEnd;
 using test_support::ScriptedGame;
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     Agent agent(fake, win);
     agent.run();
 
-    EXPECT_EQ(agent.tally.ended_reason, "menu");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Menu);
     EXPECT_EQ(game->looks(), 5);  // the final game-over screen confirmed on its fifth capture
     EXPECT_EQ(joined(game->taken),
               joined({"pause:open", "pause:close",                      // the run's first read
@@ -142,7 +143,7 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         std::string name;
         std::function<void(ScriptedGame&, core::Event&)> script;
         std::optional<double> duration;
-        std::optional<std::string> reason;
+        std::optional<run_agent::RunEnd> reason;
         std::string line;  // the run's own closing line
         std::vector<std::string> answers = {};  // what the game took during the run
     };
@@ -154,13 +155,13 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
                  if (g.grabs > 20) stop.set();
              };
          },
-         std::nullopt, "stopped", "  [중지] 사용자 요청으로 중단합니다"},
+         std::nullopt, RunEnd::Stopped, "  [중지] 사용자 요청으로 중단합니다"},
         {"menu", [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::Title; }); },
-         std::nullopt, "menu", "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
+         std::nullopt, RunEnd::Menu, "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
         {"cleared",
          [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::StageCleared; }); },
-         std::nullopt, "cleared", "  [클리어] 스테이지 완료 - Space로 나가기", {"pause:open", "pause:close", "cleared:exit"}},
-        {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, "no_revive_or_menu",
+         std::nullopt, RunEnd::Cleared, "  [클리어] 스테이지 완료 - Space로 나가기", {"pause:open", "pause:close", "cleared:exit"}},
+        {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, RunEnd::NoReviveOrMenu,
          "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"},
     };
     for (const Case& c : cases) {
@@ -237,7 +238,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     game->frozen = true;
     Agent stuck(fake, win);
     stuck.run();
-    EXPECT_EQ(stuck.tally.ended_reason, "no_revive_or_menu");
+    EXPECT_EQ(stuck.tally.ended_reason, RunEnd::NoReviveOrMenu);
     // The first read of the pause screen takes three captures; then 32 still frames (the first
     // only stored) and the second look.
     EXPECT_EQ(game->grabs, 3 + 32 + 1);
@@ -262,7 +263,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     const std::size_t before = output.lines().size();
     Agent revived(fake, win, std::nullopt, {stop, pause});
     revived.run();
-    EXPECT_EQ(revived.tally.ended_reason, "stopped");
+    EXPECT_EQ(revived.tally.ended_reason, RunEnd::Stopped);
     EXPECT_EQ(revived.tally.deaths, 1);
     EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
                                                "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
@@ -303,7 +304,7 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     EXPECT_TRUE((popup + 2)->starts_with("  [보유] 6개: ")) << *(popup + 2);
     EXPECT_EQ(game->taken[2], "levelup:pick 0 단검 at (799, 285)");  // the top option
     EXPECT_EQ(agent.inventory.picks, std::vector<std::optional<std::string>>{std::nullopt});
-    EXPECT_EQ(agent.tally.ended_reason, "menu");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Menu);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
@@ -316,7 +317,7 @@ TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
     };
     Agent agent(fake, win, std::nullopt, {stop, pause});
     agent.run();
-    EXPECT_EQ(agent.tally.ended_reason, "stopped");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Stopped);
     EXPECT_EQ(agent.screen.game_over_streak(), 0);
     for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
     EXPECT_GT(agent.tally.ticks, 25);  // the movement went on after the four captures
