@@ -224,16 +224,16 @@ private:
 
 // One run of the agent whose movement step is the random walk: its screen dispatch (pop-ups,
 // chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
-launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win, core::Event& stop,
-                                     core::Event& pause, std::uint64_t seed) {
-    run_agent::Agent agent(desk, win, std::nullopt, {stop, pause});
+launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win,
+                                     const core::RunSignals& run_signals, std::uint64_t seed) {
+    run_agent::Agent agent(desk, win, std::nullopt, run_signals);
     Walker walker(Player::Random, seed);
     auto sct = desk.open_grabber();
     BgrFrame frame;
     RgbFrame rgb;
     try {
         agent.refresh_inventory(*sct);
-        while (!stop.is_set()) {
+        while (!run_signals.stop_requested()) {
             vs_agent::grab_bgr(*sct, agent.session.region, frame);
             run_agent::to_pil(frame, rgb);
             const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
@@ -259,8 +259,8 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
     launcher::RunSteps steps = launcher::real_steps();
     if (config.player == Player::RandomBuild)
         steps.play = [&desk, seed = config.seed](platform::Platform&, const vs_agent::GameWindow& win,
-                                                 core::Event& stop, core::Event& pause, const launcher::ProgressFn&) {
-            return random_build_run(desk, win, stop, pause, seed);
+                                                 const core::RunSignals& run_signals, const launcher::ProgressFn&) {
+            return random_build_run(desk, win, run_signals, seed);
         };
     launcher::_run(desk, shared, steps);
     while (auto line = shared.q.try_pop()) rec.record.worker_lines.push_back(*line);

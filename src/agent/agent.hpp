@@ -83,7 +83,7 @@ struct ScratchFrames {
 class Agent {
 public:
     Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
-          core::RunSignals signals = {}, AgentSwitches switches = {});
+          core::RunSignals run_signals = {}, AgentSwitches switches = {});
 
     void run();
     // The closing lines of a run: tick and pop-up counts, directions steered, picks.

@@ -28,12 +28,12 @@ bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int trie
 }
 
 Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std::optional<double> run_duration,
-             core::RunSignals signals, AgentSwitches agent_switches)
+             core::RunSignals run_signals, AgentSwitches agent_switches)
     : plat(platform), switches(agent_switches) {
     session.region = vs_agent::make_region(platform.windows(), game_window);
     session.win = std::move(game_window);
     session.duration = run_duration;
-    session.signals = std::move(signals);
+    session.run_signals = std::move(run_signals);
     knowledge = load_knowledge();
     hands.emplace(plat.input());
     live.dir = _new_live_dir(switches.save_debug_screenshots);
@@ -66,12 +66,12 @@ void Agent::run() {
 void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
     while (session.time_left(core::now() - tally.start)) {
         core::check_interrupt();
-        if (session.signals.stop_requested()) {
+        if (session.run_signals.stop_requested()) {
             say("  [중지] 사용자 요청으로 중단합니다");
             tally.ended_reason = RunEnd::Stopped;
             break;
         }
-        if (session.signals.paused()) {
+        if (session.run_signals.paused()) {
             if (!hands->held.empty()) {
                 hands->release();
                 say("  [일시정지] 대기 중");

@@ -16,7 +16,7 @@ struct RunSession {
     vs_agent::GameWindow win;
     vs_agent::CaptureRegion region;
     std::optional<double> duration;  // none: until the run ends by itself
-    core::RunSignals signals;
+    core::RunSignals run_signals;
     // Told after every tick of the loop, on the run's own thread (the launcher's run line).
     std::function<void(const Agent&)> on_tick;
 

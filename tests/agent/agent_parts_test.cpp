@@ -217,18 +217,18 @@ TEST(RunTally, DirectionsAreSpreadMostUsedFirstAndTiesInOrderOfFirstUse) {
 
 TEST(RunSession, SignalsAreNeverMissingAndTheDurationBoundsTheTicks) {
     run_agent::RunSession alone;
-    EXPECT_FALSE(alone.signals.stop_requested());
-    EXPECT_FALSE(alone.signals.paused());
+    EXPECT_FALSE(alone.run_signals.stop_requested());
+    EXPECT_FALSE(alone.run_signals.paused());
     EXPECT_TRUE(alone.time_left(1e9));  // no duration: the run ends by itself
 
     core::Event stop, pause;
-    run_agent::RunSession given{.duration = 2.0, .signals = core::RunSignals(stop, pause)};
+    run_agent::RunSession given{.duration = 2.0, .run_signals = core::RunSignals(stop, pause)};
     const run_agent::RunSession copy = given;
     pause.set();
-    EXPECT_TRUE(copy.signals.paused());
-    EXPECT_FALSE(copy.signals.stop_requested());
+    EXPECT_TRUE(copy.run_signals.paused());
+    EXPECT_FALSE(copy.run_signals.stop_requested());
     stop.set();
-    EXPECT_TRUE(copy.signals.stop_requested());
+    EXPECT_TRUE(copy.run_signals.stop_requested());
     EXPECT_TRUE(given.time_left(1.99));
     EXPECT_FALSE(given.time_left(2.0));
 }
