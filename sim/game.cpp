@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "sim/game_impl.hpp"
+#include "sim/items.hpp"
 #include "sim/layout.hpp"
 #include "sim/names.hpp"
 #include "sim/sim.hpp"
@@ -211,8 +212,11 @@ void Game::Impl::build_view() const {
     v.passives.clear();
     for (const detail::Held& it : r.passives) v.passives.push_back({it.name, it.level});
     v.levelup.options.clear();
-    for (const detail::Offer& o : r.offers)
-        v.levelup.options.push_back({.item = o.item, .evo = o.evo, .is_new = o.is_new, .level = o.level});
+    for (const detail::Offer& o : r.offers) {
+        // Food and gold come in the olive boxes, as on every other pop-up that offers them.
+        const OptionKind kind = item_info(o.item).cls == ItemClass::Consumable ? OptionKind::Always : OptionKind::Normal;
+        v.levelup.options.push_back({.item = o.item, .evo = o.evo, .kind = kind, .is_new = o.is_new, .level = o.level});
+    }
     v.levelup.rerolls = r.rerolls;
     v.levelup.skips = r.skips;
     v.levelup.banishes = r.banishes;
@@ -417,6 +421,14 @@ void Game::drop_item(std::string_view name, cv::Point2d offset) {
 void Game::add_experience(double xp) {
     impl_->live();
     impl_->gain_xp(xp);
+    ++impl_->version;
+}
+
+void Game::set_level(int level) {
+    detail::Run& r = impl_->live();
+    r.level = std::max(1, level);
+    r.xp = 0.0;
+    detail::refresh_stats(r);
     ++impl_->version;
 }
 

@@ -150,6 +150,8 @@ public:
     void drop_food(cv::Point2d offset);
     void drop_item(std::string_view name, cv::Point2d offset);
     void add_experience(double xp);
+    // Sets the character's level (at least 1) with no level-up on the way, the experience bar empty.
+    void set_level(int level);
     void set_hp(double share);
     void clear_enemies();
     // Puts an enemy of the rules' type (enemies.yaml) at an offset from the character; throws

@@ -7,6 +7,10 @@
 //       OUT/hp_level.png, and OUT/runs/ with each session's folder.
 //   brakken-play session OUT [--seed N] [--player P] [--minutes M | --stage-seconds S] [--revives N] [--threads N]
 //       one session in this process (the table starts one per run): OUT/record.json, its run logs.
+//   brakken-play scenario NAME OUT [--seed N]
+//       Brakken in a run started late (evolution, full-slots, all-max, reaper): OUT/scenario.txt
+//       (the state and why), OUT/events.log (the game's events), OUT/worker.log, OUT/logs/ (the
+//       run log with Brakken's readings and decisions) and OUT/record.json.
 //   brakken-play demo OUT [--seed N] [--stage-seconds S]
 //       one run by Brakken with a progress line; a new folder in OUT with the run log, the
 //       contact sheet of its moments, every level-up's options, the chart of HP and level, and
@@ -45,6 +49,7 @@
 #include "play/play_session.hpp"
 #include "play/play_table.hpp"
 #include "play/report_files.hpp"
+#include "play/scenarios.hpp"
 
 namespace fs = std::filesystem;
 using namespace brakken;
@@ -76,6 +81,44 @@ int session(const play::PlayArgs& args) {
     }
     play::write_record("record.json", r);
     return 0;
+}
+
+// "12:34.5 levelup level=30 options=치킨,큰금화주머니": one game event on a line.
+std::string event_line(const sim::GameEvent& e) {
+    const int t = static_cast<int>(e.run_time);
+    std::string line = fmt::format("{:02d}:{:02d}.{} {}", t / 60, t % 60, static_cast<int>((e.run_time - t) * 10), e.kind);
+    for (const auto& [key, value] : e.fields) line += fmt::format(" {}={}", key, value);
+    return line;
+}
+
+int scenario(const play::PlayArgs& args) {
+    const play::Scenario& s = *play::scenario_named(args.scenario);
+    fs::create_directories(args.out);
+    fs::current_path(fs::absolute(args.out));
+    logs_only();
+    std::string told = fmt::format("scenario {} (seed {}): run moved to {}, level {}, played {:g} s\n{}\nitems:",
+                                   s.name, args.first_seed, play::minutes_seconds(s.start), s.level, s.play, s.why);
+    for (const auto& [item, level] : s.items)
+        told += level == play::AT_MAX ? fmt::format(" {}(max)", item) : fmt::format(" {}({})", item, level);
+    if (s.boss_chest) told += fmt::format("\nboss chest at ({:g}, {:g}) from the character", s.boss_chest->x, s.boss_chest->y);
+    if (s.levelups > 0) told += fmt::format("\nexperience for {} level-ups", s.levelups);
+    write_file("scenario.txt", told + "\n");
+    std::string events;
+    play::PlayWatch watch;
+    watch.on_event = [&events](const sim::GameEvent& e) {
+        if (e.kind != "input") events += event_line(e) + "\n";
+    };
+    const play::PlayRecord r = play::play_one(play::scenario_config(s, args.first_seed), watch);
+    write_file("events.log", events);
+    std::string lines;
+    for (const std::string& l : r.worker_lines) lines += l + "\n";
+    write_file("worker.log", lines);
+    play::write_record("record.json", r);
+    std::fprintf(stdout, "%s\nended at %s: level %d, chests %d (boss %d), evolutions %d, %s\nwritten: %s\n", told.c_str(),
+                 play::minutes_seconds(r.survival).c_str(), r.level, r.chests, r.boss_chests, r.evolutions,
+                 r.cleared ? "the Reaper ended the run" : r.ended ? "game over" : "stopped",
+                 core::path_utf8(fs::current_path()).c_str());
+    return r.run_started ? 0 : 1;
 }
 
 int table(const play::PlayArgs& args) {
@@ -186,6 +229,9 @@ constexpr const char* USAGE =
     "         OUT/survival.png, OUT/hp_level.png and OUT/runs/\n"
     "       brakken-play session OUT [--seed N] [--player P] [--minutes M | --stage-seconds S] [--revives N] [--threads N]\n"
     "         one session in this process, as the table starts them: OUT/record.json and its logs\n"
+    "       brakken-play scenario NAME OUT [--seed N]\n"
+    "         Brakken in a run started late (evolution, full-slots, all-max, reaper): the state, the game's\n"
+    "         events and the run log in OUT\n"
     "       brakken-play demo OUT [--seed N] [--minutes M | --stage-seconds S]\n"
     "         one run by Brakken: a new folder in OUT with its log, a contact sheet and a chart\n";
 
@@ -213,9 +259,11 @@ int main(int argc, char** argv) {
                                              : std::find(args.players.begin(), args.players.end(), p) != args.players.end();
         };
         const bool brakken_plays =
-            args.command == "demo" || plays(play::Player::Brakken) || plays(play::Player::RandomBuild);
+            args.command == "demo" || args.command == "scenario" || plays(play::Player::Brakken) ||
+            plays(play::Player::RandomBuild);
         if (brakken_plays) (void)decide::load_db();
         if (args.command == "session") return session(args);
+        if (args.command == "scenario") return scenario(args);
         return args.command == "table" ? table(args) : demo(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brakken-play: %s\n", e.what());

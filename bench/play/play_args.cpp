@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "play/scenarios.hpp"
+
 namespace brakken::play {
 
 namespace {
@@ -67,6 +69,7 @@ bool takes(const std::string& command, const std::string& flag) {
          {"--seeds", "--first-seed", "--stage-seconds", "--minutes", "--revives", "--players", "--jobs"}},
         {"demo", {"--seed", "--stage-seconds", "--minutes"}},
         {"session", {"--seed", "--player", "--stage-seconds", "--minutes", "--revives", "--threads"}},
+        {"scenario", {"--seed"}},
     };
     for (const auto& [name, known] : flags)
         if (name == command) return std::find(known.begin(), known.end(), flag) != known.end();
@@ -75,15 +78,26 @@ bool takes(const std::string& command, const std::string& flag) {
 
 }  // namespace
 
-PlayArgs parse_play_args(const std::vector<std::string>& a) {
+PlayArgs parse_play_args(const std::vector<std::string>& given) {
     PlayArgs args;
-    if (a.empty()) {
-        args.error = "missing command: table OUT, demo OUT or session OUT";
+    if (given.empty()) {
+        args.error = "missing command: table OUT, demo OUT, session OUT or scenario NAME OUT";
         return args;
     }
-    if (a[0] != "table" && a[0] != "demo" && a[0] != "session") {
-        args.error = fmt::format("unknown command '{}': table OUT, demo OUT or session OUT", a[0]);
+    if (given[0] != "table" && given[0] != "demo" && given[0] != "session" && given[0] != "scenario") {
+        args.error = fmt::format("unknown command '{}': table OUT, demo OUT, session OUT or scenario NAME OUT", given[0]);
         return args;
+    }
+    // A scenario's name comes before its folder; the rest reads as the other commands'.
+    std::vector<std::string> a = given;
+    if (a[0] == "scenario") {
+        if (a.size() < 2 || !scenario_named(a[1])) {
+            args.error = fmt::format("scenario needs one of {} before its folder{}", scenario_names(),
+                                     a.size() < 2 ? std::string() : fmt::format(", not '{}'", a[1]));
+            return args;
+        }
+        args.scenario = a[1];
+        a.erase(a.begin() + 1);
     }
     args.command = a[0];
     if (a.size() < 2 || a[1].empty() || a[1].starts_with("-")) {

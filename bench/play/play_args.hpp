@@ -17,7 +17,8 @@ inline constexpr std::uint64_t MAX_SEEDS = 1000;
 inline constexpr std::uint64_t MAX_FIRST_SEED = 1'000'000'000'000ULL;
 
 struct PlayArgs {
-    std::string command;  // "table", "demo" or "session"
+    std::string command;  // "table", "demo", "session" or "scenario"
+    std::string scenario; // the scenario's name
     std::filesystem::path out;
     int seeds = 20;
     std::uint64_t first_seed = 1;        // the seed of demo and session

@@ -84,7 +84,11 @@ private:
     void observe() {
         sim::Game& game = desk_.game();
         // Taken, not only read: the game keeps a bounded list of what nobody has taken.
-        for (const sim::GameEvent& e : game.take_events()) take(e);
+        for (const sim::GameEvent& e : game.take_events()) {
+            take(e);
+            if (watch_.on_event) watch_.on_event(e);
+        }
+        if (record.run_started && !record.ended && config_.arrange_run) config_.arrange_run(game);
         capture_pending();
         sample(game.status());
         if (!done && session_over()) {

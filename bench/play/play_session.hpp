@@ -49,6 +49,10 @@ struct PlayConfig {
     // Run seconds after which the session is stopped, for a fixed length of play whatever the
     // game does at the stage's end; absent: the run plays to its end.
     std::optional<double> stop_at_run_time{};
+    // Called after every step of the run, the first time as soon as the run has started and
+    // before the player has looked at it, to put the run into a later state (a scenario); absent:
+    // the run goes as the game plays it.
+    std::function<void(sim::Game&)> arrange_run{};
 };
 
 
@@ -104,6 +108,8 @@ struct PlayWatch {
     bool keep_moments = false;
     // Called with each sample (one per game second of the run), e.g. for a progress line.
     std::function<void(const Sample&)> on_sample;
+    // Called with each of the game's events, in order.
+    std::function<void(const sim::GameEvent&)> on_event;
 };
 
 PlayRecord play_one(const PlayConfig& config, const PlayWatch& watch = {});

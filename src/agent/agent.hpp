@@ -152,6 +152,11 @@ private:
     // The frozen-screen test of a tick that no screen took; EndLoop when the picture has stood
     // still too long and a second look finds nothing the agent can handle.
     TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    // Whether the pop-up of this tick has stood as the very same picture, answered each time,
+    // for longer than a frozen picture may.
+    bool _answered_popup_stands(const BgrFrame& frame);
+    // The frozen game's end of the run: keys released, the line written, "no_revive_or_menu".
+    TickOutcome _end_frozen();
     // Whether a human holds an arrow key (only asked with the manual override switched on).
     bool _human_driving();
     ScratchFrames _scratch;

@@ -38,17 +38,22 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         return TickOutcome::EndLoop;
     }
     if (perceive::is_levelup_popup(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_popup(sct, frame);
         return TickOutcome::NextIteration;
     }
     if (perceive::is_treasure_popup(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_treasure(sct);
         return TickOutcome::NextIteration;
     }
     if (perceive::is_arcana_screen(rgb)) {
+        if (_answered_popup_stands(frame)) return _end_frozen();
         handle_arcana(sct);
         return TickOutcome::NextIteration;
     }
+    // The pop-ups' own streak counts only pop-ups answered one after the other.
+    screen.popup_gone();
     if (perceive::is_stage_cleared(rgb)) {
         hands->release();
         say("  [클리어] 스테이지 완료 - Space로 나가기");
@@ -79,8 +84,19 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     return TickOutcome::Move;
 }
 
+bool Agent::_answered_popup_stands(const BgrFrame& frame) {
+    return screen.answered_popup_still_ticks(frame) > FROZEN_LIMIT;
+}
+
+TickOutcome Agent::_end_frozen() {
+    hands->release();
+    say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
+    tally.ended_reason = RunEnd::NoReviveOrMenu;
+    return TickOutcome::EndLoop;
+}
+
 TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
-    if (screen.still_ticks(frame) <= 30) return TickOutcome::Move;
+    if (screen.still_ticks(frame) <= FROZEN_LIMIT) return TickOutcome::Move;
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
@@ -93,9 +109,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
         screen.moved_again();
         return TickOutcome::NextIteration;
     }
-    say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
-    tally.ended_reason = RunEnd::NoReviveOrMenu;
-    return TickOutcome::EndLoop;
+    return _end_frozen();
 }
 
 bool Agent::_human_driving() {

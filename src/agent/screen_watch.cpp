@@ -6,21 +6,21 @@
 
 namespace brakken::run_agent {
 
-int ScreenWatch::still_ticks(const BgrFrame& frame) {
+int ScreenWatch::count_still(const BgrFrame& frame, Stillness& s) {
     cv::resize(frame.mat, small_scratch_, cv::Size(160, 90));
     cv::cvtColor(small_scratch_, grey_scratch_, cv::COLOR_BGR2GRAY);
-    if (prev_small_) {
+    if (s.prev) {
         // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
-        const double mean_diff = cv::norm(grey_scratch_, *prev_small_, cv::NORM_L1) / grey_scratch_.total();
+        const double mean_diff = cv::norm(grey_scratch_, *s.prev, cv::NORM_L1) / grey_scratch_.total();
         if (mean_diff < 0.5)
-            ++static_streak_;
+            ++s.streak;
         else
-            static_streak_ = 0;
-        std::swap(*prev_small_, grey_scratch_);
+            s.streak = 0;
+        std::swap(*s.prev, grey_scratch_);
     } else {
-        prev_small_ = grey_scratch_.clone();
+        s.prev = grey_scratch_.clone();
     }
-    return static_streak_;
+    return s.streak;
 }
 
 }  // namespace brakken::run_agent

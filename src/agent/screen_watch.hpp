@@ -1,7 +1,7 @@
 #pragma once
 // What the screen-state dispatch remembers between ticks: how long the final game-over
-// screen has shown, whether a menu was already reported, and how long the picture has stood
-// still.
+// screen has shown, whether a menu was already reported, and how long the picture (or an
+// answered pop-up) has stood still.
 
 #include <optional>
 
@@ -12,6 +12,7 @@
 namespace brakken::run_agent {
 
 inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
+inline constexpr int FROZEN_LIMIT = 30;  // still comparisons in a row that a frozen picture exceeds
 
 class ScreenWatch {
 public:
@@ -30,15 +31,27 @@ public:
 
     // The number of ticks in a row, this one included, whose shrunken grey picture hardly
     // differs from the one before.
-    int still_ticks(const BgrFrame& frame);
-    void moved_again() { static_streak_ = 0; }
+    int still_ticks(const BgrFrame& frame) { return count_still(frame, screen_); }
+    void moved_again() { screen_.streak = 0; }
+
+    // The same count over the pop-ups (level-up, treasure, arcana) answered one after the other:
+    // a hung game keeps its pop-up up whatever is answered, and only this count can see it,
+    // since those ticks never reach the frozen-screen test.
+    int answered_popup_still_ticks(const BgrFrame& frame) { return count_still(frame, popup_); }
+    void popup_gone() { popup_ = {}; }
 
 private:
+    struct Stillness {
+        std::optional<cv::Mat> prev;
+        int streak = 0;
+    };
+    int count_still(const BgrFrame& frame, Stillness& s);
+
     int game_over_streak_ = 0;
     bool on_menu_ = false;
-    std::optional<cv::Mat> prev_small_;
-    int static_streak_ = 0;
-    cv::Mat small_scratch_;  // the tick's shrunken picture before it becomes prev_small_
+    Stillness screen_;
+    Stillness popup_;
+    cv::Mat small_scratch_;  // the tick's shrunken picture before it becomes a `prev`
     cv::Mat grey_scratch_;
 };
 

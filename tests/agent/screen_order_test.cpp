@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -164,4 +165,37 @@ TEST_F(ScreenOrder, APopUpBetweenGameOverPicturesStartsTheirCountAgain) {
     agent.run();
     EXPECT_EQ(agent.tally.popups, 1);
     EXPECT_FALSE(agent.tally.ended_reason.has_value());
+}
+
+// A game hung on a pop-up keeps the very same picture whatever is answered: after as many still
+// pictures as a frozen battle needs, the run ends as a frozen game does, with no key held. A
+// running picture between two pop-ups starts their count again.
+TEST_F(ScreenOrder, AnAnsweredPopUpThatNeverChangesEndsTheRunAsAFrozenGame) {
+    for (const std::string name : {"levelup", "treasure", "arcana"}) {
+        SCOPED_TRACE(name);
+        const cv::Mat popup = picture_of(screens().at(name).shown);
+        fake.frame_source = [&](const platform::Region&) { return popup; };
+        const std::size_t before = output.lines().size();
+        Agent agent(fake, win, 600.0, {}, no_reads);
+        agent.run();
+        EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
+        // The first picture only stored, 31 still ones after it: the 32nd is not answered.
+        EXPECT_EQ(agent.tally.popups + agent.tally.chests_opened + agent.tally.arcanas, 31);
+        const auto lines = output.lines();
+        EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(),
+                            "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"),
+                  lines.end());
+        EXPECT_TRUE(fake.keys_down.empty());
+    }
+
+    const cv::Mat popup = picture_of(sim::Screen::LevelUp);
+    fake.frame_source = [&](const platform::Region&) {
+        // 19 pop-ups, then a moment of the battle (never still against the last one).
+        if (fake.grabs % 20 != 0) return popup;
+        return fake.grabs % 40 == 0 ? grey_with_blocks(7200, 1) : grey_with_blocks(0, 0);
+    };
+    Agent agent(fake, win, 200.0, {}, no_reads);
+    agent.run();
+    EXPECT_FALSE(agent.tally.ended_reason.has_value());
+    EXPECT_GT(agent.tally.popups, 100);
 }

@@ -136,8 +136,9 @@ TEST_F(WholeLauncher, AFrozenGameEndsTheRunAsNoReviveOrMenu) {
     ASSERT_TRUE(wait_for_log("게임오버(부활 소진)까지 주행합니다.", 20.0)) << logs_text();
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
-    // The game is stopped in its running battle: stopped on a pop-up, the pop-up would be answered
-    // again and again, which is not a frozen picture. The events file is written as the game steps.
+    // The game is stopped in its running battle. (Stopped on a pop-up, the run ends the same way,
+    // but only after 31 answers, each new weapon followed by a pause read that cannot open: that
+    // case is played on the fake desktop.) The events file is written as the game steps.
     const auto last_screen = [&] {
         std::string to;
         for (const json& e : events())

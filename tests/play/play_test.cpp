@@ -60,6 +60,12 @@ TEST(PlayBenchArgs, EveryFlagIsRead) {
     EXPECT_EQ(one.player, Player::RandomBuild);
     EXPECT_EQ(one.threads, 1);
 
+    const PlayArgs late = parse_play_args({"scenario", "reaper", "dir", "--seed", "2"});
+    ASSERT_FALSE(late.error) << *late.error;
+    EXPECT_EQ(late.scenario, "reaper");
+    EXPECT_EQ(late.out, fs::path("dir"));
+    EXPECT_EQ(late.first_seed, 2u);
+
     // The simulator takes seed 0; a table may start there.
     const PlayArgs zero = parse_play_args({"table", "out", "--first-seed", "0", "--seeds", "1000"});
     ASSERT_FALSE(zero.error) << *zero.error;
@@ -107,6 +113,10 @@ const std::vector<BadLine> BAD = {
     {{"session", "dir", "--player", "nobody"}, "nobody"},
     {{"session", "dir", "--jobs", "2"}, "--jobs"},
     {{"demo", "out", "--revives", "0"}, "--revives"},
+    {{"scenario"}, "evolution"},
+    {{"scenario", "reaperr", "dir"}, "reaperr"},
+    {{"scenario", "reaper"}, "output folder"},
+    {{"scenario", "reaper", "dir", "--minutes", "3"}, "--minutes"},
 };
 
 TEST(PlayBenchArgs, WrongArgumentIsNamedOnOneLine) {

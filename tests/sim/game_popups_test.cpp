@@ -91,10 +91,14 @@ TEST(GamePopups, OptionsComeOnlyFromWhatTheCharacterMayStillTake) {
         take_top_option(d);
         EXPECT_EQ(level_of(d.game.state(), "채찍"), level);
     }
-    // With everything at its maximum only food and gold are offered.
+    // With everything at its maximum only food and gold are offered, in the olive boxes the
+    // player's icon templates were cut from.
     ASSERT_EQ(d.screen(), Screen::LevelUp);
     std::set<std::string> offered;
-    for (const auto& o : d.game.state().levelup.options) offered.insert(o.item);
+    for (const auto& o : d.game.state().levelup.options) {
+        offered.insert(o.item);
+        EXPECT_EQ(o.kind, sim::OptionKind::Always) << o.item;
+    }
     EXPECT_EQ(offered, (std::set<std::string>{"치킨", "큰금화주머니"}));
 }
 
