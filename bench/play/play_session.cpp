@@ -239,7 +239,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
         agent.refresh_inventory(*sct);
         while (!run_signals.stop_requested()) {
             vs_agent::grab_bgr(*sct, agent.session.region, frame);
-            run_agent::to_pil(frame, rgb);
+            to_rgb(frame, rgb);
             const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
             if (outcome == run_agent::TickOutcome::EndLoop) break;
             if (outcome == run_agent::TickOutcome::NextIteration) continue;

@@ -179,9 +179,6 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots =
 
 using vs_agent::grab_bgr;
 
-// The RGB frame of a frame, the form the screen recognisers take.
-void to_pil(const BgrFrame& bgr, RgbFrame& out);
-RgbFrame to_pil(const BgrFrame& bgr);
 
 // Brings the game window to the foreground: up to `tries` times restore, raise, wait 0.3 s and
 // test. True once it is the foreground window.

@@ -35,7 +35,7 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
     core::sleep(0.4);
 
     grab_bgr(sct, session.region, _scratch.bgr);
-    to_pil(_scratch.bgr, _scratch.rgb);
+    to_rgb(_scratch.bgr, _scratch.rgb);
     if (perceive::is_treasure_popup(_scratch.rgb)) {
         input.press("space");
         core::sleep(0.4);
@@ -51,7 +51,7 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     for (const regions::Point card : regions::ARCANA_CARDS) {
         menu_flow::click(plat, session.win, card.x, card.y, menu_flow::CLICK_HOLD, 0.35);
         grab_bgr(sct, session.region, _scratch.bgr);
-        to_pil(_scratch.bgr, _scratch.rgb);
+        to_rgb(_scratch.bgr, _scratch.rgb);
         if (!perceive::is_arcana_screen(_scratch.rgb)) break;
         hits.push_back(perceive::count_owned_arcana_icons(_scratch.rgb));
     }

@@ -101,7 +101,7 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
     grab_bgr(sct, session.region, _scratch.bgr);
-    to_pil(_scratch.bgr, _scratch.rgb);
+    to_rgb(_scratch.bgr, _scratch.rgb);
     if (perceive::is_revive_screen(_scratch.rgb) || perceive::is_levelup_popup(_scratch.rgb) ||
         perceive::is_treasure_popup(_scratch.rgb)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");

@@ -38,7 +38,7 @@ void save_unknown_popup(const BgrFrame& frame, int popups) {
 void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     hands->release();
     ++tally.popups;  // also when nothing can be chosen: the next tick sees the pop-up again
-    to_pil(frame, _scratch.rgb);
+    to_rgb(frame, _scratch.rgb);
     const int count = perceive::count_option_boxes(_scratch.rgb);
     if (count == 0) return;
 

@@ -14,9 +14,6 @@ namespace brakken::run_agent {
 
 using core::say;
 
-void to_pil(const BgrFrame& bgr, RgbFrame& out) { to_rgb(bgr, out); }
-RgbFrame to_pil(const BgrFrame& bgr) { return to_rgb(bgr); }
-
 bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries) {
     for (int i = 0; i < tries; ++i) {
         ws.restore(win.handle);
@@ -80,7 +77,7 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
             continue;
         }
         grab_bgr(sct, session.region, frame);
-        to_pil(frame, rgb);
+        to_rgb(frame, rgb);
         const TickOutcome outcome = dispatch(sct, frame, rgb);
         if (outcome == TickOutcome::EndLoop) break;
         if (outcome == TickOutcome::Move) movement_step(sct, frame, rgb);
