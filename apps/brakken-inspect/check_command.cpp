@@ -304,7 +304,9 @@ int run_check(const std::vector<std::string>& args) {
     Json misses = Json::array();
     for (const auto& [category, file] : pictures) {
         const FrameInput in = read_game_picture(file);
-        const std::string relative = category + "/" + core::path_utf8(file.filename());
+        // The report names a picture alike on every system: with forward slashes.
+        const std::u8string joined = (core::utf8_path(category) / file.filename()).generic_u8string();
+        const std::string relative(joined.begin(), joined.end());
         Json p = check_picture(category, relative, in, pack, uses);
         categories[category]["pictures"] = categories[category]["pictures"].get<int>() + 1;
         if (p["recognised"].is_boolean() && p["recognised"].get<bool>())

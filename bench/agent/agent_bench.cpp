@@ -51,7 +51,7 @@ void BM_DispatchRunningTick(benchmark::State& state) {
     Bench b;
     int i = 0;
     for (auto _ : state) {
-        b.agent->last_refresh = b.clock.now();  // no pause-screen refresh due
+        b.agent->inventory.last_refresh = b.clock.now();  // no pause-screen refresh due
         const auto outcome = b.agent->dispatch(*b.grabber, frames()[i & 1], b.rgb[i & 1]);
         if (outcome != run_agent::TickOutcome::Move) state.SkipWithError("a screen state took the running game");
         ++i;
@@ -99,7 +99,7 @@ void BM_MovementStep(benchmark::State& state) {
 void BM_BackgroundShift(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run_agent::_bg_shift(frames()[i & 1], frames()[(i + 1) & 1]));
+        benchmark::DoNotOptimize(run_agent::background_shift(frames()[i & 1], frames()[(i + 1) & 1]));
         ++i;
     }
 }

@@ -59,7 +59,7 @@ public:
             work_cpu_ms.push_back(thread_cpu_ms() - last_wake_cpu_);
             // The movement step counts its ticks after the step: the one just done searched for
             // chests when the count before it was a multiple of three.
-            chest_tick.push_back(agent && agent->ticks > 0 && (agent->ticks - 1) % 3 == 0);
+            chest_tick.push_back(agent && agent->tally.ticks > 0 && (agent->tally.ticks - 1) % 3 == 0);
             const auto t = Steady::now();
             const double c = thread_cpu_ms();
             cv::resize(frame_, small_, cv::Size(frame_.cols / 5, frame_.rows / 5), 0, 0, cv::INTER_AREA);
@@ -162,7 +162,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                     "resize median %.2f ms\n"
                     "  thread CPU:  median %.2f ms (%.2f x resize), 99th percentile %.2f ms (%.2f x resize); "
                     "resize median %.2f ms\n",
-                    clock.work_ms.size(), agent.ended_reason.value_or("time limit").c_str(), median, median / yard,
+                    clock.work_ms.size(), std::string(agent.tally.ended_reason ? run_agent::run_end_name(*agent.tally.ended_reason) : "time limit").c_str(), median, median / yard,
                     p99, p99 / yard, yard, cpu_median, cpu_median / cpu_yard, cpu_p99, cpu_p99 / cpu_yard, cpu_yard);
         // Apart: where the figures above come from (a third of the ticks search for chests).
         for (const bool chest : {false, true}) {

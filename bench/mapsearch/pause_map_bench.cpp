@@ -53,17 +53,17 @@ void BM_PauseMapSteps(benchmark::State& state) {
     platform::fake::FakePlatform fake;
     fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
     run_agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
-    agent.db = decide::load_db();
-    agent._map_zoomed = true;  // the zoom's clicks happen once per run, not at every refresh
+    agent.knowledge.db = decide::load_db();
+    agent.inventory.map_zoomed = true;  // the zoom's clicks happen once per run, not at every refresh
     std::ostringstream sink;   // the log lines are not what is measured
     std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
     int i = 0;
     for (auto _ : state) {
-        agent._pause_map_steps(frames()[i++ & 1], true);
+        agent.pause_map_steps(frames()[i++ & 1], true);
         sink.str("");
     }
     std::cout.rdbuf(old);
-    if (!agent.map_item || !agent.goal) state.SkipWithError("the pause map showed no item or no chest");
+    if (!agent.targets.map_item() || !agent.targets.goal()) state.SkipWithError("the pause map showed no item or no chest");
     agent.hands->release();
 }
 

@@ -228,18 +228,18 @@ private:
 
 // One run of the agent whose movement step is the random walk: its screen dispatch (pop-ups,
 // chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
-launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win, core::Event& stop,
-                                     core::Event& pause, std::uint64_t seed) {
-    run_agent::Agent agent(desk, win, std::nullopt, &stop, &pause);
+launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win,
+                                     const core::RunSignals& run_signals, std::uint64_t seed) {
+    run_agent::Agent agent(desk, win, std::nullopt, run_signals);
     Walker walker(Player::Random, seed);
     auto sct = desk.open_grabber();
     BgrFrame frame;
     RgbFrame rgb;
     try {
         agent.refresh_inventory(*sct);
-        while (!stop.is_set()) {
-            vs_agent::grab_bgr(*sct, agent.region, frame);
-            run_agent::to_pil(frame, rgb);
+        while (!run_signals.stop_requested()) {
+            vs_agent::grab_bgr(*sct, agent.session.region, frame);
+            to_rgb(frame, rgb);
             const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
             if (outcome == run_agent::TickOutcome::EndLoop) break;
             if (outcome == run_agent::TickOutcome::NextIteration) continue;
@@ -251,7 +251,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
         throw;
     }
     agent.hands->release();
-    return {agent.ended_reason, agent.popups, agent.deaths};
+    return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths};
 }
 
 // Brakken, or the random mover with Brakken's build: the launcher's worker, from the title.
@@ -263,8 +263,8 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
     launcher::RunSteps steps = launcher::real_steps();
     if (config.player == Player::RandomBuild)
         steps.play = [&desk, seed = config.seed](platform::Platform&, const vs_agent::GameWindow& win,
-                                                 core::Event& stop, core::Event& pause, const launcher::ProgressFn&) {
-            return random_build_run(desk, win, stop, pause, seed);
+                                                 const core::RunSignals& run_signals, const launcher::ProgressFn&) {
+            return random_build_run(desk, win, run_signals, seed);
         };
     launcher::_run(desk, shared, steps);
     while (auto line = shared.q.try_pop()) rec.record.worker_lines.push_back(*line);

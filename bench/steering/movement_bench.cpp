@@ -50,10 +50,10 @@ void BM_MovementStepNoChestSearch(benchmark::State& state) {
     run_agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
     auto grabber = fake.open_grabber();
     const RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
-    agent.detour = pilot::Vec2{1, 0};  // one steady direction, so every window is measured
+    agent.targets.aim_detour(pilot::Vec2{1, 0}, "");  // one steady direction, so every window is measured
     int i = 0;
     for (auto _ : state) {
-        agent.ticks = 1;  // not a chest-search tick, no status line
+        agent.tally.ticks = 1;  // not a chest-search tick, no status line
         clock.advance(0.5);
         agent.movement_step(*grabber, frames()[i & 1], rgb[i & 1]);
         ++i;

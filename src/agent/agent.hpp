@@ -13,7 +13,18 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/event.hpp"
+#include "agent/direction_priority.hpp"
+#include "agent/hp_belief.hpp"
+#include "agent/inventory_belief.hpp"
+#include "agent/knowledge.hpp"
+#include "agent/manual_override.hpp"
+#include "agent/obstacle_memory.hpp"
+#include "agent/progress_escape.hpp"
+#include "agent/run_session.hpp"
+#include "agent/run_tally.hpp"
+#include "agent/screen_watch.hpp"
+#include "agent/targets.hpp"
+#include "core/run_signals.hpp"
 #include "core/frame.hpp"
 #include "decision/decide.hpp"
 #include "items/templates.hpp"
@@ -32,30 +43,13 @@ namespace brakken::run_agent {
 using pilot::Vec2;
 
 inline constexpr double TICK = 0.1;
-inline constexpr double INVENTORY_REFRESH = 5;
 inline constexpr bool USE_PAUSE_REFRESH = true;
-inline constexpr double MAP_ITEM_TIMEOUT = 60;
-inline constexpr double GOAL_TIMEOUT = 60;
 inline constexpr bool SAVE_DEBUG_SCREENSHOTS = false;
 inline constexpr const char* MAP_TRACK_DIR = "logs/map_track";
-inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
 inline constexpr const char* LIVE_TRACK_DIR = "logs/live_track";
 inline constexpr int LIVE_TRACK_KEEP = 2;
 inline constexpr double LIVE_SHOT_INTERVAL = 3.0;
-inline constexpr double MOVE_CHECK_INTERVAL = 0.5;
-inline constexpr double MOVE_STUCK_PIXELS = 5.0;
-inline constexpr double BLOCK_RETRY_BASE = 3.0;
-inline constexpr double BLOCK_RETRY_MAX = 20.0;
-inline constexpr double BLOCK_CLEAR_PIXELS = 300.0;
-inline constexpr double DETOUR_ANGLE_COS = 0.5;
-inline constexpr double DETOUR_MAX_DISTANCE = 220.0;
-inline constexpr int PROGRESS_WINDOW_TICKS = 50;
-inline constexpr double PROGRESS_MIN_RATIO = 0.35;
-inline constexpr double MANUAL_RESUME_GRACE = 0.3;
-inline constexpr double MANUAL_OVERRIDE_MAX_HOLD = 60.0;
 inline constexpr bool ENABLE_MANUAL_OVERRIDE = false;
-inline constexpr int HP_FULL_CONFIRM = 3;
-inline constexpr double HP_RECOVER = 0.65;
 
 // What one tick's screen-state dispatch decided.
 enum class TickOutcome {
@@ -71,10 +65,25 @@ struct AgentSwitches {
     bool enable_manual_override = ENABLE_MANUAL_OVERRIDE;
 };
 
+// This run's diagnostic pictures: the live shots' folder (none: off), the last periodic shot's
+// time and the number of shots taken, and the number of map tracks written.
+struct LiveShotState {
+    std::optional<std::filesystem::path> dir;
+    double last = 0.0;
+    int seq = 0;
+    int map_track_seq = 0;
+};
+
+// Frames captured inside the screen handlers, kept so that a tick allocates none.
+struct ScratchFrames {
+    BgrFrame bgr;
+    RgbFrame rgb;
+};
+
 class Agent {
 public:
     Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
-          core::Event* stop_event = nullptr, core::Event* pause_event = nullptr, AgentSwitches switches = {});
+          core::RunSignals run_signals = {}, AgentSwitches switches = {});
 
     void run();
     // The closing lines of a run: tick and pop-up counts, directions steered, picks.
@@ -88,31 +97,18 @@ public:
     // The HP ratio the agent believes: a sudden full reading after low HP must repeat first.
     double read_hp(const RgbFrame& image);
 
-    // Obstacles are measured, not recognised: a held direction under which the background
-    // did not move is blocked for a while.
-    void _measure_movement(const BgrFrame& frame, double now);
-    // Directions whose exclusion has not run out at `now` (the clock's time when absent).
-    std::set<std::string> _active_blocks(std::optional<double> now = std::nullopt) const;
-    // The way along the wall met in direction `blocked`: the less threatened free
-    // perpendicular, else the safest free direction towards `pursuing`.
-    std::string _slide_along_wall(const std::string& blocked, const pilot::CellMap& threat,
-                                  std::optional<Vec2> pursuing);
-
     // An annotated copy of the frame in this run's live-shot folder (only with the switch on).
-    void _save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
+    void save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
                          const std::optional<pilot::SteeringDiagnostics>& info);
 
     // --- Pause-map targets (map_targets.cpp) ---
     // Run on the frame of every pause-screen read, read or not: the map zoomed once per run
     // (only after a read that found entries), the chest goal and a floor pickup taken from the
     // map, then the item targets.
-    void _pause_map_steps(const BgrFrame& frame, bool entries_read);
+    void pause_map_steps(const BgrFrame& frame, bool entries_read);
     // `map_item` (every item is worth collecting; the level-up score only orders items at about
     // the same distance) and `detour` (an item close by on the way to the chest goal).
-    void _refresh_map_item(const BgrFrame& frame);
-    // The nearest item within DETOUR_MAX_DISTANCE of the character and 60 degrees of `heading`.
-    std::optional<mapnav::MapHit> _on_the_way(const std::vector<mapnav::MapHit>& items,
-                                              std::optional<Vec2> heading) const;
+    void refresh_map_item(const BgrFrame& frame);
     // --- end of pause-map targets ---
 
     // --- Screen states, pop-ups and the inventory belief ---------------------------------
@@ -127,94 +123,28 @@ public:
     void handle_arcana(platform::ScreenGrabber& sct);
     // Reads the held items on the pause screen (opening it when needed) and closes it again.
     void refresh_inventory(platform::ScreenGrabber& sct);
-    // The belief follows a pick until the next read: a held item gains a level, a new one is added.
-    void note_pick(const std::optional<std::string>& name);
 
     // Knowledge read afresh for every run, before `hands` is made.
-    decide::RecipeDb db;
-    identify::TemplateMap pop_tpl;       // level-up option icons
-    identify::TemplateMap inv_tpl;       // pause-screen inventory icons
-    identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
-    decide::KnownItems known;            // item names the agent can recognise
+    Knowledge knowledge;
     // --- end of screen states, pop-ups and the inventory belief -----------------------------
 
     platform::Platform& plat;
     AgentSwitches switches;
-
-    // Session
-    vs_agent::GameWindow win;
-    vs_agent::CaptureRegion region;
-    std::optional<double> duration;
-    core::Event* stop_event;
-    core::Event* pause_event;
-    std::optional<std::string> ended_reason;
-    // Told after every tick of the loop, on the run's own thread (the launcher's run line).
-    std::function<void(const Agent&)> on_tick;
+    RunSession session;
     // Output
     std::optional<pilot::Hands> hands;  // made last, after the knowledge is loaded
-    // Inventory
-    std::vector<inventory::InventoryItem> inventory;
-    double last_refresh = 0.0;
-    std::vector<std::optional<std::string>> picks;
-    bool _map_zoomed = false;
-    // Counters
-    int popups = 0;
-    int deaths = 0;
-    int chests_seen = 0;
-    int chests_opened = 0;
-    int arcanas = 0;
-    // Goals
-    std::optional<Vec2> goal;
-    std::string goal_info;
-    double goal_since = 0.0;
-    std::optional<Vec2> pickup;
-    std::optional<Vec2> map_item;
-    std::string map_item_info;
-    double map_item_since = 0.0;
-    std::optional<Vec2> detour;
-    std::string detour_info;
-    int map_track_seq = 0;
+    InventoryBelief inventory;
+    RunTally tally;
+    // Where the character walks to
+    Targets targets;
     // Screen state
-    int _gameover_exit_streak = 0;
-    bool on_menu = false;
-    std::optional<cv::Mat> _prev_small;
-    int static_streak = 0;
-    // The same comparison over the ticks taken by the pop-ups (level-up, treasure, arcana) one
-    // after the other: a hung game keeps its pop-up up whatever is answered, and only this streak
-    // can see it, since those ticks never reach the frozen-screen test.
-    std::optional<cv::Mat> _popup_prev_small;
-    int popup_static_streak = 0;
-    // HP
-    double hp_last = 1.0;
-    int _hp_full_streak = 0;
-    // Manual override
-    bool manual_override = false;
-    double manual_since = 0.0;
-    double manual_last_input = 0.0;
-    std::vector<std::pair<std::string, double>> manual_dir_log;
-    // Progress and escape
-    double progress_vx = 0.0;
-    double progress_vy = 0.0;
-    int progress_ticks = 0;
-    int escape_streak = 0;
-    double unstick_until = 0.0;
-    std::string _escape_dir = "up";
-    // Blocked directions
-    std::map<std::string, double> blocked_until;
-    std::map<std::string, int> _block_strikes;
-    double _move_check_last = 0.0;
-    std::optional<BgrFrame> _move_check_frame;
-    std::set<std::string> _window_dirs;
-    double _moved_since_block = 0.0;
-    // Live shots
-    std::optional<std::filesystem::path> live_dir;
-    double _live_shot_last = 0.0;
-    int _live_seq = 0;
-
-    // Kept by run() for the length of the run.
-    double start = 0.0;
-    int ticks = 0;
-    std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
+    ScreenWatch screen;
+    // Beliefs of the movement step
+    HpBelief hp_belief;
+    ManualOverride manual;
+    ProgressEscape progress;
+    ObstacleMemory obstacles;
+    LiveShotState live;
 
 private:
     // The ticks of run(), until the duration is over or a tick ends the run.
@@ -229,36 +159,19 @@ private:
     TickOutcome _end_frozen();
     // Whether a human holds an arrow key (only asked with the manual override switched on).
     bool _human_driving();
-    // Loads the recipe database and the icon templates; a database that cannot be read throws.
-    void _load_knowledge();
-    BgrFrame _grab_scratch;   // frames captured inside handlers
-    RgbFrame _rgb_scratch;
-    cv::Mat _small_scratch;   // the tick's shrunken picture before it becomes _prev_small
-    cv::Mat _grey_scratch;
+    ScratchFrames _scratch;
     // Pieces of the movement step, in its order.
     void _update_live_goals(const BgrFrame& frame);
-    void _note_hp_crossing(double hp);
     void _drop_stale_map_item();
     // False while a human drives: the step then ends without steering.
     bool _automatic_control(double hp, const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
-    void _check_progress(std::optional<std::string>& d, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
+    // The arrow keys held down that the agent did not press itself.
+    std::set<std::string> _human_keys();
+    // The forced escape still running, else this tick's stuck verdict (a new escape).
+    void _check_progress(DirectionVotes& votes, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
                          const pilot::SteeringDiagnostics& info);
-    // One measurement of a window in which only `tried` was steered.
-    void _judge_move(const std::string& tried, double shift, double now);
     void _write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
-    BgrFrame _spare_frame;  // buffer reused for the next stored measurement frame
 };
-
-// Reads the recipe database and every template folder the agent uses, as each run does; throws
-// the error naming the first file that cannot be read or is damaged. Sends nothing.
-void check_data_files();
-
-// The background shift between two frames, measured on a quiet patch in the lower-left
-// corner; absent when no reliable measurement is possible.
-std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame);
-// The part of a frame of `frame` size that _bg_shift reads of the previous frame; empty when the
-// frame is too small to hold it.
-cv::Rect _bg_patch(cv::Size frame);
 
 // This run's live-shot folder, older run folders pruned; absent (and nothing touched) when
 // live shots are off.
@@ -266,9 +179,6 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots =
 
 using vs_agent::grab_bgr;
 
-// The RGB frame of a frame, the form the screen recognisers take.
-void to_pil(const BgrFrame& bgr, RgbFrame& out);
-RgbFrame to_pil(const BgrFrame& bgr);
 
 // Brings the game window to the foreground: up to `tries` times restore, raise, wait 0.3 s and
 // test. True once it is the foreground window.

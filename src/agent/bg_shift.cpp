@@ -6,7 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "agent/agent.hpp"
+#include "agent/obstacle_memory.hpp"
 #include "core/correlation.hpp"
 
 namespace brakken::run_agent {
@@ -19,17 +19,17 @@ constexpr int SEARCH_MARGIN = 100;
 constexpr double MATCH_MIN = 0.5;
 }  // namespace
 
-cv::Rect _bg_patch(cv::Size frame) {
+cv::Rect background_patch(cv::Size frame) {
     const cv::Rect patch(PATCH_X, frame.height - PATCH_FROM_BOTTOM, PATCH, PATCH);
     return (patch & cv::Rect({}, frame)) == patch ? patch : cv::Rect();
 }
 
-std::optional<double> _bg_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame) {
+std::optional<double> background_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame) {
     const cv::Mat& prev = prev_frame.mat;
     const cv::Mat& cur = cur_frame.mat;
     if (prev.empty() || cur.empty() || prev.type() != cur.type()) return std::nullopt;
     const int h = prev.rows, w = prev.cols;
-    const cv::Rect where = _bg_patch(prev.size());
+    const cv::Rect where = background_patch(prev.size());
     if (where.empty()) return std::nullopt;
     const int px = where.x, py = where.y;
     const cv::Mat patch = prev(where);

@@ -20,8 +20,8 @@ using core::say;
 
 void Agent::handle_treasure(platform::ScreenGrabber& sct) {
     hands->release();
-    ++chests_opened;
-    say(fmt::format("  [상자개봉#{}] 열기 -> 연출넘기기 -> 완료", chests_opened));
+    ++tally.chests_opened;
+    say(fmt::format("  [상자개봉#{}] 열기 -> 연출넘기기 -> 완료", tally.chests_opened));
     auto& input = plat.input();
     // Space first: an Escape before the chest is open makes its animation much longer.
     input.press("space");
@@ -34,37 +34,36 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
     input.press("space");
     core::sleep(0.4);
 
-    grab_bgr(sct, region, _grab_scratch);
-    to_pil(_grab_scratch, _rgb_scratch);
-    if (perceive::is_treasure_popup(_rgb_scratch)) {
+    grab_bgr(sct, session.region, _scratch.bgr);
+    to_rgb(_scratch.bgr, _scratch.rgb);
+    if (perceive::is_treasure_popup(_scratch.rgb)) {
         input.press("space");
         core::sleep(0.4);
     }
     // Whichever chest this was, the goal pursued may be gone with it; the search finds it again.
-    goal.reset();
-    goal_info.clear();
+    targets.drop_chest();
 }
 
 void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     hands->release();
-    ++arcanas;
-    std::vector<int> counts;
+    ++tally.arcanas;
+    std::vector<int> hits;
     for (const regions::Point card : regions::ARCANA_CARDS) {
-        menu_flow::click(plat, win, card.x, card.y, menu_flow::CLICK_HOLD, 0.35);
-        grab_bgr(sct, region, _grab_scratch);
-        to_pil(_grab_scratch, _rgb_scratch);
-        if (!perceive::is_arcana_screen(_rgb_scratch)) break;
-        counts.push_back(perceive::count_owned_arcana_icons(_rgb_scratch));
+        menu_flow::click(plat, session.win, card.x, card.y, menu_flow::CLICK_HOLD, 0.35);
+        grab_bgr(sct, session.region, _scratch.bgr);
+        to_rgb(_scratch.bgr, _scratch.rgb);
+        if (!perceive::is_arcana_screen(_scratch.rgb)) break;
+        hits.push_back(perceive::count_owned_arcana_icons(_scratch.rgb));
     }
-    if (counts.empty()) {
+    if (hits.empty()) {
         say("  [아르카나] 카드를 읽지 못함 - 건너뜀");
         return;
     }
-    const auto best = static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", arcanas, core::py_int_list(counts), best + 1));
+    const auto best = static_cast<std::size_t>(std::max_element(hits.begin(), hits.end()) - hits.begin());
+    say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", tally.arcanas, core::py_int_list(hits), best + 1));
     const regions::Point chosen = regions::ARCANA_CARDS[best];
-    menu_flow::click(plat, win, chosen.x, chosen.y, menu_flow::CLICK_HOLD, 0.35);
-    menu_flow::click(plat, win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menu_flow::CLICK_HOLD, 0.9);
+    menu_flow::click(plat, session.win, chosen.x, chosen.y, menu_flow::CLICK_HOLD, 0.35);
+    menu_flow::click(plat, session.win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menu_flow::CLICK_HOLD, 0.9);
 }
 
 }  // namespace brakken::run_agent

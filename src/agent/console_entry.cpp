@@ -104,9 +104,9 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
             Agent agent(platform, *win, remaining);
             agent.run();  // releases every key however it ends
             agent.hands->release();
-            if (agent.ended_reason != "no_revive_or_menu") break;
+            if (agent.tally.ended_reason != RunEnd::NoReviveOrMenu) break;
             // A frozen screen after the last revive: the automatic restart leads the game to a new run.
-            if (!_restart(platform, agent.region, restarts)) break;
+            if (!_restart(platform, agent.session.region, restarts)) break;
         }
     } catch (const core::Interrupted&) {
         say("\n중단됨");

@@ -3,7 +3,6 @@
 // for a pause-screen refresh, goes on to the movement step.
 
 #include <fmt/format.h>
-#include <opencv2/imgproc.hpp>
 
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
@@ -15,38 +14,10 @@ namespace brakken::run_agent {
 
 using core::say;
 
-namespace {
-
-// The frozen-screen test's picture of a frame: shrunk to 160 x 90 and grey.
-void shrink_grey(const BgrFrame& frame, cv::Mat& small, cv::Mat& grey) {
-    cv::resize(frame.mat, small, cv::Size(160, 90));
-    cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
-}
-
-// Counts `grey` in `streak` when it is still against `prev` (a mean grey difference below half
-// a level), or starts the streak again; `grey` then becomes `prev` (the old one is left in `grey`).
-void count_still(cv::Mat& grey, std::optional<cv::Mat>& prev, int& streak) {
-    if (prev) {
-        // The L1 distance sums |a - b| in wide integers: no 8-bit wrap-around, no buffer.
-        const double mean_diff = cv::norm(grey, *prev, cv::NORM_L1) / grey.total();
-        if (mean_diff < 0.5)
-            ++streak;
-        else
-            streak = 0;
-        std::swap(*prev, grey);
-    } else {
-        prev = grey.clone();
-    }
-}
-
-constexpr int FROZEN_LIMIT = 30;  // still comparisons in a row that a frozen picture exceeds
-
-}  // namespace
-
 TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
     if (perceive::is_game_over_exit(rgb)) {
-        if (++_gameover_exit_streak < GAMEOVER_EXIT_CONFIRM) {
+        if (!screen.game_over_confirmed()) {
             // Nothing else happens while it is confirmed, but no arrow stays down on a menu
             // screen, where it would move the selection off the preselected button.
             hands->release();
@@ -54,22 +25,16 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
             return TickOutcome::NextIteration;
         }
         hands->release();
-        if (!on_menu) {
-            say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
-            on_menu = true;
-        }
-        ended_reason = "menu";
+        if (screen.first_menu()) say("  [메뉴] 게임오버(나가기) 화면 감지 - 주행을 멈추고 대기합니다");
+        tally.ended_reason = RunEnd::Menu;
         return TickOutcome::EndLoop;
     }
-    _gameover_exit_streak = 0;
+    screen.game_over_gone();
 
     if (perceive::is_menu_screen(rgb)) {
         hands->release();
-        if (!on_menu) {
-            say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
-            on_menu = true;
-        }
-        ended_reason = "menu";
+        if (screen.first_menu()) say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
+        tally.ended_reason = RunEnd::Menu;
         return TickOutcome::EndLoop;
     }
     if (perceive::is_levelup_popup(rgb)) {
@@ -88,32 +53,31 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         return TickOutcome::NextIteration;
     }
     // The pop-ups' own streak counts only pop-ups answered one after the other.
-    _popup_prev_small.reset();
-    popup_static_streak = 0;
+    screen.popup_gone();
     if (perceive::is_stage_cleared(rgb)) {
         hands->release();
         say("  [클리어] 스테이지 완료 - Space로 나가기");
-        _save_live_shot(frame, "cleared", hp_last, std::nullopt);
+        save_live_shot(frame, "cleared", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the exit button is already selected
         core::sleep(1.0);
-        ended_reason = "cleared";
+        tally.ended_reason = RunEnd::Cleared;
         return TickOutcome::EndLoop;
     }
     if (perceive::is_revive_screen(rgb)) {
         hands->release();
-        ++deaths;
-        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", deaths));
-        _save_live_shot(frame, "death", hp_last, std::nullopt);
+        ++tally.deaths;
+        say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", tally.deaths));
+        save_live_shot(frame, "death", hp_belief.last(), std::nullopt);
         plat.input().press("space");  // the revive button is already selected
         core::sleep(1.0);
-        goal.reset();  // the chest may be anywhere after the revive; goal_info stays for the record
+        targets.forget_chest_direction();
         return TickOutcome::NextIteration;
     }
 
     if (const TickOutcome frozen = _frozen_screen_check(sct, frame); frozen != TickOutcome::Move) return frozen;
 
     const bool human = switches.enable_manual_override && _human_driving();
-    if (core::now() - last_refresh > INVENTORY_REFRESH && !human) {
+    if (inventory.refresh_due(core::now()) && !human) {
         refresh_inventory(sct);
         return TickOutcome::NextIteration;
     }
@@ -121,32 +85,28 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
 }
 
 bool Agent::_answered_popup_stands(const BgrFrame& frame) {
-    shrink_grey(frame, _small_scratch, _grey_scratch);
-    count_still(_grey_scratch, _popup_prev_small, popup_static_streak);
-    return popup_static_streak > FROZEN_LIMIT;
+    return screen.answered_popup_still_ticks(frame) > FROZEN_LIMIT;
 }
 
 TickOutcome Agent::_end_frozen() {
     hands->release();
     say("  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다");
-    ended_reason = "no_revive_or_menu";
+    tally.ended_reason = RunEnd::NoReviveOrMenu;
     return TickOutcome::EndLoop;
 }
 
 TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
-    shrink_grey(frame, _small_scratch, _grey_scratch);
-    count_still(_grey_scratch, _prev_small, static_streak);
-    if (static_streak <= FROZEN_LIMIT) return TickOutcome::Move;
+    if (screen.still_ticks(frame) <= FROZEN_LIMIT) return TickOutcome::Move;
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
-    grab_bgr(sct, region, _grab_scratch);
-    to_pil(_grab_scratch, _rgb_scratch);
-    if (perceive::is_revive_screen(_rgb_scratch) || perceive::is_levelup_popup(_rgb_scratch) ||
-        perceive::is_treasure_popup(_rgb_scratch)) {
+    grab_bgr(sct, session.region, _scratch.bgr);
+    to_rgb(_scratch.bgr, _scratch.rgb);
+    if (perceive::is_revive_screen(_scratch.rgb) || perceive::is_levelup_popup(_scratch.rgb) ||
+        perceive::is_treasure_popup(_scratch.rgb)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
         hands->release();  // a pop-up or the revive screen is showing: no arrow stays down on it
-        static_streak = 0;
+        screen.moved_again();
         return TickOutcome::NextIteration;
     }
     return _end_frozen();

@@ -28,54 +28,39 @@ std::string listed(const std::vector<inventory::InventoryItem>& entries) {
 }  // namespace
 
 void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
-    last_refresh = core::now();  // the next refresh falls due from the start of this one
+    inventory.last_refresh = core::now();  // the next refresh falls due from the start of this one
     if (!switches.use_pause_refresh) return;
     hands->release();
     auto& input = plat.input();
 
     // A pause screen already open is read as it is; pressing would close it.
-    grab_bgr(sct, region, _grab_scratch);
-    auto entries = inventory::parse_inventory(_grab_scratch, inv_tpl_full, 0.6);
+    grab_bgr(sct, session.region, _scratch.bgr);
+    auto entries = inventory::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     if (entries.empty()) {
         input.press("escape");
         core::sleep(0.7);
-        grab_bgr(sct, region, _grab_scratch);
-        entries = inventory::parse_inventory(_grab_scratch, inv_tpl_full, 0.6);
+        grab_bgr(sct, session.region, _scratch.bgr);
+        entries = inventory::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     }
     const bool entries_read = !entries.empty();
     if (entries_read) {
-        inventory = std::move(entries);
-        say(fmt::format("  [보유] {}개: {}", inventory.size(), listed(inventory)));
+        inventory.items = std::move(entries);
+        say(fmt::format("  [보유] {}개: {}", inventory.items.size(), listed(inventory.items)));
     } else {
         say("  [보유] 일시정지 화면을 읽지 못함");
     }
     // The map on the same picture: a chest or items there are targets even when no entry was read.
-    _pause_map_steps(_grab_scratch, entries_read);
+    pause_map_steps(_scratch.bgr, entries_read);
 
     // Escape toggles the pause screen: a press that opened it again is seen as an open screen
     // and answered by the next press. Whether it is open needs the pips only, not the names.
     for (int attempt = 0; attempt < 3; ++attempt) {
         input.press("escape");
         core::sleep(0.6);
-        grab_bgr(sct, region, _grab_scratch);
-        if (inventory::parse_inventory(_grab_scratch).empty()) return;
+        grab_bgr(sct, session.region, _scratch.bgr);
+        if (inventory::parse_inventory(_scratch.bgr).empty()) return;
     }
     say("  [경고] 일시정지가 풀리지 않았을 수 있습니다");
-}
-
-void Agent::note_pick(const std::optional<std::string>& name) {
-    if (!name) return;
-    const auto it = std::find_if(inventory.begin(), inventory.end(), [&](const auto& e) { return e.name == name; });
-    if (it != inventory.end()) {
-        ++it->level;  // no cap: the next read shows the true level
-        return;
-    }
-    inventory::InventoryItem added;
-    added.name = name;
-    added.level = 1;
-    added.shelf = 9;  // not read from the screen
-    added.col = 9;
-    inventory.push_back(std::move(added));
 }
 
 }  // namespace brakken::run_agent

@@ -40,20 +40,20 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) 
     return dir;
 }
 
-void Agent::_save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
+void Agent::save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
                             const std::optional<pilot::SteeringDiagnostics>& info) {
-    if (!switches.save_debug_screenshots || !live_dir) return;
+    if (!switches.save_debug_screenshots || !live.dir) return;
     cv::Mat shot = frame.mat.clone();
     std::string label = tag;
     if (hp) label += fmt::format("\n체력 {:.0f}%", *hp * 100.0);
     if (info) label += fmt::format("\n위험도 {:.2f}", info->danger);
-    if (goal) label += "\n상자 " + goal_info;
-    if (detour) label += "\n길목 " + detour_info;
-    if (map_item) label += "\n지도 " + map_item_info;
+    if (targets.goal()) label += "\n상자 " + targets.goal_info();
+    if (targets.detour()) label += "\n길목 " + targets.detour_info();
+    if (targets.map_item()) label += "\n지도 " + targets.map_item_info();
     mapnav::put_korean(shot, label, {10, 8}, cv::Scalar(0, 255, 255), 18);
 
-    ++_live_seq;
-    const auto path = *live_dir / core::utf8_path(fmt::format("{:05d}_{}.png", _live_seq, tag));
+    ++live.seq;
+    const auto path = *live.dir / core::utf8_path(fmt::format("{:05d}_{}.png", live.seq, tag));
     if (!core::write_png(path, shot)) throw std::runtime_error("cannot write live shot " + core::path_utf8(path));
 }
 

@@ -41,52 +41,49 @@ double distance_band(double distance) { return std::nearbyint(distance / DISTANC
 
 }  // namespace
 
-void Agent::_pause_map_steps(const BgrFrame& frame, bool entries_read) {
+void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
     // The game keeps the zoom for the rest of the run. The frame below was taken before it, so
     // this read still sees the map at its old scale.
-    if (entries_read && !_map_zoomed) {
+    if (entries_read && !inventory.map_zoomed) {
         say("  [지도] 최고 배율로 확대");
-        menu_flow::zoom_map_to_max(plat, win);
-        _map_zoomed = true;
+        menu_flow::zoom_map_to_max(plat, session.win);
+        inventory.map_zoomed = true;
     }
 
     if (const auto chest = mapnav::chest_direction(frame)) {
-        if (!goal) {
-            ++chests_seen;
+        if (!targets.goal()) {
+            ++tally.chests_seen;
             say(fmt::format("  [상자] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
                             direction_name(chest->direction), chest->distance, chest->score));
         }
-        goal = chest->direction;
-        goal_info = fmt::format("거리{:.0f}", chest->distance);
-        goal_since = core::now();
-    } else if (goal) {
+        targets.sight_chest(chest->direction, chest->distance, core::now());
+    } else if (targets.goal()) {
         // The map shows every chest near enough to matter; the live search takes it up again
         // once it comes into view.
-        say(fmt::format("  [상자] {} 일시정지 확인 중 더 이상 안 보임 - 목표 해제", goal_info));
-        goal.reset();
-        goal_info.clear();
+        say(fmt::format("  [상자] {} 일시정지 확인 중 더 이상 안 보임 - 목표 해제", targets.goal_info()));
+        targets.drop_chest();
     }
 
     if (const auto food = gamemap::pickup_direction(frame)) {
         say(fmt::format("  [소모품] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px", direction_name(food->direction),
                         food->distance));
-        pickup = food->direction;
+        targets.see_pickup(food->direction);
     }
 
-    _refresh_map_item(frame);
+    refresh_map_item(frame);
 }
 
-void Agent::_refresh_map_item(const BgrFrame& frame) {
+void Agent::refresh_map_item(const BgrFrame& frame) {
     if (switches.save_debug_screenshots) {
         // Looked at in order, these show whether the target moves in from the border and then
         // vanishes.
         const std::filesystem::path dir = core::utf8_path(MAP_TRACK_DIR);
         std::filesystem::create_directories(dir);
         const std::string time_of_day = core::local_stamp().substr(9);  // "%Y%m%d_" dropped
-        const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, map_track_seq);
+        const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, live.map_track_seq);
         if (!core::write_png(path, mapnav::annotate(frame)))
             throw std::runtime_error("cannot write map-track picture " + core::path_utf8(path));
-        ++map_track_seq;
+        ++live.map_track_seq;
     }
 
     std::vector<mapnav::MapHit> hits = mapnav::find_map_items(frame);
@@ -101,28 +98,25 @@ void Agent::_refresh_map_item(const BgrFrame& frame) {
     }
 
     if (hits.empty()) {
-        if (map_item) say(fmt::format("  [지도] {} 더 이상 안 보임(먹었을 수 있음) - 목표 해제", map_item_info));
-        map_item.reset();
-        map_item_info.clear();
-        detour.reset();
-        detour_info.clear();
+        if (targets.map_item())
+            say(fmt::format("  [지도] {} 더 이상 안 보임(먹었을 수 있음) - 목표 해제", targets.map_item_info()));
+        targets.drop_map_item();
+        targets.drop_detour();
         return;
     }
 
-    if (const auto on_way = _on_the_way(hits, goal)) {
-        if (!detour)
+    if (const auto on_way = item_on_the_way(hits, targets.goal())) {
+        if (!targets.detour())
             say(fmt::format("  [지도] {} 상자 가는 길목({:.0f}px) - 들러서 먹음", on_way->name, on_way->distance));
-        detour = unit_offset(*on_way);
-        detour_info = hit_info(*on_way);
+        targets.aim_detour(unit_offset(*on_way), hit_info(*on_way));
     } else {
-        detour.reset();
-        detour_info.clear();
+        targets.drop_detour();
     }
 
     // Every item is worth collecting: the level-up score only orders items at about the same
     // distance.
-    const decide::InventorySummary summary = decide::summarize_inventory(inventory, db);
-    const std::vector<decide::Candidate> candidates = decide::evolution_candidates(summary, db, known);
+    const decide::InventorySummary summary = decide::summarize_inventory(inventory.items, knowledge.db);
+    const std::vector<decide::Candidate> candidates = decide::evolution_candidates(summary, knowledge.db, knowledge.known);
     struct Ranked {
         const mapnav::MapHit* hit;
         double band;
@@ -131,7 +125,7 @@ void Agent::_refresh_map_item(const BgrFrame& frame) {
     std::vector<Ranked> ranked;
     ranked.reserve(hits.size());
     for (const mapnav::MapHit& h : hits)
-        ranked.push_back({&h, distance_band(h.distance), decide::evaluate_option(h.name, summary, db, candidates).first});
+        ranked.push_back({&h, distance_band(h.distance), decide::evaluate_option(h.name, summary, knowledge.db, candidates).first});
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.band != b.band) return a.band < b.band;
         return a.score > b.score;
@@ -139,26 +133,10 @@ void Agent::_refresh_map_item(const BgrFrame& frame) {
     const Ranked& target = ranked.front();
     const mapnav::MapHit& t = *target.hit;
 
-    if (!map_item_info.starts_with(t.name))
+    if (!targets.map_item_info().starts_with(t.name))
         say(fmt::format("  [지도] {} 발견(점수 {:.0f}) - 방향 {}, 거리 {:.0f}px, 매칭 {:.2f}", t.name, target.score,
                         direction_name(t.offset), t.distance, t.score));
-    map_item = unit_offset(t);
-    map_item_info = hit_info(t);
-    map_item_since = core::now();
-}
-
-std::optional<mapnav::MapHit> Agent::_on_the_way(const std::vector<mapnav::MapHit>& items,
-                                                 std::optional<Vec2> heading) const {
-    if (!heading) return std::nullopt;
-    const mapnav::MapHit* best = nullptr;
-    for (const mapnav::MapHit& h : items) {
-        if (h.distance > DETOUR_MAX_DISTANCE || h.distance < 0.001) continue;
-        const double cos_off = (h.offset.x * heading->x + h.offset.y * heading->y) / h.distance;
-        if (cos_off < DETOUR_ANGLE_COS) continue;
-        if (!best || h.distance < best->distance) best = &h;
-    }
-    if (!best) return std::nullopt;
-    return *best;
+    targets.aim_map_item(unit_offset(t), hit_info(t), core::now());
 }
 
 }  // namespace brakken::run_agent

@@ -37,22 +37,22 @@ void save_unknown_popup(const BgrFrame& frame, int popups) {
 
 void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     hands->release();
-    ++popups;  // also when nothing can be chosen: the next tick sees the pop-up again
-    to_pil(frame, _rgb_scratch);
-    const int count = perceive::count_option_boxes(_rgb_scratch);
+    ++tally.popups;  // also when nothing can be chosen: the next tick sees the pop-up again
+    to_rgb(frame, _scratch.rgb);
+    const int count = perceive::count_option_boxes(_scratch.rgb);
     if (count == 0) return;
 
-    const auto options = identify::identify_all(frame, count, pop_tpl);
-    const bool panel = perceive::has_resource_buttons(_rgb_scratch);
+    const auto options = identify::identify_all(frame, count, knowledge.pop_tpl);
+    const bool panel = perceive::has_resource_buttons(_scratch.rgb);
     std::vector<bool> evo_flags;
-    for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_rgb_scratch, i));
+    for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_scratch.rgb, i));
     const decide::Resources resources = panel ? decide::Resources{{"skip", 1}, {"banish", 1}} : decide::Resources{};
-    const decide::Decision decision = decide::decide(options, inventory, db, resources, std::nullopt, known, evo_flags);
+    const decide::Decision decision = decide::decide(options, inventory.items, knowledge.db, resources, std::nullopt, knowledge.known, evo_flags);
 
     std::vector<std::string> names;
     for (const auto& o : options) names.push_back(o.name.value_or("?"));
     const bool any_unknown = std::any_of(options.begin(), options.end(), [](const auto& o) { return !o.name; });
-    if (switches.save_debug_screenshots && any_unknown) save_unknown_popup(frame, popups);
+    if (switches.save_debug_screenshots && any_unknown) save_unknown_popup(frame, tally.popups);
     const std::string target = decision.target ? decision.target->result : "없음";
 
     // The resource buttons are never pressed: a skip or banish still takes an option, the one
@@ -61,16 +61,15 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     click_option(index);
     const std::optional<std::string> picked = options.at(static_cast<std::size_t>(index)).name;
 
-    const bool new_weapon = picked && decide::_is_weapon(*picked, db) &&
-                            std::none_of(inventory.begin(), inventory.end(), [&](const auto& e) { return e.name == picked; });
-    note_pick(picked);
-    picks.push_back(picked);
+    const bool new_weapon = picked && decide::_is_weapon(*picked, knowledge.db) && !inventory.holds(*picked);
+    inventory.note_pick(picked);
+    inventory.picks.push_back(picked);
 
     if (decision.action == "pick")
-        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", popups, core::py_list(names), core::or_none(picked),
+        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", tally.popups, core::py_list(names), core::or_none(picked),
                         decision.reason, target));
     else
-        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", popups, core::py_list(names),
+        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", tally.popups, core::py_list(names),
                         core::or_none(picked), decision.action, decision.reason, target));
     core::sleep(0.35);
 
@@ -84,7 +83,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
 void Agent::click_option(int index) {
     const regions::Point centre = regions::box_center(index);
     auto& input = plat.input();
-    input.move_to(region.left + centre.x, region.top + centre.y);
+    input.move_to(session.region.left + centre.x, session.region.top + centre.y);
     core::sleep(0.05);
     input.click();
 }

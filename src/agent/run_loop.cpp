@@ -14,9 +14,6 @@ namespace brakken::run_agent {
 
 using core::say;
 
-void to_pil(const BgrFrame& bgr, RgbFrame& out) { to_rgb(bgr, out); }
-RgbFrame to_pil(const BgrFrame& bgr) { return to_rgb(bgr); }
-
 bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries) {
     for (int i = 0; i < tries; ++i) {
         ws.restore(win.handle);
@@ -28,31 +25,27 @@ bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int trie
 }
 
 Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std::optional<double> run_duration,
-             core::Event* stop, core::Event* pause, AgentSwitches agent_switches)
-    : plat(platform),
-      switches(agent_switches),
-      win(std::move(game_window)),
-      region(vs_agent::make_region(platform.windows(), win)),
-      duration(run_duration),
-      stop_event(stop),
-      pause_event(pause) {
-    _load_knowledge();
+             core::RunSignals run_signals, AgentSwitches agent_switches)
+    : plat(platform), switches(agent_switches) {
+    session.region = vs_agent::make_region(platform.windows(), game_window);
+    session.win = std::move(game_window);
+    session.duration = run_duration;
+    session.run_signals = std::move(run_signals);
+    knowledge = load_knowledge();
     hands.emplace(plat.input());
-    live_dir = _new_live_dir(switches.save_debug_screenshots);
+    live.dir = _new_live_dir(switches.save_debug_screenshots);
 }
 
 void Agent::run() {
-    start = core::now();
-    ticks = 0;
-    dir_counts.clear();
+    tally.begin(core::now());
     auto sct = plat.open_grabber();
 
     BgrFrame frame;
     RgbFrame rgb;
     try {
         refresh_inventory(*sct);  // the belief and the map targets the first ticks steer by
-        if (duration)
-            say("\n" + core::py_float(*duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
+        if (session.duration)
+            say("\n" + core::py_float(*session.duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
         else
             say("\n게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)\n");
         loop(*sct, frame, rgb);
@@ -68,14 +61,14 @@ void Agent::run() {
 }
 
 void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
-    while (!duration || core::now() - start < *duration) {
+    while (session.time_left(core::now() - tally.start)) {
         core::check_interrupt();
-        if (stop_event && stop_event->is_set()) {
+        if (session.run_signals.stop_requested()) {
             say("  [중지] 사용자 요청으로 중단합니다");
-            ended_reason = "stopped";
+            tally.ended_reason = RunEnd::Stopped;
             break;
         }
-        if (pause_event && pause_event->is_set()) {
+        if (session.run_signals.paused()) {
             if (!hands->held.empty()) {
                 hands->release();
                 say("  [일시정지] 대기 중");
@@ -83,32 +76,23 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
             core::sleep(0.2);
             continue;
         }
-        grab_bgr(sct, region, frame);
-        to_pil(frame, rgb);
+        grab_bgr(sct, session.region, frame);
+        to_rgb(frame, rgb);
         const TickOutcome outcome = dispatch(sct, frame, rgb);
         if (outcome == TickOutcome::EndLoop) break;
         if (outcome == TickOutcome::Move) movement_step(sct, frame, rgb);
-        if (on_tick) on_tick(*this);
+        if (session.on_tick) session.on_tick(*this);
         if (outcome == TickOutcome::Move) core::sleep(TICK);
     }
 }
 
 void Agent::write_summary() {
-    const std::string reason = ended_reason ? " (부활 소진/메인메뉴로 조기 종료)" : "";
-    say(fmt::format("\n주행 종료{}: {}틱, 레벨업 {}회, 사망/부활 {}회", reason, ticks, popups, deaths));
-    if (!dir_counts.empty()) {
-        auto sorted = dir_counts;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        std::string items;
-        for (const auto& [name, count] : sorted) {
-            if (!items.empty()) items += ", ";
-            items += fmt::format("{} {}", name, count);
-        }
-        say("  방향 분포: " + items);
-    }
-    if (!picks.empty()) {
+    const std::string reason = tally.ended_reason ? " (부활 소진/메인메뉴로 조기 종료)" : "";
+    say(fmt::format("\n주행 종료{}: {}틱, 레벨업 {}회, 사망/부활 {}회", reason, tally.ticks, tally.popups, tally.deaths));
+    if (!tally.dir_counts.empty()) say("  방향 분포: " + tally.direction_spread());
+    if (!inventory.picks.empty()) {
         std::string names;
-        for (const auto& p : picks) {
+        for (const auto& p : inventory.picks) {
             if (!names.empty()) names += ", ";
             names += core::or_none(p);
         }

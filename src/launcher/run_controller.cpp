@@ -51,8 +51,7 @@ enum class PassEnd { Next, EndWorker };
 
 PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared,
                       const RunSteps& steps, int run_no, FailureCount& fails) {
-    core::Event& stop = shared.stop_event;
-    core::Event& pause = shared.pause_event;
+    const core::RunSignals run_signals = shared.run_signals();
     const menu_flow::LogFn log = [&shared](std::string_view line) { shared.say(line); };
 
     // A change of character made during a run counts from the next pass on.
@@ -62,20 +61,20 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
                            menu_flow::map_label(stage)));
     shared.report({run_no, std::nullopt});
 
-    if (!menu_flow::start_run(pdi, win, character, stage, log, menu_flow::START_TIMEOUT, &stop, &pause)) {
-        if (stop.is_set()) return PassEnd::EndWorker;
+    if (!menu_flow::start_run(pdi, win, character, stage, log, menu_flow::START_TIMEOUT, run_signals)) {
+        if (run_signals.stop_requested()) return PassEnd::EndWorker;
         return fails.retry("Menu navigation failed") ? PassEnd::EndWorker : PassEnd::Next;
     }
 
     steps.new_run_log();
     shared.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
     const RunResult result =
-        steps.play(pdi, win, stop, pause, [&shared, run_no](const RunProgress& p) { shared.report({run_no, p}); });
+        steps.play(pdi, win, run_signals, [&shared, run_no](const RunProgress& p) { shared.report({run_no, p}); });
     shared.say(fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
-    if (result.ended_reason == "stopped" || stop.is_set()) return PassEnd::EndWorker;
+    if (result.ended_reason == run_agent::RunEnd::Stopped || run_signals.stop_requested()) return PassEnd::EndWorker;
 
-    if (!menu_flow::return_to_title(pdi, win, log, menu_flow::RETURN_TIMEOUT, &stop, &pause)) {
-        if (stop.is_set()) return PassEnd::EndWorker;
+    if (!menu_flow::return_to_title(pdi, win, log, menu_flow::RETURN_TIMEOUT, run_signals)) {
+        if (run_signals.stop_requested()) return PassEnd::EndWorker;
         // The next run start also leaves a leftover game-over or results screen.
         return fails.retry("Failed to return to title") ? PassEnd::EndWorker : PassEnd::Next;
     }
@@ -85,22 +84,22 @@ PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, 
 
 RunProgress progress_of(const run_agent::Agent& a) {
     RunProgress p;
-    p.run_time = core::now() - a.start;
-    p.picks = static_cast<int>(a.picks.size());
+    p.run_time = core::now() - a.tally.start;
+    p.picks = static_cast<int>(a.inventory.picks.size());
     p.level = 1 + p.picks;
-    p.hp = a.hp_last;
-    if (!a.picks.empty()) p.last_pick = a.picks.back();
+    p.hp = a.hp_belief.last();
+    if (!a.inventory.picks.empty()) p.last_pick = a.inventory.picks.back();
     return p;
 }
 
 }  // namespace
 
-RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
-                         core::Event& pause_event, const ProgressFn& progress) {
-    run_agent::Agent agent(pdi, win, std::nullopt, &stop_event, &pause_event);
-    if (progress) agent.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
+RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
+                         const ProgressFn& progress) {
+    run_agent::Agent agent(pdi, win, std::nullopt, run_signals);
+    if (progress) agent.session.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
     agent.run();  // lets go of every key however it ends
-    return {agent.ended_reason, agent.popups, agent.deaths};
+    return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths};
 }
 
 RunSteps real_steps() {

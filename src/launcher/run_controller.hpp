@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "agent/run_end.hpp"
 #include "core/event.hpp"
+#include "core/run_signals.hpp"
 #include "core/safe_queue.hpp"
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
@@ -70,11 +72,12 @@ struct RunShared {
     void report(const RunStatus& status) const {
         if (on_status) on_status(status);
     }
+    core::RunSignals run_signals() { return {stop_event, pause_event}; }
 };
 
 // What the worker reads from a finished agent run.
 struct RunResult {
-    std::optional<std::string> ended_reason;
+    std::optional<run_agent::RunEnd> ended_reason;
     int popups = 0;
     int deaths = 0;
 };
@@ -85,7 +88,7 @@ struct RunSteps {
     std::function<void()> new_run_log;
     // One agent run with no time limit, telling `progress` how it goes; every held key is let go
     // afterwards, also on an error.
-    std::function<RunResult(platform::Platform&, const vs_agent::GameWindow&, core::Event&, core::Event&,
+    std::function<RunResult(platform::Platform&, const vs_agent::GameWindow&, const core::RunSignals&,
                             const ProgressFn& progress)>
         play;
 };
@@ -93,8 +96,8 @@ struct RunSteps {
 RunSteps real_steps();
 
 // The real agent run behind RunSteps::play.
-RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, core::Event& stop_event,
-                         core::Event& pause_event, const ProgressFn& progress = {});
+RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
+                         const ProgressFn& progress = {});
 
 // The worker's body: finds the game window once, then plays pass after pass. Returns when a
 // stop is requested, the game window is missing, or the failures in a row reach the limit.

@@ -18,15 +18,15 @@
 #include "core/frame.hpp"
 #include "mapsearch/korean_text.hpp"
 #include "mapsearch/template_folder.hpp"
-#include "menus/menu_tables.hpp"
+#include "recognition/regions.hpp"
 #include "steering/directions.hpp"
 
 namespace brakken::mapnav {
 
 using pilot::Vec2;
 
-inline constexpr regions::Rect PAUSE_MAP_BOX = menu_flow::PAUSE_MAP_BOX;
-inline const cv::Point2d PAUSE_MAP_CENTER{menu_flow::PAUSE_MAP_CENTER.x, menu_flow::PAUSE_MAP_CENTER.y};
+inline constexpr regions::Rect PAUSE_MAP_BOX = regions::PAUSE_MAP_BOX;
+inline const cv::Point2d PAUSE_MAP_CENTER{regions::PAUSE_MAP_CENTER.x, regions::PAUSE_MAP_CENTER.y};
 inline constexpr int PAD = 24;                 // the template search reaches this far past the border
 inline constexpr double MATCH_THRESHOLD = 0.55;
 inline constexpr int SELF_RADIUS = 30;         // closer hits are the character itself

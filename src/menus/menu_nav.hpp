@@ -3,8 +3,7 @@
 // that only confirms, because the game comes back with the last character, stage and arcana
 // card already selected. One colour test in the middle, one plausibility test at the end.
 //
-// Its coordinates differ by a few pixels from menu_flow's buttons of the same names; each unit
-// keeps its own.
+// Its buttons are the coordinate table's RESTART_ ones, a few pixels from menu_flow's.
 
 #include "core/frame.hpp"
 #include "menus/menu_log.hpp"
@@ -18,9 +17,9 @@ namespace brakken::menu_nav {
 using menu_flow::LogFn;
 using regions::Point;
 
-inline constexpr Point CONFIRM_BTN{1313, 838};     // character screen's confirm, stage screen's start
-inline constexpr Point ARCANA_IV{848, 320};        // card IV on the starting arcana screen
-inline constexpr Point ARCANA_ACQUIRE{1122, 587};  // its acquire button, also the colour test's pixel
+inline constexpr Point CONFIRM_BTN = regions::RESTART_CONFIRM_BTN;
+inline constexpr Point ARCANA_IV = regions::RESTART_ARCANA_IV;
+inline constexpr Point ARCANA_ACQUIRE = regions::RESTART_ARCANA_ACQUIRE;
 
 inline constexpr double CLICK_HOLD = 0.15;
 inline constexpr double CLICK_SETTLE = 0.5;

@@ -1,7 +1,7 @@
 #pragma once
-// Where the game's menus put their buttons, characters and stages, in client pixels of the
-// 1600 x 900 picture. The character and stage points hold only while their list is scrolled to
-// the top, which is why every selection starts with a list reset.
+// The game's characters and stages with the menu points (from the coordinate table) that select
+// them. The points hold only while their list is scrolled to the top, which is why every
+// selection starts with a list reset.
 
 #include <array>
 #include <string>
@@ -14,9 +14,8 @@ namespace brakken::menu_flow {
 using regions::Point;
 using regions::Rect;
 
-inline constexpr std::array<int, 4> CHAR_COL_X{548, 710, 870, 1032};
-// The last gap is 125 pixels, not 155: the fourth row is cut by the list's lower edge.
-inline constexpr std::array<int, 4> CHAR_ROW_Y{255, 410, 565, 690};
+using regions::CHAR_COL_X;
+using regions::CHAR_ROW_Y;
 
 struct CharacterEntry {
     std::string_view name;  // as the game shows it
@@ -75,9 +74,9 @@ struct MapEntry {
 };
 
 inline constexpr std::array<MapEntry, 3> MAPS{{
-    {"화려한 도서관", {800, 388}},
-    {"유제품 공장", {800, 532}},
-    {"갈로의 탑", {800, 670}},
+    {"화려한 도서관", regions::STAGE_POINTS[0]},
+    {"유제품 공장", regions::STAGE_POINTS[1]},
+    {"갈로의 탑", regions::STAGE_POINTS[2]},
 }};
 
 inline constexpr std::array<Label, 3> MAP_EN{{
@@ -86,17 +85,15 @@ inline constexpr std::array<Label, 3> MAP_EN{{
     {"갈로의 탑", "Gallo Tower"},
 }};
 
-inline constexpr Point TITLE_START{797, 585};
-// On the character screen this button first confirms the character and then, with its caption
-// changed, starts; on the stage screen it starts.
-inline constexpr Point CONFIRM_BTN{1315, 838};
-inline constexpr Point ARCANA_ACQUIRE{1125, 587};  // starting arcana screen
-inline constexpr Point RESULT_DONE{797, 838};
-inline constexpr Point ZOOM_IN_BTN{751, 760};      // under the pause screen's square view
-inline constexpr int ZOOM_MAX_CLICKS = 12;         // from any zoom level to the maximum
-inline constexpr Rect PAUSE_MAP_BOX{519, 152, 1090, 723};
-inline constexpr Point PAUSE_MAP_CENTER{805, 437};  // the character in the square view
-inline constexpr Point LIST_HOVER{800, 400};        // the cursor rests here while the wheel turns
+using regions::CONFIRM_BTN;
+using regions::LIST_HOVER;
+using regions::PAUSE_MAP_BOX;
+using regions::PAUSE_MAP_CENTER;
+using regions::RESULT_DONE;
+using regions::TITLE_START;
+using regions::ZOOM_IN_BTN;
+inline constexpr Point ARCANA_ACQUIRE = regions::START_ARCANA_ACQUIRE;
+inline constexpr int ZOOM_MAX_CLICKS = 12;  // from any zoom level to the maximum
 inline constexpr int LIST_SCROLL_RESET_NOTCHES = 20;
 
 // Click points; a name outside the tables throws std::invalid_argument

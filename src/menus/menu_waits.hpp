@@ -3,16 +3,14 @@
 
 #include <functional>
 
-#include "core/event.hpp"
+#include "core/run_signals.hpp"
 
 namespace brakken::menu_flow {
 
 inline constexpr double PAUSE_TICK = 0.2;
 
-// Waits while `pause_event` is set, calling `deadline_reset` on every tick so the caller's
-// deadline never runs out during a pause. True when a stop was requested meanwhile. Either
-// event may be absent.
-bool _wait_while_paused(const core::Event* pause_event, const core::Event* stop_event,
-                        const std::function<void()>& deadline_reset = {});
+// Waits while a pause is asked for, calling `deadline_reset` on every tick so the caller's
+// deadline never runs out during a pause. True when a stop was requested meanwhile.
+bool _wait_while_paused(const core::RunSignals& run_signals, const std::function<void()>& deadline_reset = {});
 
 }  // namespace brakken::menu_flow

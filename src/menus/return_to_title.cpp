@@ -9,17 +9,17 @@
 namespace brakken::menu_flow {
 
 bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
-                     const core::Event* stop_event, const core::Event* pause_event) {
+                     const core::RunSignals& run_signals) {
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };
 
     const auto sct = pdi.open_grabber();
     while (core::now() < deadline) {
-        if (stop_event && stop_event->is_set()) return false;
-        if (pause_event && pause_event->is_set()) {
+        if (run_signals.stop_requested()) return false;
+        if (run_signals.paused()) {
             _emit(log, "  [Paused] Waiting");
-            if (_wait_while_paused(pause_event, stop_event, reset_deadline)) return false;
+            if (_wait_while_paused(run_signals, reset_deadline)) return false;
             _emit(log, "  [Resumed] Continuing");
         }
         const RgbFrame img = _shot(*sct, region);

@@ -3,7 +3,7 @@
 // done on the results screen. Success is reported only when the title itself has been seen,
 // never on the strength of a press, since a grab can catch a frame of a transition.
 
-#include "core/event.hpp"
+#include "core/run_signals.hpp"
 #include "menus/menu_log.hpp"
 #include "menus/menu_timing.hpp"
 #include "platform/platform.hpp"
@@ -14,7 +14,6 @@ namespace brakken::menu_flow {
 // True when the title screen was seen; false on a stop (no line) or when `timeout` seconds pass
 // outside pauses (with its abort line).
 bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log = {},
-                     double timeout = RETURN_TIMEOUT, const core::Event* stop_event = nullptr,
-                     const core::Event* pause_event = nullptr);
+                     double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menu_flow

@@ -71,8 +71,8 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
 }  // namespace
 
 bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
-               std::string_view stage, const LogFn& log, double timeout, const core::Event* stop_event,
-               const core::Event* pause_event) {
+               std::string_view stage, const LogFn& log, double timeout,
+               const core::RunSignals& run_signals) {
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
     if (region.width != vs_agent::EXPECTED_WIDTH || region.height != vs_agent::EXPECTED_HEIGHT) {
         _emit(log, fmt::format("[Abort] Game window is {}x{}. Please set it to {}x{}.", region.width, region.height,
@@ -86,13 +86,13 @@ bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::st
 
     const auto sct = pdi.open_grabber();
     while (core::now() < deadline) {
-        if (stop_event && stop_event->is_set()) {
+        if (run_signals.stop_requested()) {
             _emit(log, STOP_LINE);
             return false;
         }
-        if (pause_event && pause_event->is_set()) {
+        if (run_signals.paused()) {
             _emit(log, "  [Paused] Waiting");
-            if (_wait_while_paused(pause_event, stop_event, reset_deadline)) {
+            if (_wait_while_paused(run_signals, reset_deadline)) {
                 _emit(log, STOP_LINE);
                 return false;
             }

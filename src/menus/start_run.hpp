@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/event.hpp"
+#include "core/run_signals.hpp"
 #include "menus/menu_log.hpp"
 #include "menus/menu_timing.hpp"
 #include "platform/platform.hpp"
@@ -18,6 +18,6 @@ namespace brakken::menu_flow {
 // outside pauses. A name outside the tables throws std::invalid_argument before any input.
 bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
                std::string_view stage, const LogFn& log = {}, double timeout = START_TIMEOUT,
-               const core::Event* stop_event = nullptr, const core::Event* pause_event = nullptr);
+               const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menu_flow

@@ -75,6 +75,28 @@ inline constexpr Point ARCANA_ACQUIRE{797, 570};
 inline constexpr Point ARCANA_REROLL{1062, 570};  // reference only
 inline constexpr Rect ARCANA_ICON_PANEL{445, 755, 1160, 870};
 
+// Menus. The character points hold only while their list is scrolled to the top.
+inline constexpr std::array<int, 4> CHAR_COL_X{548, 710, 870, 1032};
+// The last gap is 125 pixels, not 155: the fourth row is cut by the list's lower edge.
+inline constexpr std::array<int, 4> CHAR_ROW_Y{255, 410, 565, 690};
+inline constexpr std::array<Point, 3> STAGE_POINTS{{{800, 388}, {800, 532}, {800, 670}}};  // top to bottom
+inline constexpr Point TITLE_START{797, 585};
+// On the character screen this button first confirms the character and then, with its caption
+// changed, starts; on the stage screen it starts.
+inline constexpr Point CONFIRM_BTN{1315, 838};
+inline constexpr Point START_ARCANA_ACQUIRE{1125, 587};  // starting arcana screen
+inline constexpr Point RESULT_DONE{797, 838};
+inline constexpr Point ZOOM_IN_BTN{751, 760};  // under the pause screen's square view
+inline constexpr Rect PAUSE_MAP_BOX{519, 152, 1090, 723};
+inline constexpr Point PAUSE_MAP_CENTER{805, 437};  // the character in the square view
+inline constexpr Point LIST_HOVER{800, 400};        // the cursor rests here while the wheel turns
+
+// The console agent's restart after a spent last revive was measured apart: its buttons sit a
+// few pixels from the ones above, and it clicks where it always has.
+inline constexpr Point RESTART_CONFIRM_BTN{1313, 838};     // character screen's confirm, stage screen's start
+inline constexpr Point RESTART_ARCANA_IV{848, 320};        // card IV on the starting arcana screen
+inline constexpr Point RESTART_ARCANA_ACQUIRE{1122, 587};  // its acquire button, also the colour test's pixel
+
 inline constexpr Size EXPECTED_SIZE{1600, 900};
 
 // The click point at the centre of option box `index` (0 to 3; another index throws

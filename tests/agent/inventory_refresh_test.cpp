@@ -69,14 +69,14 @@ struct DataFolder {
 
 TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     Agent agent(fake, win);
-    agent.inventory = {held("도끼", 3)};
+    agent.inventory.items = {held("도끼", 3)};
     agent.refresh_inventory(*sct);
     EXPECT_EQ(game->taken, (std::vector<std::string>{"pause:open", "pause:close"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)"});
-    ASSERT_EQ(agent.inventory.size(), 5u);  // replaced as a whole
-    EXPECT_EQ(agent.inventory[0].name, "채찍");
-    EXPECT_EQ(agent.inventory[4].level, 1);
-    EXPECT_EQ(agent.last_refresh, 100.0);
+    ASSERT_EQ(agent.inventory.items.size(), 5u);  // replaced as a whole
+    EXPECT_EQ(agent.inventory.items[0].name, "채찍");
+    EXPECT_EQ(agent.inventory.items[4].level, 1);
+    EXPECT_EQ(agent.inventory.last_refresh, 100.0);
     // The run's first read also zooms the map, between the read and the closing press.
     const auto texts = fake.event_texts();
     ASSERT_EQ(texts.size(), 2 + 12 * 3 + 2u);
@@ -98,7 +98,7 @@ TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
     game->state.weapons = {{"채찍", 2}, {"도끼", 1}};
     game->state.passives = {};
     Agent agent(fake, win);
-    agent._map_zoomed = true;
+    agent.inventory.map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(2), 도끼(1)"});
@@ -108,10 +108,10 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     // A level-up pop-up swallows Escape: nothing read, the belief kept, one closing press.
     game->change(sim::Screen::LevelUp);
     Agent agent(fake, win);
-    agent.inventory = {held("도끼", 3)};
+    agent.inventory.items = {held("도끼", 3)};
     agent.refresh_inventory(*sct);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함"});
-    EXPECT_EQ(agent.inventory.size(), 1u);
+    EXPECT_EQ(agent.inventory.items.size(), 1u);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
     EXPECT_TRUE(lines_with("경고").empty());
 
@@ -119,7 +119,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     fake.events.clear();
     game->change(sim::Screen::Pause);
     game->frozen = true;
-    agent._map_zoomed = true;
+    agent.inventory.map_zoomed = true;
     agent.refresh_inventory(*sct);
     EXPECT_EQ(fake.event_texts().size(), 6u);
     EXPECT_EQ(lines_with("경고"), std::vector<std::string>{"  [경고] 일시정지가 풀리지 않았을 수 있습니다"});
@@ -128,11 +128,11 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
 TEST_F(RefreshTest, SwitchedOffOnlyRestartsTheTimer) {
     run_agent::AgentSwitches off;
     off.use_pause_refresh = false;
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, off);
+    Agent agent(fake, win, std::nullopt, {}, off);
     agent.hands->steer("left");
     clock.advance(7.0);
     agent.refresh_inventory(*sct);
-    EXPECT_EQ(agent.last_refresh, 107.0);
+    EXPECT_EQ(agent.inventory.last_refresh, 107.0);
     EXPECT_EQ(fake.event_texts(), std::vector<std::string>{"down:left"});  // not even released
     EXPECT_EQ(game->grabs, 0);
 }
@@ -142,29 +142,13 @@ TEST_F(RefreshTest, UnidentifiedEntryIsListedAsAQuestionMark) {
     game->state.weapons = {{"채찍", 3}};
     game->state.passives = {{"날개", 2}};
     Agent agent(fake, win);
-    agent.inv_tpl_full.erase(std::remove_if(agent.inv_tpl_full.begin(), agent.inv_tpl_full.end(),
+    agent.knowledge.inv_tpl_full.erase(std::remove_if(agent.knowledge.inv_tpl_full.begin(), agent.knowledge.inv_tpl_full.end(),
                                             [](const auto& t) { return t.name.starts_with("날개"); }),
-                             agent.inv_tpl_full.end());
+                             agent.knowledge.inv_tpl_full.end());
     agent.refresh_inventory(*sct);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(3), ?(2)"});
-    ASSERT_EQ(agent.inventory.size(), 2u);
-    EXPECT_FALSE(agent.inventory[1].name.has_value());
-}
-
-TEST_F(RefreshTest, PicksMoveTheBeliefUntilTheNextRead) {
-    Agent agent(fake, win);
-    agent.inventory = {held(std::nullopt, 2, 0, 0), held("채찍", 4, 0, 1)};
-    agent.note_pick(std::string("채찍"));
-    agent.note_pick(std::string("채찍"));
-    agent.note_pick(std::nullopt);
-    agent.note_pick(std::string("날개"));
-    ASSERT_EQ(agent.inventory.size(), 3u);
-    EXPECT_EQ(agent.inventory[1].level, 6);
-    EXPECT_EQ(agent.inventory[2].name, "날개");
-    EXPECT_EQ(agent.inventory[2].level, 1);
-    EXPECT_EQ(agent.inventory[2].shelf, 9);
-    EXPECT_EQ(agent.inventory[2].col, 9);
-    EXPECT_FALSE(agent.inventory[2].score.has_value());
+    ASSERT_EQ(agent.inventory.items.size(), 2u);
+    EXPECT_FALSE(agent.inventory.items[1].name.has_value());
 }
 
 TEST_F(RefreshTest, KnowledgeComesFromTheDataFolder) {
@@ -182,14 +166,14 @@ TEST_F(RefreshTest, KnowledgeComesFromTheDataFolder) {
     ASSERT_TRUE(core::write_png(data.dir / core::utf8_path("templates/inv_icons/채찍.png"), blue));
     data.use();
     Agent agent(fake, win);
-    EXPECT_EQ(agent.known, (std::set<std::string>{"빈책", "채찍"}));
-    EXPECT_EQ(agent.pop_tpl.size(), 2u);
-    ASSERT_EQ(agent.inv_tpl_full.size(), 3u);  // 빈책#2, 빈책, 채찍
-    const auto same_name = std::find_if(agent.inv_tpl_full.begin(), agent.inv_tpl_full.end(),
+    EXPECT_EQ(agent.knowledge.known, (std::set<std::string>{"빈책", "채찍"}));
+    EXPECT_EQ(agent.knowledge.pop_tpl.size(), 2u);
+    ASSERT_EQ(agent.knowledge.inv_tpl_full.size(), 3u);  // 빈책#2, 빈책, 채찍
+    const auto same_name = std::find_if(agent.knowledge.inv_tpl_full.begin(), agent.knowledge.inv_tpl_full.end(),
                                         [](const auto& t) { return t.name == "빈책"; });
-    ASSERT_NE(same_name, agent.inv_tpl_full.end());
+    ASSERT_NE(same_name, agent.knowledge.inv_tpl_full.end());
     EXPECT_EQ(same_name->image.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));  // the inventory's picture
-    EXPECT_FALSE(agent.db.recipes.empty());
+    EXPECT_FALSE(agent.knowledge.db.recipes.empty());
 }
 
 TEST_F(RefreshTest, BrokenRecipeFileStopsTheAgentBeforeAnyInput) {

@@ -52,36 +52,36 @@ int yellow_pixels(const cv::Mat& picture, cv::Rect area) {
 }  // namespace
 
 TEST_F(LiveShots, OffByDefaultTouchesNothing) {
-    Agent agent(fake, win, 3.5, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 3.5, {}, steering_only);
     agent.run();
-    EXPECT_FALSE(agent.live_dir.has_value());
+    EXPECT_FALSE(agent.live.dir.has_value());
     EXPECT_FALSE(fs::exists("logs"));
 }
 
 TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
     world.state.hud.hp = 0.55;
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(300, -120)});
-    Agent first(fake, win, 3.5, nullptr, nullptr, on);
-    ASSERT_TRUE(first.live_dir.has_value());
+    Agent first(fake, win, 3.5, {}, on);
+    ASSERT_TRUE(first.live.dir.has_value());
     first.run();
     // A new chest goal, then a periodic shot at once and again 3 s later.
-    EXPECT_EQ(names_in(*first.live_dir),
+    EXPECT_EQ(names_in(*first.live.dir),
               (std::vector<std::string>{"00001_goal_new.png", "00002_periodic.png", "00003_periodic.png"}));
 
-    const auto shot = core::read_image(*first.live_dir / "00002_periodic.png");
+    const auto shot = core::read_image(*first.live.dir / "00002_periodic.png");
     ASSERT_TRUE(shot.has_value());
     // The label's lines stand at (10, 8) one below the other: the tag, HP, danger, the chest.
     for (int line = 0; line < 4; ++line)
         EXPECT_GT(yellow_pixels(*shot, cv::Rect(10, 8 + line * 24, 120, 20)), 20) << line;
     EXPECT_EQ(yellow_pixels(*shot, cv::Rect(10, 8 + 4 * 24, 120, 20)), 0);
 
-    Agent second(fake, win, 0.2, nullptr, nullptr, on);
+    Agent second(fake, win, 0.2, {}, on);
     second.run();
-    Agent third(fake, win, 0.2, nullptr, nullptr, on);
+    Agent third(fake, win, 0.2, {}, on);
     third.run();
-    EXPECT_FALSE(fs::exists(*first.live_dir));  // deleted before the third run's folder was made
-    EXPECT_TRUE(fs::exists(*second.live_dir));
-    EXPECT_EQ(names_in(*third.live_dir), std::vector<std::string>{"00001_periodic.png"});
+    EXPECT_FALSE(fs::exists(*first.live.dir));  // deleted before the third run's folder was made
+    EXPECT_TRUE(fs::exists(*second.live.dir));
+    EXPECT_EQ(names_in(*third.live.dir), std::vector<std::string>{"00001_periodic.png"});
     EXPECT_EQ(names_in("logs/live_track").size(), 2u);
     EXPECT_TRUE(fake.keys_down.empty());
 }
@@ -89,15 +89,12 @@ TEST_F(LiveShots, OneFolderPerRunNamedShotsAndTwoRunsKept) {
 TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     without_templates();
     world.free = [](cv::Point2d) { return false; };  // a corner: nothing moves
-    Agent agent(fake, win, 3.5, nullptr, nullptr, on);
-    agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall
-    agent.goal_info = "거리300";
-    agent.goal_since = clock.now();
+    Agent agent(fake, win, 3.5, {}, on);
+    agent.targets.sight_chest(pilot::Vec2{-1.0, 0.0}, 300, clock.now());
     // Two seconds against the walls, then the progress window is full and shows no progress.
     world.script = [&](int n) {
         if (n != 20) return;
-        agent.progress_ticks = 49;
-        agent.progress_vx = agent.progress_vy = 0.0;
+        agent.progress.window = {.vx = 0.0, .vy = 0.0, .ticks = 49};
     };
     agent.run();
     const auto blocked = lines_matching(R"(^  \[막힘\] left 안 움직임)");
@@ -105,7 +102,7 @@ TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     const auto escapes = lines_matching(R"(^  \[이탈\] 50틱 동안 순이동 1\.0\(거의 제자리\) - [a-z]+ 방향 2초간 강제 이탈$)");
     ASSERT_EQ(escapes.size(), 1u) << output.out();
     EXPECT_EQ(escapes[0].find(" left 방향"), std::string::npos);  // never into the blocked wall
-    const auto names = names_in(*agent.live_dir);
+    const auto names = names_in(*agent.live.dir);
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("_stuck.png"); }), 1)
         << ::testing::PrintToString(names);
     EXPECT_TRUE(fake.keys_down.empty());
@@ -130,8 +127,8 @@ TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
 
 TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
     without_templates();
-    Agent agent(fake, win, 2.0, nullptr, nullptr, on);
-    agent.live_dir = dir / "gone" / "away";  // a folder that is not there
+    Agent agent(fake, win, 2.0, {}, on);
+    agent.live.dir = dir / "gone" / "away";  // a folder that is not there
     agent.hands->steer("left");
     EXPECT_THROW(agent.run(), std::runtime_error);
     EXPECT_TRUE(fake.keys_down.empty());

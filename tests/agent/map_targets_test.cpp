@@ -86,10 +86,10 @@ struct MapTargets : ::testing::Test {
     }
     // Nothing held; the book ranks above the mask, an unnamed pickup below both.
     void know(Agent& agent) const {
-        agent.db = decide::RecipeDb{};
-        agent.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
-        agent.known = {"빈책", "돌가면"};
-        agent.inventory.clear();
+        agent.knowledge.db = decide::RecipeDb{};
+        agent.knowledge.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
+        agent.knowledge.known = {"빈책", "돌가면"};
+        agent.inventory.items.clear();
     }
     std::vector<std::string> lines_matching(const std::string& pattern) const {
         const std::regex re(pattern);
@@ -133,12 +133,12 @@ TEST_F(MapTargets, TheTargetIsTheBestScoredItemOfTheNearestBand) {
         know(agent);
         PauseFrame p;
         for (const Placed& it : c.items) p.put(std::string(it.name) == "빈책" ? book : mask, it.dx, it.dy);
-        agent._refresh_map_item(p.f);
-        EXPECT_EQ(agent.map_item_info, c.target);
-        ASSERT_TRUE(agent.map_item);
-        EXPECT_NEAR(agent.map_item->x, c.way.x, 1e-9);
-        EXPECT_NEAR(agent.map_item->y, c.way.y, 1e-9);
-        EXPECT_EQ(agent.map_item_since, 100.0);
+        agent.refresh_map_item(p.f);
+        EXPECT_EQ(agent.targets.map_item_info(), c.target);
+        ASSERT_TRUE(agent.targets.map_item());
+        EXPECT_NEAR(agent.targets.map_item()->x, c.way.x, 1e-9);
+        EXPECT_NEAR(agent.targets.map_item()->y, c.way.y, 1e-9);
+        EXPECT_EQ(agent.targets.map_item_since(), 100.0);
     }
     EXPECT_EQ(lines_matching(R"(^  \[지도\] 빈책 발견\(점수 58\) - 방향 down, 거리 130px, 매칭 1\.00$)").size(), 1u);
 }
@@ -150,8 +150,8 @@ TEST_F(MapTargets, AColourPickupWithin30PixelsOfANamedItemIsThatItem) {
         know(agent);
         PauseFrame p;
         p.put(book, 100, 0).dot(100 - gap, 0);
-        agent._refresh_map_item(p.f);
-        EXPECT_EQ(agent.map_item_info, target) << "gap " << gap;
+        agent.refresh_map_item(p.f);
+        EXPECT_EQ(agent.targets.map_item_info(), target) << "gap " << gap;
     }
 }
 
@@ -166,10 +166,10 @@ TEST_F(MapTargets, ColourPickupsCloseTogetherAreTwoPickups) {
     fake.frame_source = [&](const platform::Region&) { return map.mat; };
     const auto sct = fake.open_grabber();
     agent.refresh_inventory(*sct);
-    EXPECT_EQ(agent.map_item_info, "아이템 거리94");
-    ASSERT_TRUE(agent.detour);
-    EXPECT_EQ(agent.detour_info, "아이템 거리100");
-    EXPECT_NEAR(agent.detour->x, 64 / std::hypot(64, 77), 1e-9);
+    EXPECT_EQ(agent.targets.map_item_info(), "아이템 거리94");
+    ASSERT_TRUE(agent.targets.detour());
+    EXPECT_EQ(agent.targets.detour_info(), "아이템 거리100");
+    EXPECT_NEAR(agent.targets.detour()->x, 64 / std::hypot(64, 77), 1e-9);
 }
 
 TEST_F(MapTargets, OnlyColourPickupsTheNearestBandInFindOrder) {
@@ -177,32 +177,31 @@ TEST_F(MapTargets, OnlyColourPickupsTheNearestBandInFindOrder) {
     know(agent);
     PauseFrame p;
     p.dot(0, 200).dot(-70, 0).dot(0, -80);  // 70 and 80 are both band 1: the nearer is found first
-    agent._refresh_map_item(p.f);
-    EXPECT_EQ(agent.map_item_info, "아이템 거리70");
+    agent.refresh_map_item(p.f);
+    EXPECT_EQ(agent.targets.map_item_info(), "아이템 거리70");
 }
 
 TEST_F(MapTargets, SameNameNewPlaceNoNewLineAndAnEmptyMapClearsOnce) {
     Agent agent(fake, win);
     know(agent);
-    agent._refresh_map_item(PauseFrame().put(book, 150, 0).f);
-    agent._refresh_map_item(PauseFrame().put(book, 0, 120).f);
-    EXPECT_EQ(agent.map_item_info, "빈책 거리120");
+    agent.refresh_map_item(PauseFrame().put(book, 150, 0).f);
+    agent.refresh_map_item(PauseFrame().put(book, 0, 120).f);
+    EXPECT_EQ(agent.targets.map_item_info(), "빈책 거리120");
     EXPECT_EQ(lines_matching(R"(\[지도\] 빈책 발견)").size(), 1u);
 
-    agent.goal = pilot::Vec2{0, 1};
-    agent._refresh_map_item(PauseFrame().put(book, 0, 120).f);
-    EXPECT_TRUE(agent.detour);
-    agent._refresh_map_item(PauseFrame().f);
-    agent._refresh_map_item(PauseFrame().f);
-    EXPECT_FALSE(agent.map_item);
-    EXPECT_EQ(agent.map_item_info, "");
-    EXPECT_FALSE(agent.detour);
-    EXPECT_EQ(agent.detour_info, "");
+    agent.targets.sight_chest(pilot::Vec2{0, 1}, 0, clock.now());
+    agent.refresh_map_item(PauseFrame().put(book, 0, 120).f);
+    EXPECT_TRUE(agent.targets.detour());
+    agent.refresh_map_item(PauseFrame().f);
+    agent.refresh_map_item(PauseFrame().f);
+    EXPECT_FALSE(agent.targets.map_item());
+    EXPECT_EQ(agent.targets.map_item_info(), "");
+    EXPECT_FALSE(agent.targets.detour());
+    EXPECT_EQ(agent.targets.detour_info(), "");
     EXPECT_EQ(lines_matching(R"(^  \[지도\] 빈책 거리120 더 이상 안 보임\(먹었을 수 있음\) - 목표 해제$)").size(), 1u);
 }
 
 TEST_F(MapTargets, DetoursWithin220PixelsAnd60DegreesOfTheChest) {
-    Agent agent(fake, win);
     const double r3 = std::sqrt(3.0);
     struct Case {
         MapHit hit;
@@ -216,16 +215,16 @@ TEST_F(MapTargets, DetoursWithin220PixelsAnd60DegreesOfTheChest) {
         {hit_at(0, 0), false},                // no distance
     };
     for (const Case& c : cases) {
-        const auto got = agent._on_the_way({c.hit}, pilot::Vec2{1, 0});
+        const auto got = run_agent::item_on_the_way({c.hit}, pilot::Vec2{1, 0});
         EXPECT_EQ(got.has_value(), c.taken) << c.hit.offset.x << ", " << c.hit.offset.y;
     }
-    EXPECT_FALSE(agent._on_the_way({hit_at(50, 0)}, std::nullopt));
-    const auto nearest = agent._on_the_way({hit_at(150, 0, "a"), hit_at(-20, 0, "b"), hit_at(90, 40, "c"),
+    EXPECT_FALSE(run_agent::item_on_the_way({hit_at(50, 0)}, std::nullopt));
+    const auto nearest = run_agent::item_on_the_way({hit_at(150, 0, "a"), hit_at(-20, 0, "b"), hit_at(90, 40, "c"),
                                             hit_at(40, 90, "d"), hit_at(-40, 90, "e")},
                                            pilot::Vec2{1, 0});
     ASSERT_TRUE(nearest);
     EXPECT_EQ(nearest->name, "c");  // "d" is as near, but wider than 60 degrees
-    const auto first_of_equals = agent._on_the_way({hit_at(60, 0, "a"), hit_at(0, 60, "b"), hit_at(60, 0, "c")},
+    const auto first_of_equals = run_agent::item_on_the_way({hit_at(60, 0, "a"), hit_at(0, 60, "b"), hit_at(60, 0, "c")},
                                                    pilot::Vec2{std::sqrt(0.5), std::sqrt(0.5)});
     ASSERT_TRUE(first_of_equals);
     EXPECT_EQ(first_of_equals->name, "a");
@@ -235,14 +234,14 @@ TEST_F(MapTargets, ADetourIsAnnouncedOnceAndNeedsAChestGoal) {
     Agent agent(fake, win);
     know(agent);
     const BgrFrame f = PauseFrame().put(mask, 0, -100).put(book, 300, 0).f;
-    agent._refresh_map_item(f);
-    EXPECT_FALSE(agent.detour);
-    agent.goal = pilot::Vec2{0, -1};
-    agent._refresh_map_item(f);
-    agent._refresh_map_item(f);
-    ASSERT_TRUE(agent.detour);
-    EXPECT_NEAR(agent.detour->y, -1.0, 1e-9);
-    EXPECT_EQ(agent.detour_info, "돌가면 거리100");
+    agent.refresh_map_item(f);
+    EXPECT_FALSE(agent.targets.detour());
+    agent.targets.sight_chest(pilot::Vec2{0, -1}, 0, clock.now());
+    agent.refresh_map_item(f);
+    agent.refresh_map_item(f);
+    ASSERT_TRUE(agent.targets.detour());
+    EXPECT_NEAR(agent.targets.detour()->y, -1.0, 1e-9);
+    EXPECT_EQ(agent.targets.detour_info(), "돌가면 거리100");
     EXPECT_EQ(lines_matching(R"(^  \[지도\] 돌가면 상자 가는 길목\(100px\) - 들러서 먹음$)").size(), 1u);
 }
 
@@ -250,13 +249,13 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     Agent agent(fake, win);
     know(agent);
     // Read failed: no zoom, but the map is still searched.
-    agent._pause_map_steps(PauseFrame().put(chest, 0, -200).f, false);
+    agent.pause_map_steps(PauseFrame().put(chest, 0, -200).f, false);
     EXPECT_EQ(zoom_clicks(), 0);
-    EXPECT_FALSE(agent._map_zoomed);
-    ASSERT_TRUE(agent.goal);
-    EXPECT_NEAR(agent.goal->y, -1.0, 1e-9);
-    EXPECT_EQ(agent.goal_info, "거리200");
-    EXPECT_EQ(agent.chests_seen, 1);
+    EXPECT_FALSE(agent.inventory.map_zoomed);
+    ASSERT_TRUE(agent.targets.goal());
+    EXPECT_NEAR(agent.targets.goal()->y, -1.0, 1e-9);
+    EXPECT_EQ(agent.targets.goal_info(), "거리200");
+    EXPECT_EQ(agent.tally.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(^  \[상자\] 일시정지 확인 중 발견 - 방향 up, 거리 200px, 점수 1\.00$)").size(), 1u);
 
     // The chest again, nearer: the goal follows silently. The food is outside the map view.
@@ -264,25 +263,25 @@ TEST_F(MapTargets, PauseMapStepsZoomOnceTakeTheChestAndTheFood) {
     PauseFrame food;
     food.put(chest, 150, 0).put(book, 0, 100);
     chicken.copyTo(food.f.mat(cv::Rect(400 - 15, 450 - 15, 30, 30)));
-    agent._pause_map_steps(food.f, true);
+    agent.pause_map_steps(food.f, true);
     EXPECT_EQ(zoom_clicks(), 12);
-    EXPECT_TRUE(agent._map_zoomed);
-    EXPECT_EQ(agent.goal_info, "거리150");
-    EXPECT_EQ(agent.goal_since, clock.now());  // after the zoom's clicks
-    EXPECT_EQ(agent.chests_seen, 1);
+    EXPECT_TRUE(agent.inventory.map_zoomed);
+    EXPECT_EQ(agent.targets.goal_info(), "거리150");
+    EXPECT_EQ(agent.targets.goal_since(), clock.now());  // after the zoom's clicks
+    EXPECT_EQ(agent.tally.chests_seen, 1);
     EXPECT_EQ(lines_matching(R"(\[상자\] 일시정지 확인 중 발견)").size(), 1u);
-    ASSERT_TRUE(agent.pickup);
-    EXPECT_NEAR(agent.pickup->x, -1.0, 1e-9);
+    ASSERT_TRUE(agent.targets.pickup());
+    EXPECT_NEAR(agent.targets.pickup()->x, -1.0, 1e-9);
     EXPECT_EQ(lines_matching(R"(^  \[소모품\] 일시정지 확인 중 발견 - 방향 left, 거리 400px$)").size(), 1u);
-    EXPECT_EQ(agent.map_item_info, "빈책 거리100");
+    EXPECT_EQ(agent.targets.map_item_info(), "빈책 거리100");
     EXPECT_EQ(lines_matching(R"(^  \[지도\] 최고 배율로 확대$)").size(), 1u);
 
     // No chest any more: the goal goes; no food: the pickup stays; no second zoom.
-    agent._pause_map_steps(PauseFrame().f, true);
+    agent.pause_map_steps(PauseFrame().f, true);
     EXPECT_EQ(zoom_clicks(), 12);
-    EXPECT_FALSE(agent.goal);
-    EXPECT_EQ(agent.goal_info, "");
-    EXPECT_TRUE(agent.pickup);
+    EXPECT_FALSE(agent.targets.goal());
+    EXPECT_EQ(agent.targets.goal_info(), "");
+    EXPECT_TRUE(agent.targets.pickup());
     EXPECT_EQ(lines_matching(R"(^  \[상자\] 거리150 일시정지 확인 중 더 이상 안 보임 - 목표 해제$)").size(), 1u);
 }
 
@@ -300,22 +299,22 @@ TEST_F(MapTargets, MapTrackPicturesOnlyWithTheSwitch) {
     const InFolder cwd(root / "cwd");
     Agent quiet(fake, win);
     know(quiet);
-    quiet._refresh_map_item(PauseFrame().put(book, 100, 0).f);
+    quiet.refresh_map_item(PauseFrame().put(book, 100, 0).f);
     EXPECT_FALSE(fs::exists("logs/map_track"));
 
     run_agent::AgentSwitches on;
     on.save_debug_screenshots = true;
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, on);
+    Agent agent(fake, win, std::nullopt, {}, on);
     know(agent);
-    agent._refresh_map_item(PauseFrame().put(book, 100, 0).f);
-    agent._refresh_map_item(PauseFrame().f);
+    agent.refresh_map_item(PauseFrame().put(book, 100, 0).f);
+    agent.refresh_map_item(PauseFrame().f);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator("logs/map_track")) names.push_back(core::path_utf8(e.path().filename()));
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 2u);
     EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{6}_000\.png)"))) << names[0];
     EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(\d{6}_001\.png)"))) << names[1];
-    EXPECT_EQ(agent.map_track_seq, 2);
+    EXPECT_EQ(agent.live.map_track_seq, 2);
     const auto picture = core::read_image(fs::path("logs/map_track") / names[0], cv::IMREAD_COLOR);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), cv::Size(619, 619));

@@ -22,14 +22,14 @@ TEST_F(SimAgentTest, CrowdOnOneSideHoldsTheKeysOfTheOther) {
     for (const Case& c : {Case{-150, "right", "left"}, Case{150, "left", "right"}}) {
         world.state = test_support::empty_world();
         test_support::add_crowd(world.state, c.near);
-        Agent agent(fake, win, 1.0, nullptr, nullptr, steering_only);
+        Agent agent(fake, win, 1.0, {}, steering_only);
         agent.run();
         EXPECT_TRUE(fake.keys_down.empty());  // released at the end of the run
-        ASSERT_FALSE(agent.dir_counts.empty());
+        ASSERT_FALSE(agent.tally.dir_counts.empty());
         const auto keys_of = [](const std::string& name) { return Keys(pilot::KEYS(name).begin(), pilot::KEYS(name).end()); };
-        EXPECT_TRUE(keys_of(agent.dir_counts.front().first).count(c.away)) << agent.dir_counts.front().first;
+        EXPECT_TRUE(keys_of(agent.tally.dir_counts.front().first).count(c.away)) << agent.tally.dir_counts.front().first;
         // Once far enough, the crowd stops pushing sideways; it never draws the character in.
-        for (const auto& [name, count] : agent.dir_counts) EXPECT_FALSE(keys_of(name).count(c.towards)) << name;
+        for (const auto& [name, count] : agent.tally.dir_counts) EXPECT_FALSE(keys_of(name).count(c.towards)) << name;
     }
 }
 
@@ -39,26 +39,26 @@ TEST_F(SimAgentTest, GemsPullTheCharacter) {
         const cv::Point2d at = world.state.world.camera;
         for (int i = 0; i < 8; ++i)
             world.state.world.gems.push_back({at + cv::Point2d(side * (220 + 25 * i), -20 + 12 * (i % 3))});
-        Agent agent(fake, win, 0.3, nullptr, nullptr, steering_only);
+        Agent agent(fake, win, 0.3, {}, steering_only);
         agent.run();
-        ASSERT_FALSE(agent.dir_counts.empty());
-        EXPECT_EQ(agent.dir_counts.front().first, side > 0 ? "downright" : "downleft");
+        ASSERT_FALSE(agent.tally.dir_counts.empty());
+        EXPECT_EQ(agent.tally.dir_counts.front().first, side > 0 ? "downright" : "downleft");
     }
 }
 
 TEST_F(SimAgentTest, ChestInSightBecomesTheGoalThroughACrowd) {
     test_support::add_crowd(world.state, 150);  // alone, this crowd sends the character left
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(330, 0)});
-    Agent agent(fake, win, 1.0, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 1.0, {}, steering_only);
     agent.run();
     const auto found = lines_matching(R"(^  \[상자\] 발견 - 방향 right, 거리 3[23]\dpx, 점수 0\.\d\d$)");
     EXPECT_EQ(found.size(), 1u) << output.out();
-    EXPECT_EQ(agent.chests_seen, 1);
-    ASSERT_FALSE(agent.dir_counts.empty());
-    EXPECT_EQ(agent.dir_counts.front().first, "right");
-    EXPECT_EQ(agent.dir_counts.size(), 1u);
-    EXPECT_TRUE(agent.goal.has_value());
-    EXPECT_TRUE(agent.goal_info.starts_with("거리"));
+    EXPECT_EQ(agent.tally.chests_seen, 1);
+    ASSERT_FALSE(agent.tally.dir_counts.empty());
+    EXPECT_EQ(agent.tally.dir_counts.front().first, "right");
+    EXPECT_EQ(agent.tally.dir_counts.size(), 1u);
+    EXPECT_TRUE(agent.targets.goal().has_value());
+    EXPECT_TRUE(agent.targets.goal_info().starts_with("거리"));
 }
 
 TEST_F(SimAgentTest, LowHpWarnsOnceAndRecoveryDistrustsASuddenFullBar) {
@@ -68,9 +68,9 @@ TEST_F(SimAgentTest, LowHpWarnsOnceAndRecoveryDistrustsASuddenFullBar) {
     std::vector<double> believed;
     world.script = [&](int n) { world.state.hud.hp = bar[std::min<std::size_t>(n, bar.size() - 1)]; };
     without_templates();
-    Agent agent(fake, win, 0.95, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 0.95, {}, steering_only);
     clock.on_sleep = [&, inner = clock.on_sleep](double now) {
-        believed.push_back(agent.hp_last);
+        believed.push_back(agent.hp_belief.last());
         inner(now);
     };
     agent.run();
@@ -85,7 +85,7 @@ TEST_F(SimAgentTest, StatusLineEveryThirtyTicks) {
     world.state.world.chests.push_back({world.state.world.camera + cv::Point2d(-400, 150)});
     world.state.world.chickens.push_back({world.state.world.camera + cv::Point2d(0, 250)});
     world.speed = 20.0;  // both stay in sight
-    Agent agent(fake, win, 6.0, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 6.0, {}, steering_only);
     agent.run();
     const auto status = lines_matching(R"(^  \[ *\d+\.\ds\])");
     ASSERT_EQ(status.size(), 2u) << output.out();
@@ -104,16 +104,16 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
         if (n == 12) fake.human_keys = {"up"};
         if (n == 20) fake.human_keys.clear();
     };
-    Agent off(fake, win, 3.0, nullptr, nullptr, steering_only);
+    Agent off(fake, win, 3.0, {}, steering_only);
     off.run();
     EXPECT_TRUE(lines_matching("사람조작").empty());
-    EXPECT_NEAR(off.ticks, 30, 1);
+    EXPECT_NEAR(off.tally.ticks, 30, 1);
 
     world.sleeps = 0;
     fake.human_keys.clear();
     run_agent::AgentSwitches switches = steering_only;
     switches.enable_manual_override = true;
-    Agent on(fake, win, 3.0, nullptr, nullptr, switches);
+    Agent on(fake, win, 3.0, {}, switches);
     on.run();
     const auto lines = lines_matching("사람조작");
     ASSERT_EQ(lines.size(), 2u) << output.out();
@@ -124,17 +124,17 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
                                                       R"(- 자동조작 재개 \(위협합=\d+\.\d 젬합=\d+\.\d\)$)")))
         << lines[1];
     // Ticks 6 to 23 or so were the human's: not counted, no keys of the agent's own.
-    EXPECT_LT(on.ticks, 15);
-    EXPECT_FALSE(on.manual_override);
+    EXPECT_LT(on.tally.ticks, 15);
+    EXPECT_FALSE(on.manual.active());
 }
 
 TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
     without_templates();
-    Agent agent(fake, win, 36.0, nullptr, nullptr, steering_only);
+    Agent agent(fake, win, 36.0, {}, steering_only);
     // A target that flips sides every tick: steered all the time, getting nowhere. A detour
     // (not a chest) so that no pursuit shortens the escapes.
-    world.script = [&](int n) { agent.detour = pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}; };
-    agent.detour = pilot::Vec2{-1.0, 0.0};
+    world.script = [&](int n) { agent.targets.aim_detour(pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}, ""); };
+    agent.targets.aim_detour(pilot::Vec2{-1.0, 0.0}, "");
     agent.run();
     const auto escapes = lines_matching(R"(^  \[이탈\])");
     ASSERT_EQ(escapes.size(), 4u) << output.out();
@@ -146,5 +146,5 @@ TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
         lengths.push_back(m[1]);
     }
     EXPECT_EQ(lengths, (std::vector<std::string>{"2", "3", "4", "5"}));
-    EXPECT_EQ(agent.escape_streak, 4);
+    EXPECT_EQ(agent.progress.streak(), 4);
 }

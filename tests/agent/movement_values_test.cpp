@@ -45,17 +45,17 @@ TEST_F(MovementValues, RecoveryIsAboveSixtyFivePercent) {
 TEST_F(MovementValues, AutomaticControlResumesAfterThreeTenthsOfASecondWithoutAHuman) {
     run_agent::AgentSwitches switches;
     switches.enable_manual_override = true;
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
+    Agent agent(fake, win, std::nullopt, {}, switches);
     fake.human_keys = {"up"};
     step(agent);
-    ASSERT_TRUE(agent.manual_override);
+    ASSERT_TRUE(agent.manual.active());
     fake.human_keys.clear();
     clock.advance(0.29);
     step(agent);
-    EXPECT_TRUE(agent.manual_override);
+    EXPECT_TRUE(agent.manual.active());
     clock.advance(0.02);
     step(agent);
-    EXPECT_FALSE(agent.manual_override);
+    EXPECT_FALSE(agent.manual.active());
     EXPECT_EQ(lines_matching(R"(^  \[사람조작\] 종료\(0\.3초, 방향이력: up\) - 자동조작 재개)").size(), 1u) << output.out();
 }
 
@@ -71,7 +71,7 @@ TEST_F(MovementValues, FiftyTicksNeedANetProgressOfThirtyFiveHundredths) {
         Agent agent(fake, win);
         const auto steer = [&](pilot::Vec2 way, int ticks) {
             for (int i = 0; i < ticks; ++i) {
-                agent.detour = way;
+                agent.targets.aim_detour(way, "");
                 step(agent);
             }
         };
@@ -85,26 +85,21 @@ TEST_F(MovementValues, FiftyTicksNeedANetProgressOfThirtyFiveHundredths) {
 TEST_F(MovementValues, GoalsAreDroppedAfterSixtySecondsAndTheChestIsSoughtEveryThirdTick) {
     Agent agent(fake, win);
     const double t0 = clock.now();
-    agent.goal = pilot::Vec2{1, 0};
-    agent.goal_info = "거리300";
-    agent.goal_since = t0;
-    agent.map_item = pilot::Vec2{0, 1};
-    agent.map_item_info = "빈책 거리200";
-    agent.map_item_since = t0;
-    agent.detour = pilot::Vec2{0, -1};
-    agent.detour_info = "돌가면 거리50";
+    agent.targets.sight_chest(pilot::Vec2{1, 0}, 300, t0);
+    agent.targets.aim_map_item(pilot::Vec2{0, 1}, "빈책 거리200", t0);
+    agent.targets.aim_detour(pilot::Vec2{0, -1}, "돌가면 거리50");
     clock.advance(60.0);
     step(agent);  // tick 0, a chest-search tick: sixty seconds are not more than sixty
-    EXPECT_TRUE(agent.goal.has_value());
-    EXPECT_TRUE(agent.map_item.has_value());
+    EXPECT_TRUE(agent.targets.goal().has_value());
+    EXPECT_TRUE(agent.targets.map_item().has_value());
     clock.advance(0.5);
     step(agent);  // tick 1: the pause-map target is tested on every tick
-    EXPECT_FALSE(agent.map_item.has_value());
-    EXPECT_TRUE(agent.detour.has_value());  // only the next map scan decides about the detour
+    EXPECT_FALSE(agent.targets.map_item().has_value());
+    EXPECT_TRUE(agent.targets.detour().has_value());  // only the next map scan decides about the detour
     step(agent);  // tick 2: no chest search, so the chest goal stays
-    EXPECT_TRUE(agent.goal.has_value());
+    EXPECT_TRUE(agent.targets.goal().has_value());
     step(agent);  // tick 3
-    EXPECT_FALSE(agent.goal.has_value());
+    EXPECT_FALSE(agent.targets.goal().has_value());
     EXPECT_EQ(lines_matching(R"(목표 시간초과)"),
               (std::vector<std::string>{"  [지도] 빈책 거리200 목표 시간초과 - 포기", "  [상자] 거리300 목표 시간초과 - 포기"}));
 }
@@ -117,30 +112,28 @@ TEST_F(MovementValues, AChestInSightIsFoundOnTicksZeroThreeSixAndSoOn) {
 
     Agent first(fake, win);
     step(first, chest);  // tick 0
-    EXPECT_EQ(first.chests_seen, 1);
+    EXPECT_EQ(first.tally.chests_seen, 1);
 
     Agent later(fake, win);
     step(later);  // tick 0: nothing in sight
     for (int tick = 1; tick <= 3; ++tick) {
         step(later, chest);
-        EXPECT_EQ(later.goal.has_value(), tick == 3) << tick;
+        EXPECT_EQ(later.targets.goal().has_value(), tick == 3) << tick;
     }
 }
 
 TEST_F(MovementValues, TheDetourComesBeforeTheChestAndTheChestBeforeTheMapItem) {
     Agent agent(fake, win);
-    agent.detour = pilot::Vec2{-1, 0};
-    agent.goal = pilot::Vec2{0, -1};
-    agent.goal_since = clock.now();
-    agent.map_item = pilot::Vec2{1, 0};
-    agent.map_item_since = clock.now();
+    agent.targets.aim_detour(pilot::Vec2{-1, 0}, "");
+    agent.targets.sight_chest(pilot::Vec2{0, -1}, 0, clock.now());
+    agent.targets.aim_map_item(pilot::Vec2{1, 0}, "", clock.now());
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"left"});
-    agent.detour.reset();
+    agent.targets.drop_detour();
     clock.advance(1.0);  // past the keys' least holding time
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"up"});
-    agent.goal.reset();
+    agent.targets.drop_chest();
     clock.advance(1.0);
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"right"});

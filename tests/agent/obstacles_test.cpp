@@ -7,7 +7,9 @@
 #include "agent/sim_world.hpp"
 
 using namespace brakken;
-using run_agent::_bg_shift;
+using run_agent::background_shift;
+using run_agent::ObstacleMemory;
+using test_support::CaptureStdout;
 using run_agent::Agent;
 using test_support::SimAgentTest;
 
@@ -29,27 +31,27 @@ TEST(BgShift, MeasuresKnownCameraMovesWithinAPixel) {
     const cv::Point2d moves[] = {{-50, 0}, {25, 0}, {0, -30}, {0, 90},  {-60, 60}, {20, -20},
                                  {-100, 0}, {30, 0}, {0, 100}, {0, -40}, {-70, 70}, {3, 4}};
     for (const auto& m : moves) {
-        const auto shift = _bg_shift(start, moved(m));
+        const auto shift = background_shift(start, moved(m));
         ASSERT_TRUE(shift.has_value()) << m;
         EXPECT_NEAR(*shift, std::hypot(m.x, m.y), 1.0) << m;
     }
-    EXPECT_EQ(_bg_shift(start, start), 0.0);
+    EXPECT_EQ(background_shift(start, start), 0.0);
 }
 
 TEST(BgShift, AbsentWhenNoReliableMeasurement) {
     const BgrFrame start = moved({0, 0});
     BgrFrame covered = moved({-20, 0});
     cv::rectangle(covered.mat, cv::Rect(0, 700, 190, 200), cv::Scalar(30, 30, 30), cv::FILLED);  // a pop-up
-    EXPECT_FALSE(_bg_shift(start, covered).has_value());
+    EXPECT_FALSE(background_shift(start, covered).has_value());
     BgrFrame noisy = moved({-20, 0});
     cv::randu(noisy.mat(cv::Rect(0, 700, 190, 200)), 0, 256);  // effects all over the corner
-    EXPECT_FALSE(_bg_shift(start, noisy).has_value());
+    EXPECT_FALSE(background_shift(start, noisy).has_value());
     // A featureless floor matches everywhere: no verdict rather than a made-up distance.
     const BgrFrame flat(cv::Mat(900, 1600, CV_8UC3, cv::Scalar(50, 60, 70)));
-    EXPECT_FALSE(_bg_shift(flat, flat).has_value());
+    EXPECT_FALSE(background_shift(flat, flat).has_value());
     // Pictures too small for the patch.
     const BgrFrame tiny(cv::Mat(90, 80, CV_8UC3, cv::Scalar(1, 2, 3)));
-    EXPECT_FALSE(_bg_shift(tiny, tiny).has_value());
+    EXPECT_FALSE(background_shift(tiny, tiny).has_value());
 }
 
 TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) {
@@ -58,10 +60,8 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
     // The game goes on around the character (here its experience bar fills and empties), so the
     // picture is not a still one that would end the run.
     world.script = [&](int n) { world.state.hud.xp = n % 2 ? 0.1 : 0.9; };
-    Agent agent(fake, win, 55.0, nullptr, nullptr, steering_only);
-    agent.goal = pilot::Vec2{-1.0, 0.0};  // a chest behind the wall, on the left
-    agent.goal_info = "거리300";
-    agent.goal_since = clock.now();
+    Agent agent(fake, win, 55.0, {}, steering_only);
+    agent.targets.sight_chest({-1.0, 0.0}, 300, clock.now());  // a chest behind the wall, on the left
     agent.run();
 
     const auto left = lines_matching(R"(^  \[막힘\] left )");
@@ -74,108 +74,91 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
     // The slide: the less threatened perpendicular first, then, blocked too, the other one.
     const auto m = pilot::maps(moved({0, 0}));
     const bool up_first = pilot::direction_threat(m.threat, "up") <= pilot::direction_threat(m.threat, "down");
-    ASSERT_GE(agent.dir_counts.size(), 3u);
-    EXPECT_EQ(agent.dir_counts[0].first, "left");
-    EXPECT_EQ(agent.dir_counts[1].first, up_first ? "up" : "down");
-    EXPECT_EQ(agent.dir_counts[2].first, up_first ? "down" : "up");
+    ASSERT_GE(agent.tally.dir_counts.size(), 3u);
+    EXPECT_EQ(agent.tally.dir_counts[0].first, "left");
+    EXPECT_EQ(agent.tally.dir_counts[1].first, up_first ? "up" : "down");
+    EXPECT_EQ(agent.tally.dir_counts[2].first, up_first ? "down" : "up");
     EXPECT_TRUE(fake.keys_down.empty());
 }
 
-TEST_F(SimAgentTest, MeasuredMovementFreesAndClearsBlocks) {
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
+TEST(ObstacleMemory, MeasuredMovementFreesAndClearsBlocks) {
+    CaptureStdout output;
+    ObstacleMemory memory;
     double t = 200.0;
     cv::Point2d camera(0, 0);
     const auto measure = [&](std::set<std::string> dirs, cv::Point2d step) {
-        agent._window_dirs = std::move(dirs);
+        for (const auto& d : dirs) memory.note_steered(d);
         camera += step;
         t += 0.5;
-        agent._measure_movement(moved(camera), t);
+        return memory.measure(moved(camera), t);
     };
-    measure({}, {0, 0});  // the first measurement only stores its frame
-    measure({"left"}, {0, 0});
-    EXPECT_EQ(agent._active_blocks(t), std::set<std::string>{"left"});
-    EXPECT_EQ(agent.blocked_until.at("left"), t + 3.0);
+    EXPECT_FALSE(measure({}, {0, 0}));  // the first measurement only stores its frame
+    EXPECT_EQ(measure({"left"}, {0, 0}), "left");
+    EXPECT_EQ(memory.active(t), std::set<std::string>{"left"});
+    EXPECT_EQ(memory.blocked_until().at("left"), t + 3.0);
 
     // Up and left in one window: no verdict, strikes unchanged.
-    measure({"up", "left"}, {0, 0});
-    EXPECT_EQ(agent._block_strikes.at("left"), 1);
-    EXPECT_FALSE(agent._block_strikes.count("up"));
+    EXPECT_FALSE(measure({"up", "left"}, {0, 0}));
+    EXPECT_EQ(memory.strikes("left"), 1);
+    EXPECT_EQ(memory.strikes("up"), 0);
 
     // 120, 100 and 90 px in "down" windows: the third brings the total to 310 and clears all.
     measure({"down"}, {-85, 85});
     measure({"down"}, {0, 100});
-    EXPECT_NEAR(agent._moved_since_block, 220.2, 1.0);
-    EXPECT_FALSE(agent.blocked_until.empty());
+    EXPECT_NEAR(memory.moved_since_block(), 220.2, 1.0);
+    EXPECT_FALSE(memory.blocked_until().empty());
     measure({"down"}, {0, 90});
-    EXPECT_TRUE(agent.blocked_until.empty());
-    EXPECT_TRUE(agent._block_strikes.empty());
-    EXPECT_EQ(lines_matching(R"(^  \[막힘\] \d+px)"),
-              std::vector<std::string>{"  [막힘] 310px 이동 - 기억 전체 해제"});
+    EXPECT_TRUE(memory.blocked_until().empty());
+    EXPECT_EQ(memory.strikes("left"), 0);
+    EXPECT_NE(output.out().find("  [막힘] 310px 이동 - 기억 전체 해제\n"), std::string::npos) << output.out();
 
     // A measured move in the blocked direction frees it at once.
     measure({"left"}, {0, 0});
     measure({"left"}, {-50, 0});
-    EXPECT_FALSE(agent.blocked_until.count("left"));
-    EXPECT_FALSE(agent._block_strikes.count("left"));
-
-    // The forced-escape direction measured blocked ends the escape.
-    agent._escape_dir = "up";
-    agent.unstick_until = t + 10.0;
-    measure({"up"}, {0, 0});
-    EXPECT_EQ(agent.unstick_until, 0.0);
+    EXPECT_FALSE(memory.blocked_until().count("left"));
+    EXPECT_EQ(memory.strikes("left"), 0);
 
     // Measurements come at most every 0.5 s: a window not yet over changes nothing.
-    agent._window_dirs = {"right"};
-    agent._measure_movement(moved(camera), t + 0.2);
-    EXPECT_EQ(agent._window_dirs, std::set<std::string>{"right"});
+    memory.note_steered("right");
+    EXPECT_FALSE(memory.measure(moved(camera), t + 0.2));
+    EXPECT_EQ(memory.window_dirs(), std::set<std::string>{"right"});
 }
 
-TEST_F(SimAgentTest, FivePixelsAreAMoveAndThreeHundredFreeEveryDirection) {
-    // A floor of noise, moved by whole pixels: every shift is measured exactly.
-    cv::Mat floor(1100, 2400, CV_8UC3);
-    cv::randu(floor, 0, 256);
-    Agent agent(fake, win);
-    double t = 200.0;
-    int x = 0, y = 0;
-    const auto measure = [&](std::set<std::string> dirs, int dx, int dy) {
-        agent._window_dirs = std::move(dirs);
-        x += dx;
-        y += dy;
-        t += 0.5;
-        agent._measure_movement(BgrFrame(floor(cv::Rect(700 - x, 100 - y, 1600, 900)).clone()), t);
-    };
-    measure({}, 0, 0);
-    measure({"right"}, 5, 0);
-    EXPECT_TRUE(agent.blocked_until.empty());
-    measure({"right"}, 4, 2);  // 4.47 px
-    EXPECT_EQ(agent._active_blocks(t), std::set<std::string>{"right"});
+TEST(ObstacleMemory, FivePixelsAreAMoveAndThreeHundredFreeEveryDirection) {
+    CaptureStdout output;
+    ObstacleMemory memory;
+    const double t = 200.0;
+    EXPECT_FALSE(memory.judge("right", 5.0, t));
+    EXPECT_TRUE(memory.blocked_until().empty());
+    EXPECT_TRUE(memory.judge("right", std::hypot(4, 2), t));
+    EXPECT_EQ(memory.active(t), std::set<std::string>{"right"});
 
     // 299 px of movement in another direction keep the block, 300 clear it.
-    for (const int dx : {60, 60, 60, 60, 59}) measure({"down"}, dx, 0);
-    EXPECT_FALSE(agent.blocked_until.empty());
-    measure({"right"}, 0, 0);  // blocked again: the count starts afresh
-    for (int i = 0; i < 5; ++i) measure({"down"}, 60, 0);
-    EXPECT_TRUE(agent.blocked_until.empty());
-    EXPECT_EQ(lines_matching(R"(^  \[막힘\])"),
-              (std::vector<std::string>{"  [막힘] right 안 움직임(4.5px, 1번째) - 3초간 제외",
-                                        "  [막힘] right 안 움직임(0.0px, 2번째) - 6초간 제외",
-                                        "  [막힘] 300px 이동 - 기억 전체 해제"}));
+    for (const double px : {60, 60, 60, 60, 59}) EXPECT_FALSE(memory.judge("down", px, t));
+    EXPECT_FALSE(memory.blocked_until().empty());
+    EXPECT_TRUE(memory.judge("right", 0.0, t));  // blocked again: the count starts afresh
+    for (int i = 0; i < 5; ++i) memory.judge("down", 60, t);
+    EXPECT_TRUE(memory.blocked_until().empty());
+    EXPECT_EQ(output.lines(), (std::vector<std::string>{"  [막힘] right 안 움직임(4.5px, 1번째) - 3초간 제외",
+                                                        "  [막힘] right 안 움직임(0.0px, 2번째) - 6초간 제외",
+                                                        "  [막힘] 300px 이동 - 기억 전체 해제"}));
 }
 
-TEST_F(SimAgentTest, SlideTakesTheLessThreatenedFreeSide) {
-    Agent agent(fake, win, std::nullopt, nullptr, nullptr, steering_only);
-    const double now = clock.now();
+TEST(ObstacleMemory, SlideTakesTheLessThreatenedFreeSide) {
+    CaptureStdout output;
+    ObstacleMemory memory;
+    const double now = 100.0;
     pilot::CellMap threat{};
-    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");  // equal: the first
-    for (auto& cell : threat[16]) cell = 1.0f;                                   // a crowd below
-    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "up");
-    agent.blocked_until["up"] = now + 3.0;
-    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "down");
-    agent.blocked_until["down"] = now + 3.0;
-    agent.blocked_until["right"] = now + 3.0;
-    // Both sides blocked: the safest free direction, pulled towards the chest.
-    EXPECT_EQ(agent._slide_along_wall("right", pilot::CellMap{}, pilot::Vec2{1, 0}), "downright");
+    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "down");  // equal: the first
+    for (auto& cell : threat[16]) cell = 1.0f;                                        // a crowd below
+    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "up");
+    memory.judge("up", 0.0, now - 3.0);  // excluded until `now`
+    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now - 1.0), "down");
     // An expired exclusion is free again.
-    agent.blocked_until["up"] = now;
-    EXPECT_EQ(agent._slide_along_wall("right", threat, std::nullopt), "up");
+    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "up");
+    memory.judge("down", 0.0, now);
+    memory.judge("right", 0.0, now);
+    memory.judge("up", 0.0, now);
+    // Both sides blocked: the safest free direction, pulled towards the chest.
+    EXPECT_EQ(memory.slide_along_wall("right", pilot::CellMap{}, pilot::Vec2{1, 0}, now), "downright");
 }

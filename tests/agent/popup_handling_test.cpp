@@ -44,7 +44,7 @@ struct HandlerTest : test_support::ScriptedGameTest {
     }
     // The picture the game shows now, as the agent's grabber captures it.
     static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
-        return run_agent::grab_bgr(grabber, agent.region);
+        return run_agent::grab_bgr(grabber, agent.session.region);
     }
     int clicks() const {
         return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
@@ -79,7 +79,7 @@ TEST_F(HandlerTest, ArcanaCardWithMostHeldWeaponsWinsTheLeftmostOnTies) {
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나#1] 보유무기 적중수 [1, 3, 3, 0] -> 2번 카드 선택"});
     EXPECT_EQ(game->taken, (std::vector<std::string>{"arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
                                                      "arcana:card 2", "arcana:acquire 2"}));
-    EXPECT_EQ(agent.arcanas, 1);
+    EXPECT_EQ(agent.tally.arcanas, 1);
 }
 
 TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
@@ -91,14 +91,13 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
     agent.handle_arcana(*sct);
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나] 카드를 읽지 못함 - 건너뜀"});
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(agent.arcanas, 1);
+    EXPECT_EQ(agent.tally.arcanas, 1);
 }
 
 TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     game->change(sim::Screen::Treasure);
     Agent agent(fake, win);
-    agent.goal = pilot::Vec2{1, 0};
-    agent.goal_info = "거리200";
+    agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
     agent.hands->steer("right");
     fake.events.clear();
     const double t = clock.now();
@@ -112,8 +111,8 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
                                               "2.0 up:space"}));
     EXPECT_EQ(game->taken, (std::vector<std::string>{"treasure:open", "treasure:close"}));
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [상자개봉#1] 열기 -> 연출넘기기 -> 완료"});
-    EXPECT_FALSE(agent.goal.has_value());
-    EXPECT_EQ(agent.goal_info, "");
+    EXPECT_FALSE(agent.targets.goal().has_value());
+    EXPECT_EQ(agent.targets.goal_info(), "");
     EXPECT_NEAR(clock.now() - t, 2.4, 1e-9);
 
     // A pop-up that survives the sequence gets one more Space.
@@ -123,7 +122,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     agent.handle_treasure(*sct);
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
-    EXPECT_EQ(agent.chests_opened, 2);
+    EXPECT_EQ(agent.tally.chests_opened, 2);
 }
 
 // Both screens are left with Space and a second's wait, each leaving its live shot; the revive
@@ -134,28 +133,27 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
     struct Case {
         sim::Screen screen;
         std::string answer;
-        std::optional<std::string> reason;
+        std::optional<run_agent::RunEnd> reason;
         std::string shot;
     };
     for (const Case& c : {Case{sim::Screen::Revive, "revive:take", std::nullopt, "00001_death.png"},
-                          Case{sim::Screen::StageCleared, "cleared:exit", "cleared", "00001_cleared.png"}}) {
+                          Case{sim::Screen::StageCleared, "cleared:exit", run_agent::RunEnd::Cleared, "00001_cleared.png"}}) {
         SCOPED_TRACE(c.answer);
         game->change(c.screen);
         run_agent::AgentSwitches switches;
         switches.save_debug_screenshots = true;
-        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
-        agent.goal = pilot::Vec2{1, 0};
-        agent.goal_info = "거리200";
+        Agent agent(fake, win, std::nullopt, {}, switches);
+        agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.dispatch(*sct, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());
         EXPECT_EQ(game->taken.back(), c.answer);
         EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
-        EXPECT_EQ(agent.ended_reason, c.reason);
-        ASSERT_TRUE(agent.live_dir);
-        EXPECT_TRUE(fs::exists(*agent.live_dir / c.shot)) << c.shot;
-        EXPECT_EQ(agent.goal.has_value(), c.screen != sim::Screen::Revive);
-        EXPECT_EQ(agent.goal_info, "거리200");
+        EXPECT_EQ(agent.tally.ended_reason, c.reason);
+        ASSERT_TRUE(agent.live.dir);
+        EXPECT_TRUE(fs::exists(*agent.live.dir / c.shot)) << c.shot;
+        EXPECT_EQ(agent.targets.goal().has_value(), c.screen != sim::Screen::Revive);
+        EXPECT_EQ(agent.targets.goal_info(), "거리200");
     }
 }
 
@@ -168,11 +166,11 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
         run_agent::AgentSwitches switches;
         switches.save_debug_screenshots = on;
         switches.use_pause_refresh = false;
-        Agent agent(fake, win, std::nullopt, nullptr, nullptr, switches);
-        agent.pop_tpl.clear();  // no option can be named
+        Agent agent(fake, win, std::nullopt, {}, switches);
+        agent.knowledge.pop_tpl.clear();  // no option can be named
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.handle_popup(*sct, frame);
-        EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
+        EXPECT_EQ(agent.inventory.picks, std::vector<std::optional<std::string>>{std::nullopt});
         if (!on) {
             EXPECT_FALSE(fs::exists("captures"));
             continue;

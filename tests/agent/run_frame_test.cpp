@@ -19,6 +19,7 @@ using namespace brakken;
 using platform::Region;
 using platform::fake::FakePlatform;
 using run_agent::Agent;
+using run_agent::RunEnd;
 
 namespace {
 
@@ -45,7 +46,7 @@ struct AgentFixture : ::testing::Test {
 TEST_F(AgentFixture, DurationRunCapturesEveryTickAndEndsWithoutSuffix) {
     Agent agent(fake, win, 2.0);
     agent.run();
-    EXPECT_FALSE(agent.ended_reason.has_value());
+    EXPECT_FALSE(agent.tally.ended_reason.has_value());
     EXPECT_EQ(fake.grabbers_opened, 1);
     EXPECT_EQ(fake.grabbers_open, 0);
     // The first pause-screen read comes before the start message and takes 1.3 s of the run:
@@ -56,18 +57,18 @@ TEST_F(AgentFixture, DurationRunCapturesEveryTickAndEndsWithoutSuffix) {
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
     // Then one capture per 0.1 s tick; black frames: every tick is a movement tick that finds
     // no direction and sends nothing.
-    EXPECT_NEAR(agent.ticks, 7, 1);
-    EXPECT_EQ(fake.grabs, 3 + agent.ticks);
-    EXPECT_TRUE(has_line(fmt::format("주행 종료: {}틱, 레벨업 0회, 사망/부활 0회", agent.ticks)));
+    EXPECT_NEAR(agent.tally.ticks, 7, 1);
+    EXPECT_EQ(fake.grabs, 3 + agent.tally.ticks);
+    EXPECT_TRUE(has_line(fmt::format("주행 종료: {}틱, 레벨업 0회, 사망/부활 0회", agent.tally.ticks)));
 }
 
 TEST_F(AgentFixture, StopIsTestedBeforePause) {
     core::Event stop, pause;
     stop.set();
     pause.set();
-    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
+    Agent agent(fake, win, std::nullopt, {stop, pause}, no_refresh);
     agent.run();
-    EXPECT_EQ(agent.ended_reason, "stopped");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Stopped);
     EXPECT_EQ(fake.grabs, 0);
     EXPECT_TRUE(has_line("게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)"));
     EXPECT_TRUE(has_line("  [중지] 사용자 요청으로 중단합니다"));
@@ -76,7 +77,7 @@ TEST_F(AgentFixture, StopIsTestedBeforePause) {
 
 TEST_F(AgentFixture, PauseReleasesHeldKeysAndSaysSoOnce) {
     core::Event stop, pause;
-    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
+    Agent agent(fake, win, std::nullopt, {stop, pause}, no_refresh);
     agent.hands->steer("upleft");
     pause.set();
     int sleeps = 0;
@@ -95,7 +96,7 @@ TEST_F(AgentFixture, PauseReleasesHeldKeysAndSaysSoOnce) {
 TEST_F(AgentFixture, PauseWithoutKeysWritesNothing) {
     core::Event stop, pause;
     pause.set();
-    Agent agent(fake, win, std::nullopt, &stop, &pause, no_refresh);
+    Agent agent(fake, win, std::nullopt, {stop, pause}, no_refresh);
     clock.on_sleep = [&](double) { stop.set(); };
     agent.run();
     EXPECT_FALSE(has_line("  [일시정지] 대기 중"));
@@ -103,8 +104,8 @@ TEST_F(AgentFixture, PauseWithoutKeysWritesNothing) {
 
 TEST_F(AgentFixture, SummaryListsDirectionsByCountAndPicks) {
     Agent agent(fake, win, 0.0);
-    agent.dir_counts = {{"up", 2}, {"left", 5}, {"down", 2}};
-    agent.picks = {std::string("채찍"), std::nullopt};
+    agent.tally.dir_counts = {{"up", 2}, {"left", 5}, {"down", 2}};
+    agent.inventory.picks = {std::string("채찍"), std::nullopt};
     agent.write_summary();
     EXPECT_TRUE(has_line("  방향 분포: left 5, up 2, down 2"));
     EXPECT_TRUE(has_line("  고른 것: 채찍, None"));

@@ -19,6 +19,7 @@
 
 using namespace brakken;
 using run_agent::Agent;
+using run_agent::RunEnd;
 
 namespace {
 
@@ -35,12 +36,12 @@ struct ScreenOrder : test_support::ScriptedGameTest {
 // What a run did about the screens it met.
 std::set<std::string> reactions(const Agent& a) {
     std::set<std::string> r;
-    if (a.ended_reason == "menu") r.insert("menu");
-    if (a.ended_reason == "cleared") r.insert("cleared");
-    if (a.popups > 0) r.insert("levelup");
-    if (a.chests_opened > 0) r.insert("treasure");
-    if (a.arcanas > 0) r.insert("arcana");
-    if (a.deaths > 0) r.insert("revive");
+    if (a.tally.ended_reason == RunEnd::Menu) r.insert("menu");
+    if (a.tally.ended_reason == RunEnd::Cleared) r.insert("cleared");
+    if (a.tally.popups > 0) r.insert("levelup");
+    if (a.tally.chests_opened > 0) r.insert("treasure");
+    if (a.tally.arcanas > 0) r.insert("arcana");
+    if (a.tally.deaths > 0) r.insert("revive");
     return r;
 }
 
@@ -107,7 +108,7 @@ TEST_F(ScreenOrder, TheEarlierScreenTestWinsOnAPictureOfTwo) {
         }
 
         fake.frame_source = [&](const platform::Region&) { return both; };
-        Agent agent(fake, win, 1.0, nullptr, nullptr, no_reads);
+        Agent agent(fake, win, 1.0, {}, no_reads);
         agent.run();
         EXPECT_EQ(reactions(agent), std::set<std::string>{first});
     }
@@ -127,13 +128,13 @@ TEST_F(ScreenOrder, FrozenScreenThresholdIsAHalfGreyLevelEitherWay) {
         const cv::Mat a = grey_with_blocks(0, 0), b = grey_with_blocks(c.blocks, c.step);
         fake.frame_source = [&](const platform::Region&) { return fake.grabs % 2 == 0 ? a : b; };
         const int grabs_before = fake.grabs;
-        Agent agent(fake, win, 4.0, nullptr, nullptr, no_reads);
+        Agent agent(fake, win, 4.0, {}, no_reads);
         agent.run();
         if (c.still) {
-            EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
+            EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
             EXPECT_EQ(fake.grabs - grabs_before, 32 + 1);  // the first only stored, then the second look
         } else {
-            EXPECT_FALSE(agent.ended_reason.has_value());
+            EXPECT_FALSE(agent.tally.ended_reason.has_value());
         }
     }
 }
@@ -144,10 +145,10 @@ TEST_F(ScreenOrder, APopUpLeavesTheStillStreakAsItWas) {
     const cv::Mat still = grey_with_blocks(0, 0);
     const cv::Mat popup = picture_of(sim::Screen::LevelUp);
     fake.frame_source = [&](const platform::Region&) { return fake.grabs == 32 ? popup : still; };
-    Agent agent(fake, win, 6.0, nullptr, nullptr, no_reads);
+    Agent agent(fake, win, 6.0, {}, no_reads);
     agent.run();
-    EXPECT_EQ(agent.popups, 1);
-    EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
+    EXPECT_EQ(agent.tally.popups, 1);
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
     EXPECT_EQ(fake.grabs, 31 + 1 + 1 + 1);  // 30 still comparisons, the pop-up, the 31st, the second look
 }
 
@@ -160,10 +161,10 @@ TEST_F(ScreenOrder, APopUpBetweenGameOverPicturesStartsTheirCountAgain) {
         const int n = fake.grabs;
         return n == 5 ? popup : n <= 9 ? over : still;
     };
-    Agent agent(fake, win, 2.0, nullptr, nullptr, no_reads);
+    Agent agent(fake, win, 2.0, {}, no_reads);
     agent.run();
-    EXPECT_EQ(agent.popups, 1);
-    EXPECT_FALSE(agent.ended_reason.has_value());
+    EXPECT_EQ(agent.tally.popups, 1);
+    EXPECT_FALSE(agent.tally.ended_reason.has_value());
 }
 
 // A game hung on a pop-up keeps the very same picture whatever is answered: after as many still
@@ -175,11 +176,11 @@ TEST_F(ScreenOrder, AnAnsweredPopUpThatNeverChangesEndsTheRunAsAFrozenGame) {
         const cv::Mat popup = picture_of(screens().at(name).shown);
         fake.frame_source = [&](const platform::Region&) { return popup; };
         const std::size_t before = output.lines().size();
-        Agent agent(fake, win, 600.0, nullptr, nullptr, no_reads);
+        Agent agent(fake, win, 600.0, {}, no_reads);
         agent.run();
-        EXPECT_EQ(agent.ended_reason, "no_revive_or_menu");
+        EXPECT_EQ(agent.tally.ended_reason, RunEnd::NoReviveOrMenu);
         // The first picture only stored, 31 still ones after it: the 32nd is not answered.
-        EXPECT_EQ(agent.popups + agent.chests_opened + agent.arcanas, 31);
+        EXPECT_EQ(agent.tally.popups + agent.tally.chests_opened + agent.tally.arcanas, 31);
         const auto lines = output.lines();
         EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(),
                             "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"),
@@ -193,8 +194,8 @@ TEST_F(ScreenOrder, AnAnsweredPopUpThatNeverChangesEndsTheRunAsAFrozenGame) {
         if (fake.grabs % 20 != 0) return popup;
         return fake.grabs % 40 == 0 ? grey_with_blocks(7200, 1) : grey_with_blocks(0, 0);
     };
-    Agent agent(fake, win, 200.0, nullptr, nullptr, no_reads);
+    Agent agent(fake, win, 200.0, {}, no_reads);
     agent.run();
-    EXPECT_FALSE(agent.ended_reason.has_value());
-    EXPECT_GT(agent.popups, 100);
+    EXPECT_FALSE(agent.tally.ended_reason.has_value());
+    EXPECT_GT(agent.tally.popups, 100);
 }

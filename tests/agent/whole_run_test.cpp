@@ -18,6 +18,7 @@
 using namespace brakken;
 using platform::Region;
 using run_agent::Agent;
+using run_agent::RunEnd;
 using test_support::ScriptedGame;
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     Agent agent(fake, win);
     agent.run();
 
-    EXPECT_EQ(agent.ended_reason, "menu");
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Menu);
     EXPECT_EQ(game->looks(), 5);  // the final game-over screen confirmed on its fifth capture
     EXPECT_EQ(joined(game->taken),
               joined({"pause:open", "pause:close",                      // the run's first read
@@ -116,21 +117,21 @@ TEST_F(WholeRunTest, OneRunMeetsEveryScreen) {
     EXPECT_EQ(map_lines[0], "  [지도] 최고 배율로 확대");
     EXPECT_TRUE(std::regex_match(map_lines[1], std::regex(R"(^  \[지도\] 빈책 발견\(점수 \d+\) - 방향 upleft, 거리 \d+px, 매칭 0\.\d\d$)")))
         << map_lines[1];
-    ASSERT_TRUE(agent.map_item.has_value());
-    EXPECT_LT(agent.map_item->x, 0);
-    EXPECT_LT(agent.map_item->y, 0);
-    EXPECT_TRUE(agent.map_item_info.starts_with("빈책 거리")) << agent.map_item_info;
-    EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
+    ASSERT_TRUE(agent.targets.map_item().has_value());
+    EXPECT_LT(agent.targets.map_item()->x, 0);
+    EXPECT_LT(agent.targets.map_item()->y, 0);
+    EXPECT_TRUE(agent.targets.map_item_info().starts_with("빈책 거리")) << agent.targets.map_item_info();
+    EXPECT_EQ(agent.inventory.picks, (std::vector<std::optional<std::string>>{"채찍", "도끼"}));
     // The game's reaction is waited for after each answer.
     EXPECT_EQ(game->waits_after("levelup:pick"), (std::vector<double>{0.35, 0.35}));
     EXPECT_EQ(game->waits_after("arcana:card"), (std::vector<double>{0.35, 0.35, 0.35, 0.35, 0.35}));
     EXPECT_EQ(game->waits_after("arcana:acquire"), std::vector<double>{0.9});
     EXPECT_EQ(game->waits_after("revive:take"), std::vector<double>{1.0});
-    EXPECT_EQ(agent.popups, 2);
-    EXPECT_EQ(agent.chests_opened, 1);
-    EXPECT_EQ(agent.arcanas, 1);
-    EXPECT_EQ(agent.deaths, 1);
-    EXPECT_GT(agent.ticks, 40);
+    EXPECT_EQ(agent.tally.popups, 2);
+    EXPECT_EQ(agent.tally.chests_opened, 1);
+    EXPECT_EQ(agent.tally.arcanas, 1);
+    EXPECT_EQ(agent.tally.deaths, 1);
+    EXPECT_GT(agent.tally.ticks, 40);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
     EXPECT_TRUE(fake.keys_down.empty());
     // The screens came up while the agent held arrow keys: the checks above were not idle.
@@ -142,7 +143,7 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         std::string name;
         std::function<void(ScriptedGame&, core::Event&)> script;
         std::optional<double> duration;
-        std::optional<std::string> reason;
+        std::optional<run_agent::RunEnd> reason;
         std::string line;  // the run's own closing line
         std::vector<std::string> answers = {};  // what the game took during the run
     };
@@ -154,13 +155,13 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
                  if (g.grabs > 20) stop.set();
              };
          },
-         std::nullopt, "stopped", "  [중지] 사용자 요청으로 중단합니다"},
+         std::nullopt, RunEnd::Stopped, "  [중지] 사용자 요청으로 중단합니다"},
         {"menu", [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::Title; }); },
-         std::nullopt, "menu", "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
+         std::nullopt, RunEnd::Menu, "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"},
         {"cleared",
          [](ScriptedGame& g, core::Event&) { g.at(2.0, [](sim::State& s) { s.screen = sim::Screen::StageCleared; }); },
-         std::nullopt, "cleared", "  [클리어] 스테이지 완료 - Space로 나가기", {"pause:open", "pause:close", "cleared:exit"}},
-        {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, "no_revive_or_menu",
+         std::nullopt, RunEnd::Cleared, "  [클리어] 스테이지 완료 - Space로 나가기", {"pause:open", "pause:close", "cleared:exit"}},
+        {"frozen", [](ScriptedGame& g, core::Event&) { g.frozen = true; }, std::nullopt, RunEnd::NoReviveOrMenu,
          "  [종료] 화면이 멈춰 있음(부활 소진 후 게임오버 또는 메인메뉴로 판단) - 억지로 진행하지 않고 종료합니다"},
     };
     for (const Case& c : cases) {
@@ -168,12 +169,12 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         game.reset();
         fake.events.clear();
         game.emplace(fake, clock, Region{40, 60, 1600, 900});
-        core::Event stop;
+        core::Event stop, pause;
         c.script(*game, stop);
         const std::size_t before = output.lines().size();
-        Agent agent(fake, win, c.duration, &stop);
+        Agent agent(fake, win, c.duration, {stop, pause});
         agent.run();
-        EXPECT_EQ(agent.ended_reason, c.reason);
+        EXPECT_EQ(agent.tally.ended_reason, c.reason);
         const auto lines = output.lines();
         if (!c.line.empty()) {
             EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(), c.line), lines.end());
@@ -228,7 +229,7 @@ TEST_F(WholeRunTest, EveryBoxASkipAndABanishAreClickedLoggedAndNoted) {
         "  [레벨업#5] ['검은드릴', '미치광이의두개골'] -> 미치광이의두개골 (원래 판단: banish - 목표와 무관한 무기뿐 - "
         "지우기로 후보에서 영구 제거) / 목표=피눈물",
         "  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다"}));
-    EXPECT_EQ(agent.picks, (std::vector<std::optional<std::string>>{"채찍", "채찍", "날개", "빈책", "미치광이의두개골"}));
+    EXPECT_EQ(agent.inventory.picks, (std::vector<std::optional<std::string>>{"채찍", "채찍", "날개", "빈책", "미치광이의두개골"}));
     EXPECT_EQ(game->waits_after("levelup:pick"), (std::vector<double>{0.35, 0.35, 0.35, 0.35, 0.35}));
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
@@ -237,7 +238,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     game->frozen = true;
     Agent stuck(fake, win);
     stuck.run();
-    EXPECT_EQ(stuck.ended_reason, "no_revive_or_menu");
+    EXPECT_EQ(stuck.tally.ended_reason, RunEnd::NoReviveOrMenu);
     // The first read of the pause screen takes three captures; then 32 still frames (the first
     // only stored) and the second look.
     EXPECT_EQ(game->grabs, 3 + 32 + 1);
@@ -248,7 +249,7 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
     game.reset();
     game.emplace(fake, clock, Region{40, 60, 1600, 900});
     game->frozen = true;
-    core::Event stop;
+    core::Event stop, pause;
     int revive_grab = 0;
     game->after_sleep = [&](double dt) {
         if (game->frozen && dt == 1.0) {
@@ -260,10 +261,10 @@ TEST_F(WholeRunTest, StillPictureEndsTheRunUnlessTheSecondLookFindsARevive) {
         if (game->taken.empty()) revive_grab = game->grabs;
     };
     const std::size_t before = output.lines().size();
-    Agent revived(fake, win, std::nullopt, &stop);
+    Agent revived(fake, win, std::nullopt, {stop, pause});
     revived.run();
-    EXPECT_EQ(revived.ended_reason, "stopped");
-    EXPECT_EQ(revived.deaths, 1);
+    EXPECT_EQ(revived.tally.ended_reason, RunEnd::Stopped);
+    EXPECT_EQ(revived.tally.deaths, 1);
     EXPECT_EQ(tagged(before), (std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함",
                                                "  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행",
                                                "  [부활#1] 게임오버 감지 - Space로 이어서 진행",
@@ -302,24 +303,24 @@ TEST_F(WholeRunTest, PopUpThatNoTemplateNamesStillGetsAClickAndACheck) {
     EXPECT_EQ(*(popup + 1), "  [즉시확인] 미인식 픽업 - 다음 판단 전에 바로 일시정지해서 상태 갱신");
     EXPECT_TRUE((popup + 2)->starts_with("  [보유] 6개: ")) << *(popup + 2);
     EXPECT_EQ(game->taken[2], "levelup:pick 0 단검 at (799, 285)");  // the top option
-    EXPECT_EQ(agent.picks, std::vector<std::optional<std::string>>{std::nullopt});
-    EXPECT_EQ(agent.ended_reason, "menu");
+    EXPECT_EQ(agent.inventory.picks, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Menu);
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
 TEST_F(WholeRunTest, GameOverOnFourTicksIsNotYetTheEnd) {
     game->at(2.0, [](sim::State& s) { s.screen = sim::Screen::GameOver; });
-    core::Event stop;
+    core::Event stop, pause;
     game->after_sleep = [&](double) {
         if (game->state.screen == sim::Screen::GameOver && game->looks() == 4) game->change(sim::Screen::Running);
         if (game->grabs > 45) stop.set();
     };
-    Agent agent(fake, win, std::nullopt, &stop);
+    Agent agent(fake, win, std::nullopt, {stop, pause});
     agent.run();
-    EXPECT_EQ(agent.ended_reason, "stopped");
-    EXPECT_EQ(agent._gameover_exit_streak, 0);
+    EXPECT_EQ(agent.tally.ended_reason, RunEnd::Stopped);
+    EXPECT_EQ(agent.screen.game_over_streak(), 0);
     for (const auto& line : tagged()) EXPECT_FALSE(line.starts_with("  [메뉴]")) << line;
-    EXPECT_GT(agent.ticks, 25);  // the movement went on after the four captures
+    EXPECT_GT(agent.tally.ticks, 25);  // the movement went on after the four captures
     EXPECT_TRUE(game->violations.empty()) << ::testing::PrintToString(game->violations);
 }
 
@@ -331,7 +332,7 @@ TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
         fake.human_keys = {"left"};  // a person holds an arrow key the whole run
         run_agent::AgentSwitches switches;
         switches.enable_manual_override = override_on;
-        Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+        Agent agent(fake, win, 12.0, {}, switches);
         agent.run();
         const auto reads = std::count(game->taken.begin(), game->taken.end(), "pause:open");
         EXPECT_EQ(reads, override_on ? 1 : 3);  // the first read happens before any tick
@@ -344,8 +345,8 @@ TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
     game.emplace(fake, clock, Region{40, 60, 1600, 900});
     run_agent::AgentSwitches switches;
     switches.enable_manual_override = true;
-    Agent agent(fake, win, 12.0, nullptr, nullptr, switches);
+    Agent agent(fake, win, 12.0, {}, switches);
     agent.run();
     EXPECT_EQ(std::count(game->taken.begin(), game->taken.end(), "pause:open"), 3);
-    EXPECT_GT(agent.ticks, 40);
+    EXPECT_GT(agent.tally.ticks, 40);
 }

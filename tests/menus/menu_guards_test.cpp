@@ -58,10 +58,10 @@ TEST_F(MenuGuards, StopBeforeTheCallEndsBothLoopsWithoutInput) {
     core::Event stop, pause;
     stop.set();
     pause.set();  // the stop is tested first
-    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, &stop, &pause));
+    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
     EXPECT_EQ(lines(), (Texts{"  [Stop] Stopping at user's request"}));
     logged.clear();
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, &stop, &pause));
+    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
     EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(fake.events.empty());
     EXPECT_EQ(fake.grabs, 0);
@@ -84,8 +84,8 @@ TEST_F(MenuGuards, NoMenuOnTwoLooksHalfASecondApartIsARunningGame) {
 
 TEST_F(MenuGuards, PauseWaitResetsTheDeadlineEveryTickAndReportsAStop) {
     core::Event stop, pause;
-    EXPECT_FALSE(_wait_while_paused(&pause, &stop));  // no pause: back at once
-    EXPECT_FALSE(_wait_while_paused(nullptr, nullptr));
+    EXPECT_FALSE(_wait_while_paused({stop, pause}));  // no pause: back at once
+    EXPECT_FALSE(_wait_while_paused({}));
     EXPECT_EQ(clock.total_slept(), 0.0);
 
     pause.set();
@@ -93,14 +93,14 @@ TEST_F(MenuGuards, PauseWaitResetsTheDeadlineEveryTickAndReportsAStop) {
     clock.on_sleep = [&](double t) {
         if (t - T0 >= 1.0 - 1e-9) pause.clear();
     };
-    EXPECT_FALSE(_wait_while_paused(&pause, &stop, [&] { ++resets; }));
+    EXPECT_FALSE(_wait_while_paused({stop, pause}, [&] { ++resets; }));
     EXPECT_EQ(resets, 5);
     EXPECT_NEAR(clock.now() - T0, 1.0, 1e-9);
 
     pause.set();
     clock.on_sleep = [&](double) { stop.set(); };
-    EXPECT_TRUE(_wait_while_paused(&pause, &stop));
-    EXPECT_TRUE(_wait_while_paused(&pause, &stop));  // a stop already set is seen before any wait
+    EXPECT_TRUE(_wait_while_paused({stop, pause}));
+    EXPECT_TRUE(_wait_while_paused({stop, pause}));  // a stop already set is seen before any wait
 }
 
 TEST_F(MenuGuards, StopDuringAPauseEndsTheRunStartWithItsLine) {
@@ -109,7 +109,7 @@ TEST_F(MenuGuards, StopDuringAPauseEndsTheRunStartWithItsLine) {
     clock.on_sleep = [&](double t) {
         if (t - T0 > 30) stop.set();
     };
-    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, &stop, &pause));
+    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting", "  [Stop] Stopping at user's request"}));
     EXPECT_EQ(fake.grabs, 0);
 
@@ -120,25 +120,25 @@ TEST_F(MenuGuards, StopDuringAPauseEndsTheRunStartWithItsLine) {
     clock.on_sleep = [&](double t) {
         if (t - t1 > 30.1) stop.set();
     };
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, &stop, &pause));
+    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting"}));
     EXPECT_NEAR(clock.now() - t1, 30.2, 1e-6);  // ended at the next 0.2 s tick
 }
 
 TEST_F(MenuGuards, AfterAPauseTheRunStartGoesOnWithTheSamePass) {
-    core::Event pause;
+    core::Event stop, pause;  // the stop is never set
     pause.set();
     clock.on_sleep = [&](double t) {
         if (t - T0 >= 500 - 1e-6) pause.clear();
     };
-    EXPECT_TRUE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, nullptr, &pause));
+    EXPECT_TRUE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting", "  [Resumed] Continuing", "  [Menu] Game start confirmed"}));
     EXPECT_NEAR(logged[1].t - T0, 500, 1e-6);
     EXPECT_NEAR(logged[2].t - T0, 500.5, 1e-6);
 }
 
 TEST_F(MenuGuards, ReturnGivesUpAfterTwentySecondsOutsidePauses) {
-    core::Event pause;
+    core::Event stop, pause;  // the stop is never set
     EXPECT_FALSE(return_to_title(fake, win, log));  // the default time-out
     ASSERT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
     EXPECT_NEAR(logged[0].t - T0, 20.1, 1e-6);  // passes of 0.3 s until the deadline has passed
@@ -152,7 +152,7 @@ TEST_F(MenuGuards, ReturnGivesUpAfterTwentySecondsOutsidePauses) {
         if (t - t1 >= 10 && t - t1 < 10.3) pause.set();
         if (t - t1 >= 110 - 1e-6) pause.clear();
     };
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, nullptr, &pause));
+    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
     ASSERT_EQ(lines().size(), 3u);
     EXPECT_EQ(lines()[1], "  [Resumed] Continuing");
     const double resumed = logged[1].t;

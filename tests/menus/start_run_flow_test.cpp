@@ -28,8 +28,8 @@ struct RunStart : menu_test::MenuFixture {
     std::optional<MenuGameModel> game;
     void start_game(Screen screen) { game.emplace(fake, win.handle, screen); }
     bool run(std::string_view character = "안토니오", std::string_view stage = "화려한 도서관",
-             const core::Event* stop = nullptr, const core::Event* pause = nullptr) {
-        return start_run(fake, win, character, stage, log, START_TIMEOUT, stop, pause);
+             const core::RunSignals& run_signals = {}) {
+        return start_run(fake, win, character, stage, log, START_TIMEOUT, run_signals);
     }
     int index_of(std::string_view name) const {
         for (std::size_t i = 0; i < CHARACTERS.size(); ++i)
@@ -240,13 +240,13 @@ TEST_F(RunStart, APauseOfAnyLengthNeverTimesOutAndLeavesAFullTimeoutAfterIt) {
         logged.clear();
         start_game(Screen::Title);
         game->frozen = true;  // the title stays whatever is pressed
-        core::Event pause;
+        core::Event stop, pause;  // the stop is never set
         const double t0 = clock.now();
         clock.on_sleep = [&](double t) {
             if (t - t0 >= 100 && t - t0 < 100 + pause_length) pause.set();
             if (t - t0 >= 100 + pause_length) pause.clear();
         };
-        EXPECT_FALSE(run("안토니오", "화려한 도서관", nullptr, &pause));
+        EXPECT_FALSE(run("안토니오", "화려한 도서관", {stop, pause}));
         clock.on_sleep = nullptr;
         const Texts got = lines();
         ASSERT_EQ(std::count(got.begin(), got.end(), "  [Paused] Waiting"), 1);
@@ -263,11 +263,11 @@ TEST_F(RunStart, APauseOfAnyLengthNeverTimesOutAndLeavesAFullTimeoutAfterIt) {
 
 TEST_F(RunStart, AStopDuringTheMenusIsSeenAtTheNextPass) {
     start_game(Screen::Title);
-    core::Event stop;
+    core::Event stop, pause;
     clock.on_sleep = [&](double) {
         if (game->state.screen == Screen::StageSelect) stop.set();
     };
-    EXPECT_FALSE(run("안토니오", "화려한 도서관", &stop));
+    EXPECT_FALSE(run("안토니오", "화려한 도서관", {stop, pause}));
     EXPECT_EQ(logged.back().text, "  [Stop] Stopping at user's request");
     // The confirm that opened the stage screen was finished; nothing was sent after it.
     EXPECT_EQ(game->taken.back(), "char:start");

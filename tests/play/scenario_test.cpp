@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tee.hpp"
 #include "play/scenarios.hpp"
 #include "sim/items.hpp"
 #include "support/capture_stdout.hpp"
@@ -62,6 +63,9 @@ struct Scenarios : ::testing::Test {
         EXPECT_NE(s, nullptr) << name;
         Played p;
         test_support::CaptureStdout out;
+        // The run log tees to the console it is told of: this test's capture, not a capture an
+        // earlier test has already let go.
+        core::set_console_streams(std::cout.rdbuf(), std::cerr.rdbuf());
         PlayWatch watch;
         watch.on_event = [&p](const sim::GameEvent& e) { p.events.push_back(e); };
         p.record = play_one(scenario_config(*s, 1), watch);

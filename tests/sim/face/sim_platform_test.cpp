@@ -95,10 +95,10 @@ TEST(SimPlatform, TheAgentPlaysAWholeRunToItsEnd) {
     // by the agent seeing the game's end.
     run_agent::Agent agent(d.desk, d.win, 400.0);
     agent.run();
-    ASSERT_TRUE(agent.ended_reason.has_value());
+    ASSERT_TRUE(agent.tally.ended_reason.has_value());
     for (const char* key : {"up", "down", "left", "right"}) EXPECT_FALSE(d.desk.is_key_down(key)) << key;
     const sim::RunStatus st = d.desk.game().status();
-    EXPECT_TRUE(st.end_cause.has_value()) << "the agent ended with " << *agent.ended_reason << " at run second " << st.seconds;
+    EXPECT_TRUE(st.end_cause.has_value()) << "the agent ended with " << run_agent::run_end_name(*agent.tally.ended_reason) << " at run second " << st.seconds;
 }
 
 }  // namespace

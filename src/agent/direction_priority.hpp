@@ -1,0 +1,27 @@
+#pragma once
+// Which direction the movement step steers: every source says what it wants, and the first in
+// the order below that has something wins.
+
+#include <optional>
+#include <string>
+
+#include "steering/directions.hpp"
+
+namespace brakken::run_agent {
+
+struct DirectionVotes {
+    bool human = false;                   // a human drives: the agent steers nothing
+    std::optional<std::string> escape;    // a forced escape still running
+    std::optional<std::string> stuck;     // the escape this tick's stuck verdict starts
+    std::optional<std::string> wall;      // the slide along a measured wall
+    std::optional<pilot::Vec2> detour;    // an item on the way to the chest
+    std::optional<pilot::Vec2> chest;     // the chest goal
+    std::optional<pilot::Vec2> map_item;  // the pause-map item
+    std::optional<std::string> wanted;    // the blend of threats, gems and food
+};
+
+// Human, escape, stuck, wall, detour, chest, map item, wanted vector. A target that is present
+// decides even when its bearing names no direction.
+std::optional<std::string> steered_direction(const DirectionVotes& votes);
+
+}  // namespace brakken::run_agent

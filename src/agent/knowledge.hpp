@@ -1,0 +1,26 @@
+#pragma once
+// What an Agent knows about the game's items, read afresh for every run so that a changed
+// recipe file or template pack takes effect at the next run.
+
+#include "decision/decide.hpp"
+#include "items/templates.hpp"
+
+namespace brakken::run_agent {
+
+struct Knowledge {
+    decide::RecipeDb db;
+    identify::TemplateMap pop_tpl;       // level-up option icons
+    identify::TemplateMap inv_tpl;       // pause-screen inventory icons
+    identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
+    decide::KnownItems known;            // item names the agent can recognise
+};
+
+// Loads the recipe database and the icon templates, and checks every other template folder
+// the agent uses; throws the error naming the first file that cannot be read or is damaged.
+Knowledge load_knowledge();
+
+// Reads the recipe database and every template folder the agent uses, as each run does; throws
+// the error naming the first file that cannot be read or is damaged. Sends nothing.
+void check_data_files();
+
+}  // namespace brakken::run_agent

@@ -1,0 +1,62 @@
+#pragma once
+// Walls and furniture are not recognised in the picture (the threat map cannot tell them from
+// enemies) but measured: a direction held while the background stayed put is blocked, for a
+// time that doubles with every repeated failure, and the character slides along instead.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/frame.hpp"
+#include "steering/direction_choice.hpp"
+#include "steering/directions.hpp"
+
+namespace brakken::run_agent {
+
+class ObstacleMemory {
+public:
+    // A direction steered during the current measurement window.
+    void note_steered(const std::string& direction) { window_dirs_.insert(direction); }
+
+    // Ends the measurement window when it has run its length: when only one direction was steered
+    // in it, the background shift since the previous window judges that direction. Returns the
+    // direction found blocked by this measurement, if any.
+    std::optional<std::string> measure(const BgrFrame& frame, double now);
+
+    // One judgement of `tried` after a window in which the background moved `shift` pixels.
+    // True when it was found blocked.
+    bool judge(const std::string& tried, double shift, double now);
+
+    // Directions whose exclusion has not run out at `now`.
+    std::set<std::string> active(double now) const;
+
+    // The way along the wall met in direction `blocked`: the less threatened free
+    // perpendicular, else the safest free direction towards `pursuing`.
+    std::string slide_along_wall(const std::string& blocked, const pilot::CellMap& threat,
+                                 std::optional<pilot::Vec2> pursuing, double now) const;
+
+    // What is remembered, for the status of a run and for tests.
+    const std::map<std::string, double>& blocked_until() const { return blocked_until_; }
+    int strikes(const std::string& direction) const;
+    double moved_since_block() const { return moved_since_block_; }
+    const std::set<std::string>& window_dirs() const { return window_dirs_; }
+
+private:
+    std::map<std::string, double> blocked_until_;
+    std::map<std::string, int> strikes_;
+    double moved_since_block_ = 0.0;
+    std::set<std::string> window_dirs_;
+    double check_last_ = 0.0;
+    std::optional<BgrFrame> check_frame_;
+    BgrFrame spare_frame_;  // buffer reused for the next stored measurement frame
+};
+
+// The background shift between two frames, measured on a quiet patch in the lower-left
+// corner; absent when no reliable measurement is possible.
+std::optional<double> background_shift(const BgrFrame& prev_frame, const BgrFrame& cur_frame);
+// The part of a frame of `frame` size that background_shift reads of the previous frame; empty
+// when the frame is too small to hold it.
+cv::Rect background_patch(cv::Size frame);
+
+}  // namespace brakken::run_agent
