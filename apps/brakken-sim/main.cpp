@@ -31,7 +31,7 @@ constexpr const char* USAGE =
     "       brakken-sim sheet OUT.png          (every screen on one picture)\n"
     "       brakken-sim render SCREEN OUT.png [SEED] [noise]   (SCREEN: title, levelup, pause, ...,\n"
     "                                                   or quiet / surrounded: a moment of a played run)\n"
-    "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N]\n"
+    "       brakken-sim play [--seed N] [--speed F] [--noise LEVEL] [--stage-seconds S] [--revives N] [--levelup-at S]\n"
     "                        [--start title|running] [--events FILE]   (the game in a window)\n";
 
 // A wrong command line: one line naming what is wrong, then the usage; status 2.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/rules.hpp"
+
 namespace brakken::sim {
 
 namespace {
@@ -27,7 +29,8 @@ nlohmann::ordered_json event_line(const GameEvent& event) {
     return line;
 }
 
-PlayDriver::PlayDriver(const PlayOptions& options) : game_(game_options(options)), speed_(options.speed) {
+PlayDriver::PlayDriver(const PlayOptions& options)
+    : game_(game_options(options)), speed_(options.speed), levelup_at_(options.levelup_at) {
     if (options.events) log_ = std::make_unique<EventLog>(*options.events);
     flush_events();
 }
@@ -37,6 +40,11 @@ void PlayDriver::advance_to(double wall_seconds) {
     last_wall_ = wall_seconds;
     const double wall_step = std::clamp(since, 0.0, MAX_CATCH_UP);
     if (wall_step > 0) game_.step(wall_step * speed_);
+    const RunStatus run = game_.status();
+    if (levelup_at_ && run.in_run && run.seconds >= *levelup_at_) {
+        game_.add_experience(rules().level_curve.experience_needed(run.level));
+        levelup_at_.reset();
+    }
     flush_events();
 }
 

@@ -42,6 +42,7 @@ private:
 
     Game game_;
     double speed_;
+    std::optional<double> levelup_at_;  // cleared once given
     std::optional<double> last_wall_{};
     std::unique_ptr<EventLog> log_;
 };

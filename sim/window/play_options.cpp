@@ -85,6 +85,13 @@ PlayArgs parse_play_args(const std::vector<std::string>& args) {
              o.revives = *n;
              return std::nullopt;
          }},
+        {"--levelup-at",
+         [&](const std::string& v) -> std::optional<std::string> {
+             const auto s = number_within(v, 0.0, MAX_STAGE_SECONDS);
+             if (!s) return fmt::format("must be a number of seconds from 0 to {:g}", MAX_STAGE_SECONDS);
+             o.levelup_at = *s;
+             return std::nullopt;
+         }},
         {"--start",
          [&](const std::string& v) -> std::optional<std::string> {
              if (v != "title" && v != "running") return "must be title or running";

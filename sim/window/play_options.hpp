@@ -17,6 +17,10 @@ struct PlayOptions {
     std::optional<double> stage_seconds{};     // absent: the game's own length
     std::optional<int> revives{};              // absent: the game's own number
     bool start_running = false;                // begin inside a run instead of at the title
+    // At this run time of the first run, the character gets the experience of one level-up at once,
+    // as from a gem just picked: a test that must see a level-up answered gets one whatever the
+    // machine's pace did to the run.
+    std::optional<double> levelup_at{};
     std::optional<std::filesystem::path> events{};  // JSON lines of inputs and game events
 };
 

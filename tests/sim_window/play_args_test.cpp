@@ -22,11 +22,12 @@ TEST(PlayArgs, DefaultsAndEveryFlag) {
     EXPECT_FALSE(none.options.revives);
     EXPECT_FALSE(none.options.start_running);
     EXPECT_FALSE(none.options.events);
+    EXPECT_FALSE(none.options.levelup_at);
 
     const std::filesystem::path events = std::filesystem::temp_directory_path() / "ev.jsonl";
     const PlayArgs all = parse_play_args({"--seed", "18446744073709551615", "--speed", "2.5", "--noise", "0.5",
                                           "--stage-seconds", "90", "--revives", "0", "--start", "running",
-                                          "--events", events.string()});
+                                          "--events", events.string(), "--levelup-at", "2.5"});
     ASSERT_FALSE(all.error) << *all.error;
     EXPECT_EQ(all.options.seed, 18446744073709551615u);
     EXPECT_EQ(all.options.speed, 2.5);
@@ -35,6 +36,7 @@ TEST(PlayArgs, DefaultsAndEveryFlag) {
     EXPECT_EQ(all.options.revives, 0);
     EXPECT_TRUE(all.options.start_running);
     EXPECT_EQ(all.options.events, events);
+    EXPECT_EQ(all.options.levelup_at, 2.5);
 
     EXPECT_FALSE(parse_play_args({"--start", "running", "--start", "title"}).options.start_running);
 }
@@ -60,6 +62,8 @@ const std::vector<BadCase> BAD = {
     {{"--revives", "1.5"}, "--revives"},
     {{"--revives", "-2"}, "--revives"},
     {{"--start", "pause"}, "pause"},
+    {{"--levelup-at", "-1"}, "--levelup-at"},
+    {{"--levelup-at", "soon"}, "soon"},
     {{"--events", ""}, "--events"},
     {{"--events", "no-such-folder/ev.jsonl"}, "folder that exists"},
     {{"--events", "."}, "not a folder"},

@@ -66,6 +66,21 @@ TEST(PlayDriver, FlagsReachTheGame) {
     EXPECT_FALSE(defaults.start_running);
 }
 
+TEST(PlayDriver, LevelUpAtOpensALevelUpAtThatRunTime) {
+    PlayOptions options;
+    options.start_running = true;
+    options.stage_seconds = 60;
+    options.levelup_at = 1.0;
+    PlayDriver driver(options);
+    driver.set_focus(true);
+    driver.advance_to(0.0);
+    for (double t = 0.1; t < 0.95; t += 0.1) driver.advance_to(t);
+    EXPECT_EQ(driver.game().status().level, 1);
+    EXPECT_NE(driver.game().state().screen, Screen::LevelUp);
+    for (double t = 1.0; t < 1.5; t += 0.1) driver.advance_to(t);
+    EXPECT_EQ(driver.game().state().screen, Screen::LevelUp);
+}
+
 TEST(PlayDriver, EventsFileFollowsARunToItsEnd) {
     EventsFile file;
     PlayOptions options;

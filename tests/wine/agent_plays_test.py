@@ -37,7 +37,7 @@ import time
 from pathlib import Path
 
 ARROWS = ("up", "down", "left", "right")
-STAGE_SECONDS = 20
+STAGE_SECONDS = 14
 # Screens that wait for the player: the agent must see them.
 WAITING_SCREENS = ("levelup", "treasure", "inrun_arcana", "revive", "pause")
 
@@ -177,8 +177,13 @@ def main() -> int:
     state_dir, bin_dir = Path(sys.argv[1]), Path(sys.argv[2])
     run = Run(state_dir, bin_dir)
     try:
+        # The stage's first wave kills a level-1 character within seconds, and Wine's slow capture makes
+        # each run's course differ: the revives carry the first run to its stage end, and a level-up's
+        # experience at 0:03 makes sure a level-up pop-up comes for the agent to answer. Few revives, as
+        # the Reaper takes one every two seconds once the stage has ended.
         run.game = run.start([str(bin_dir / "brakken-sim.exe"), "play", "--events", f"Z:{run.events_file}",
-                              "--start", "running", "--seed", "5", "--stage-seconds", str(STAGE_SECONDS)],
+                              "--start", "running", "--seed", "5", "--stage-seconds", str(STAGE_SECONDS),
+                              "--levelup-at", "3", "--revives", "3"],
                              run.work, run.work / "game.out")
         # The window is up and has the focus.
         run.wait("the game window", lambda: any(e["kind"] == "focus" for e in run.events()), 60)
