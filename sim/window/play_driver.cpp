@@ -40,10 +40,12 @@ void PlayDriver::advance_to(double wall_seconds) {
     last_wall_ = wall_seconds;
     const double wall_step = std::clamp(since, 0.0, MAX_CATCH_UP);
     if (wall_step > 0) game_.step(wall_step * speed_);
-    const RunStatus run = game_.status();
-    if (levelup_at_ && run.in_run && run.seconds >= *levelup_at_) {
-        game_.add_experience(rules().level_curve.experience_needed(run.level));
-        levelup_at_.reset();
+    if (levelup_at_) {
+        const RunStatus run = game_.status();
+        if (run.in_run && run.seconds >= *levelup_at_) {
+            game_.add_experience(rules().level_curve.experience_needed(run.level));
+            levelup_at_.reset();
+        }
     }
     flush_events();
 }
