@@ -311,7 +311,9 @@ void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
     const auto win = vs_agent::find_game_window(desk.windows());
     if (!win) return;
     // The menus' lines would only repeat the same start for every seed.
-    if (!menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {})) return;
+    if (menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {}) !=
+        menu_flow::StartResult::Started)
+        return;
     const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
     pilot::Hands hands(desk.input());
     try {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "agent/agent.hpp"
+#include "agent/run_after_run.hpp"
 #include "core/clock.hpp"
 #include "core/interrupt.hpp"
 #include "core/tee.hpp"
@@ -42,10 +43,10 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
     return out;
 }
 
-bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
+menu_nav::RestartResult _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
     ++restarts;
     say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
-    bool started = false;
+    menu_nav::RestartResult result = menu_nav::RestartResult::StillInMenu;
     {
         const auto sct = platform.open_grabber();
         auto& input = platform.input();
@@ -53,11 +54,46 @@ bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& regio
         core::sleep(RESTART_FIRST_SPACE_WAIT);
         input.press("space");
         core::sleep(RESTART_SECOND_SPACE_WAIT);
-        started = menu_nav::start_new_run(platform, *sct, region);  // lines go to the console
+        result = menu_nav::start_new_run(platform, *sct, region);  // lines go to the console
     }
-    if (!started) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
-    return started;
+    if (result != menu_nav::RestartResult::InGame) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
+    return result;
 }
+
+namespace {
+
+// The console's session: each run gets the time that remains; after a frozen screen with no
+// revive left the fixed restart leads the game to the next run, any other end closes the session.
+class ConsoleSession final : public RunPasses {
+public:
+    ConsoleSession(platform::Platform& platform, const vs_agent::GameWindow& win, int seconds)
+        : platform_(platform), win_(win), seconds_(seconds), start_(core::now()) {}
+
+    RunStart before_run(int) override {
+        remaining_ = seconds_ - (core::now() - start_);
+        return remaining_ <= LAST_RUN_MIN_SECONDS ? RunStart::End : RunStart::Play;
+    }
+    RunResult play(int) override { return play_run(platform_, win_, remaining_, run_signals_); }
+    PassEnd after_run(int, const RunResult& result) override {
+        if (result.ended_reason != RunEnd::NoReviveOrMenu) return PassEnd::End;
+        return _restart(platform_, result.region, restarts_) == menu_nav::RestartResult::InGame ? PassEnd::Again
+                                                                                                 : PassEnd::End;
+    }
+
+    const core::RunSignals& run_signals() const { return run_signals_; }
+    int restarts() const { return restarts_; }
+
+private:
+    platform::Platform& platform_;
+    const vs_agent::GameWindow& win_;
+    const int seconds_;
+    const double start_;
+    const core::RunSignals run_signals_;  // a console session has no stop or pause but Ctrl+C
+    double remaining_ = 0.0;
+    int restarts_ = 0;
+};
+
+}  // namespace
 
 int main(const PlatformOpener& open_platform, const std::vector<std::string>& args) {
     // The command line is read before the run's log file exists: asking for help or giving a
@@ -95,24 +131,14 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
         return 0;
     }
 
-    const double session_start = core::now();
-    int restarts = 0;
+    ConsoleSession session(platform, *win, arg.seconds);
     try {
-        for (;;) {
-            const double remaining = arg.seconds - (core::now() - session_start);
-            if (remaining <= 5) break;
-            Agent agent(platform, *win, remaining);
-            agent.run();  // releases every key however it ends
-            agent.hands->release();
-            if (agent.tally.ended_reason != RunEnd::NoReviveOrMenu) break;
-            // A frozen screen after the last revive: the automatic restart leads the game to a new run.
-            if (!_restart(platform, agent.session.region, restarts)) break;
-        }
+        run_after_run(session.run_signals(), session);
     } catch (const core::Interrupted&) {
         say("\n중단됨");
     }
     core::clear_interrupt();
-    say(fmt::format("\n전체 세션 종료: 재시작 {}회", restarts));
+    say(fmt::format("\n전체 세션 종료: 재시작 {}회", session.restarts()));
     return 0;
 }
 

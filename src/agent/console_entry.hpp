@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_nav.hpp"
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
@@ -15,6 +16,8 @@ inline constexpr const char* USAGE =
     "usage: brakken-agent [SECONDS]\n"
     "  plays the game in its 1600 x 900 window for SECONDS (a whole number, default 60), run after run;\n"
     "  Ctrl+C stops it and releases every key. Each run logs to logs/run_YYYYmmdd_HHMMSS.log.";
+// When this much of the session or less remains, no new run begins.
+inline constexpr double LAST_RUN_MIN_SECONDS = 5;
 // The restart's two Spaces pass the final game-over screen and the results screen.
 inline constexpr double RESTART_FIRST_SPACE_WAIT = 1.2;
 inline constexpr double RESTART_SECOND_SPACE_WAIT = 1.5;
@@ -29,9 +32,9 @@ SessionArg parse_session_arg(const std::vector<std::string>& args);
 
 // After a run whose picture stood still with no revive left: two Spaces lead the final game-over
 // and results screens to the title, then the fixed start sequence confirms the remembered
-// character, stage and arcana. Counts the restart in `restarts` whether it works or not; false
-// (after its failure line) ends the session.
-bool _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts);
+// character, stage and arcana. Counts the restart in `restarts` whether it works or not; a game
+// still in a menu (after the failure line) ends the session.
+menu_nav::RestartResult _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts);
 
 // The console entry after the process set-up; returns the exit status. The desktop is opened
 // only once the argument has been accepted.

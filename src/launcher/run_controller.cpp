@@ -15,6 +15,9 @@ namespace brakken::launcher {
 
 namespace {
 
+using run_agent::PassEnd;
+using run_agent::RunStart;
+
 constexpr std::string_view NO_WINDOW_LINE = "[Error] Could not find the game window. Make sure it's running windowed.";
 constexpr std::string_view TOO_MANY_FAILURES_LINE = "[Abort] Too many failures - stopping. Please check the screen.";
 constexpr std::string_view TOO_MANY_ERRORS_LINE = "[Abort] Too many errors - stopping.";
@@ -47,40 +50,75 @@ private:
     int fails_ = 0;
 };
 
-enum class PassEnd { Next, EndWorker };
+// The worker's part of each pass: the run header, the menus to a run with the selection, the
+// run, then the way back to the title. Every failure counts; only a whole cycle resets the count.
+class WorkerPasses final : public run_agent::RunPasses {
+public:
+    WorkerPasses(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared, const RunSteps& steps)
+        : pdi_(pdi), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
 
-PassEnd play_one_pass(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared,
-                      const RunSteps& steps, int run_no, FailureCount& fails) {
-    const core::RunSignals run_signals = shared.run_signals();
-    const menu_flow::LogFn log = [&shared](std::string_view line) { shared.say(line); };
+    RunStart before_run(int run_no) override {
+        // A change of character made during a run counts from the next pass on.
+        const std::string character = shared_.character.get();
+        const std::string stage = shared_.stage.get();
+        shared_.say(fmt::format("\n=== Run {} start - Character={} / Map={} ===", run_no,
+                                menu_flow::char_label(character), menu_flow::map_label(stage)));
+        shared_.report({run_no, std::nullopt});
 
-    // A change of character made during a run counts from the next pass on.
-    const std::string character = shared.character.get();
-    const std::string stage = shared.stage.get();
-    shared.say(fmt::format("\n=== Run {} start - Character={} / Map={} ===", run_no, menu_flow::char_label(character),
-                           menu_flow::map_label(stage)));
-    shared.report({run_no, std::nullopt});
-
-    if (!menu_flow::start_run(pdi, win, character, stage, log, menu_flow::START_TIMEOUT, run_signals)) {
-        if (run_signals.stop_requested()) return PassEnd::EndWorker;
-        return fails.retry("Menu navigation failed") ? PassEnd::EndWorker : PassEnd::Next;
+        const menu_flow::StartResult started =
+            menu_flow::start_run(pdi_, win_, character, stage, log(), menu_flow::START_TIMEOUT, run_signals_);
+        if (started == menu_flow::StartResult::Started) return RunStart::Play;
+        if (started == menu_flow::StartResult::Stopped || run_signals_.stop_requested()) return RunStart::End;
+        return fails_.retry("Menu navigation failed") ? RunStart::End : RunStart::Skip;
     }
 
-    steps.new_run_log();
-    shared.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
-    const RunResult result =
-        steps.play(pdi, win, run_signals, [&shared, run_no](const RunProgress& p) { shared.report({run_no, p}); });
-    shared.say(fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
-    if (result.ended_reason == run_agent::RunEnd::Stopped || run_signals.stop_requested()) return PassEnd::EndWorker;
-
-    if (!menu_flow::return_to_title(pdi, win, log, menu_flow::RETURN_TIMEOUT, run_signals)) {
-        if (run_signals.stop_requested()) return PassEnd::EndWorker;
-        // The next run start also leaves a leftover game-over or results screen.
-        return fails.retry("Failed to return to title") ? PassEnd::EndWorker : PassEnd::Next;
+    RunResult play(int run_no) override {
+        steps_.new_run_log();
+        shared_.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
+        return steps_.play(pdi_, win_, run_signals_,
+                           [this, run_no](const RunProgress& p) { shared_.report({run_no, p}); });
     }
-    fails.reset();
-    return PassEnd::Next;
-}
+
+    PassEnd after_run(int run_no, const RunResult& result) override {
+        shared_.say(
+            fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
+        if (result.ended_reason == run_agent::RunEnd::Stopped || run_signals_.stop_requested()) return PassEnd::End;
+
+        const menu_flow::ReturnResult back =
+            menu_flow::return_to_title(pdi_, win_, log(), menu_flow::RETURN_TIMEOUT, run_signals_);
+        if (back != menu_flow::ReturnResult::AtTitle) {
+            if (back == menu_flow::ReturnResult::Stopped || run_signals_.stop_requested()) return PassEnd::End;
+            // The next run start also leaves a leftover game-over or results screen.
+            return fails_.retry("Failed to return to title") ? PassEnd::End : PassEnd::Again;
+        }
+        fails_.reset();
+        return PassEnd::Again;
+    }
+
+    PassEnd on_error(std::exception_ptr error) override {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            return fails_.error(core::error_kind(e), e.what()) ? PassEnd::End : PassEnd::Again;
+        } catch (...) {
+            return fails_.error("unknown error", "no message") ? PassEnd::End : PassEnd::Again;
+        }
+    }
+
+    const core::RunSignals& run_signals() const { return run_signals_; }
+
+private:
+    menu_flow::LogFn log() const {
+        return [&shared = shared_](std::string_view line) { shared.say(line); };
+    }
+
+    platform::Platform& pdi_;
+    const vs_agent::GameWindow& win_;
+    RunShared& shared_;
+    const RunSteps& steps_;
+    const core::RunSignals run_signals_;
+    FailureCount fails_;
+};
 
 RunProgress progress_of(const run_agent::Agent& a) {
     RunProgress p;
@@ -96,10 +134,9 @@ RunProgress progress_of(const run_agent::Agent& a) {
 
 RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress) {
-    run_agent::Agent agent(pdi, win, std::nullopt, run_signals);
-    if (progress) agent.session.on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
-    agent.run();  // lets go of every key however it ends
-    return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths};
+    std::function<void(const run_agent::Agent&)> on_tick;
+    if (progress) on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
+    return run_agent::play_run(pdi, win, std::nullopt, run_signals, on_tick);
 }
 
 RunSteps real_steps() {
@@ -131,19 +168,11 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
         return;
     }
 
-    int run_no = 0;
-    FailureCount fails(shared);
-    while (!shared.stop_event.is_set()) {
-        ++run_no;
-        try {
-            if (play_one_pass(pdi, *win, shared, steps, run_no, fails) == PassEnd::EndWorker) return;
-        } catch (const core::Interrupted&) {
-            return;  // Ctrl+C in the console that started the launcher: the window closes too
-        } catch (const std::exception& e) {
-            if (fails.error(core::error_kind(e), e.what())) return;
-        } catch (...) {
-            if (fails.error("unknown error", "no message")) return;
-        }
+    WorkerPasses passes(pdi, *win, shared, steps);
+    try {
+        run_agent::run_after_run(passes.run_signals(), passes);
+    } catch (const core::Interrupted&) {
+        // Ctrl+C in the console that started the launcher: the window closes too
     }
 }
 

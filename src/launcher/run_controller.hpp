@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "agent/run_end.hpp"
+#include "agent/run_after_run.hpp"
 #include "core/event.hpp"
 #include "core/run_signals.hpp"
 #include "core/safe_queue.hpp"
@@ -76,11 +76,7 @@ struct RunShared {
 };
 
 // What the worker reads from a finished agent run.
-struct RunResult {
-    std::optional<run_agent::RunEnd> ended_reason;
-    int popups = 0;
-    int deaths = 0;
-};
+using run_agent::RunResult;
 
 // The parts of a pass that tests may replace; by default the real ones.
 struct RunSteps {

@@ -1,6 +1,7 @@
 #pragma once
-// The menu automation: coordinate tables, input primitives, run start and return to title.
+// The menu automation: the name and button tables, input primitives, run start and return to title.
 
+#include "menus/menu_buttons.hpp"
 #include "menus/menu_input.hpp"
 #include "menus/menu_log.hpp"
 #include "menus/menu_shot.hpp"

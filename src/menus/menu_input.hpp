@@ -5,6 +5,7 @@
 // for the client rectangle afresh, so a window moved meanwhile is followed (also onto a monitor
 // left of or above the primary one, where screen coordinates are negative).
 
+#include "menus/menu_buttons.hpp"
 #include "menus/menu_log.hpp"
 #include "menus/menu_tables.hpp"
 #include "menus/menu_timing.hpp"

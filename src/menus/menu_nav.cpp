@@ -7,14 +7,16 @@
 namespace brakken::menu_nav {
 
 using menu_flow::_emit;
+using menu_flow::RESTART_ARCANA_IV;
+using menu_flow::RESTART_BUTTONS;
 
 bool _looks_like_arcana(const BgrFrame& frame_bgr) {
-    const cv::Vec3b px = frame_bgr.mat.at<cv::Vec3b>(ARCANA_ACQUIRE.y, ARCANA_ACQUIRE.x);
+    const cv::Vec3b px = frame_bgr.mat.at<cv::Vec3b>(RESTART_BUTTONS.arcana_acquire.y, RESTART_BUTTONS.arcana_acquire.x);
     const int b = px[0], g = px[1], r = px[2];
     return g > ARCANA_GREEN_MIN && g > r + ARCANA_GREEN_MARGIN && g > b + ARCANA_GREEN_MARGIN;
 }
 
-bool start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
+RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
                    const LogFn& log) {
     auto& input = pdi.input();
 
@@ -23,11 +25,11 @@ bool start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const 
     core::sleep(TITLE_SPACE_WAIT);
 
     _emit(log, "  [재시작] 캐릭터선택 - 확인(클릭)");
-    click(pdi, region, CONFIRM_BTN.x, CONFIRM_BTN.y, CLICK_HOLD, CHAR_CONFIRM_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, CLICK_HOLD, CHAR_CONFIRM_SETTLE);
 
     // A click on the stage screen's start button may only highlight it.
     _emit(log, "  [재시작] 스테이지선택 - 시작(클릭 시도)");
-    click(pdi, region, CONFIRM_BTN.x, CONFIRM_BTN.y, CLICK_HOLD, STAGE_START_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, CLICK_HOLD, STAGE_START_SETTLE);
     if (!_looks_like_arcana(grab_bgr(sct, region))) {
         _emit(log, "  [재시작] 넘어가지 않음 - Enter로 재시도");
         input.press("enter");
@@ -36,14 +38,18 @@ bool start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const 
 
     // Card IV's three extra revives give the agent time to complete evolutions.
     _emit(log, "  [재시작] 아르카나선택 - IV(각성) 시도 후 획득하기");
-    click(pdi, region, ARCANA_IV.x, ARCANA_IV.y, CLICK_HOLD, ARCANA_IV_SETTLE);
-    click(pdi, region, ARCANA_ACQUIRE.x, ARCANA_ACQUIRE.y, CLICK_HOLD, ARCANA_ACQUIRE_SETTLE);
+    click(pdi, region, RESTART_ARCANA_IV.x, RESTART_ARCANA_IV.y, CLICK_HOLD, ARCANA_IV_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.arcana_acquire.x, RESTART_BUTTONS.arcana_acquire.y, CLICK_HOLD,
+          ARCANA_ACQUIRE_SETTLE);
 
     const RgbFrame img = to_rgb(grab_bgr(sct, region));
-    const bool started =
-        !(perceive::is_levelup_popup(img) || perceive::is_treasure_popup(img) || perceive::is_revive_screen(img));
-    _emit(log, started ? "  [재시작] 게임 진입 확인됨" : "  [재시작] 아직 메뉴에 있는 것으로 보임(확인 필요)");
-    return started;
+    const RestartResult result =
+        perceive::is_levelup_popup(img) || perceive::is_treasure_popup(img) || perceive::is_revive_screen(img)
+            ? RestartResult::StillInMenu
+            : RestartResult::InGame;
+    _emit(log, result == RestartResult::InGame ? "  [재시작] 게임 진입 확인됨"
+                                               : "  [재시작] 아직 메뉴에 있는 것으로 보임(확인 필요)");
+    return result;
 }
 
 }  // namespace brakken::menu_nav

@@ -3,23 +3,19 @@
 // that only confirms, because the game comes back with the last character, stage and arcana
 // card already selected. One colour test in the middle, one plausibility test at the end.
 //
-// Its buttons are the coordinate table's RESTART_ ones, a few pixels from menu_flow's.
+// It presses the start table's restart row, a few pixels from the choosing start's buttons.
 
 #include "core/frame.hpp"
+#include "menus/menu_buttons.hpp"
 #include "menus/menu_log.hpp"
 #include "platform/platform.hpp"
-#include "recognition/regions.hpp"
 #include "window/grab_frame.hpp"
 #include "window/vs_agent.hpp"
 
 namespace brakken::menu_nav {
 
 using menu_flow::LogFn;
-using regions::Point;
-
-inline constexpr Point CONFIRM_BTN = regions::RESTART_CONFIRM_BTN;
-inline constexpr Point ARCANA_IV = regions::RESTART_ARCANA_IV;
-inline constexpr Point ARCANA_ACQUIRE = regions::RESTART_ARCANA_ACQUIRE;
+using menu_flow::Point;
 
 inline constexpr double CLICK_HOLD = 0.15;
 inline constexpr double CLICK_SETTLE = 0.5;
@@ -45,10 +41,14 @@ using vs_agent::grab_bgr;
 // Whether the starting arcana screen's acquire button shows its green.
 bool _looks_like_arcana(const BgrFrame& frame_bgr);
 
+enum class RestartResult {
+    InGame,       // the game shows neither a level-up nor a treasure pop-up nor the revive offer
+    StillInMenu,  // one of them shows: the game may still be in a menu
+};
+
 // Title (Space), character (confirm), stage (start, Enter if that only highlighted it), arcana
-// (card IV, acquire). True when the game then shows neither a level-up nor a treasure pop-up nor
-// the revive offer.
-bool start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
+// (card IV, acquire), then the look that tells the two results apart.
+RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
                    const LogFn& log = {});
 
 }  // namespace brakken::menu_nav

@@ -12,7 +12,6 @@
 namespace brakken::menu_flow {
 
 using regions::Point;
-using regions::Rect;
 
 using regions::CHAR_COL_X;
 using regions::CHAR_ROW_Y;
@@ -85,14 +84,6 @@ inline constexpr std::array<Label, 3> MAP_EN{{
     {"갈로의 탑", "Gallo Tower"},
 }};
 
-using regions::CONFIRM_BTN;
-using regions::LIST_HOVER;
-using regions::PAUSE_MAP_BOX;
-using regions::PAUSE_MAP_CENTER;
-using regions::RESULT_DONE;
-using regions::TITLE_START;
-using regions::ZOOM_IN_BTN;
-inline constexpr Point ARCANA_ACQUIRE = regions::START_ARCANA_ACQUIRE;
 inline constexpr int ZOOM_MAX_CLICKS = 12;  // from any zoom level to the maximum
 inline constexpr int LIST_SCROLL_RESET_NOTCHES = 20;
 

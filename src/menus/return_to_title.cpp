@@ -8,7 +8,7 @@
 
 namespace brakken::menu_flow {
 
-bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
+ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
                      const core::RunSignals& run_signals) {
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
     double deadline = core::now() + timeout;
@@ -16,14 +16,14 @@ bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, c
 
     const auto sct = pdi.open_grabber();
     while (core::now() < deadline) {
-        if (run_signals.stop_requested()) return false;
+        if (run_signals.stop_requested()) return ReturnResult::Stopped;
         if (run_signals.paused()) {
             _emit(log, "  [Paused] Waiting");
-            if (_wait_while_paused(run_signals, reset_deadline)) return false;
+            if (_wait_while_paused(run_signals, reset_deadline)) return ReturnResult::Stopped;
             _emit(log, "  [Resumed] Continuing");
         }
         const RgbFrame img = _shot(*sct, region);
-        if (perceive::is_title_screen(img)) return true;
+        if (perceive::is_title_screen(img)) return ReturnResult::AtTitle;
         if (perceive::is_stage_cleared(img)) {
             _press_exit(pdi, win, log, "  [Menu] STAGE COMPLETED - pressing Space to exit");
         } else if (perceive::is_game_over_exit(img)) {
@@ -35,7 +35,7 @@ bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, c
         core::sleep(ACTION_WAIT);
     }
     _emit(log, "  [Abort] Could not return to title from the results screen.");
-    return false;
+    return ReturnResult::TimedOut;
 }
 
 }  // namespace brakken::menu_flow

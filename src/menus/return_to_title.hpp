@@ -11,9 +11,13 @@
 
 namespace brakken::menu_flow {
 
-// True when the title screen was seen; false on a stop (no line) or when `timeout` seconds pass
-// outside pauses (with its abort line).
-bool return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log = {},
+enum class ReturnResult {
+    AtTitle,   // the title screen was seen
+    Stopped,   // a stop was asked for (no line)
+    TimedOut,  // `timeout` seconds passed outside pauses (with its abort line)
+};
+
+ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log = {},
                      double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menu_flow

@@ -34,7 +34,7 @@ void click_at(StartAttempt& a, Point p, double settle) { click(a.pdi, a.win, p.x
 void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const std::string& label, Point point,
                      double confirm_settle) {
     if (picked) {
-        click_at(a, CONFIRM_BTN, confirm_settle);
+        click_at(a, CHOOSING_START_BUTTONS.confirm, confirm_settle);
         return;
     }
     _emit(a.log, "  [Menu] Resetting list scroll to top");
@@ -61,7 +61,7 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
     } else if (perceive::is_start_arcana(img)) {
         // The game offers the card of the previous run; the acquire button takes it.
         _emit(a.log, "  [Menu] Arcana - keeping previous pick, claiming reward");
-        click_at(a, ARCANA_ACQUIRE, ACQUIRE_SETTLE);
+        click_at(a, CHOOSING_START_BUTTONS.arcana_acquire, ACQUIRE_SETTLE);
     } else {
         return false;
     }
@@ -70,14 +70,14 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
 
 }  // namespace
 
-bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
+StartResult start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
                std::string_view stage, const LogFn& log, double timeout,
                const core::RunSignals& run_signals) {
     const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
     if (region.width != vs_agent::EXPECTED_WIDTH || region.height != vs_agent::EXPECTED_HEIGHT) {
         _emit(log, fmt::format("[Abort] Game window is {}x{}. Please set it to {}x{}.", region.width, region.height,
                                vs_agent::EXPECTED_WIDTH, vs_agent::EXPECTED_HEIGHT));
-        return false;
+        return StartResult::WrongWindowSize;
     }
     StartAttempt attempt{pdi, win, log, character, stage, char_pos(character), map_pos(stage)};
     int in_game_streak = 0;
@@ -88,13 +88,13 @@ bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::st
     while (core::now() < deadline) {
         if (run_signals.stop_requested()) {
             _emit(log, STOP_LINE);
-            return false;
+            return StartResult::Stopped;
         }
         if (run_signals.paused()) {
             _emit(log, "  [Paused] Waiting");
             if (_wait_while_paused(run_signals, reset_deadline)) {
                 _emit(log, STOP_LINE);
-                return false;
+                return StartResult::Stopped;
             }
             _emit(log, "  [Resumed] Continuing");
         }
@@ -102,7 +102,7 @@ bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::st
         if (!act_on_menu(attempt, img)) {
             if (++in_game_streak >= IN_GAME_STREAK) {
                 _emit(log, "  [Menu] Game start confirmed");
-                return true;
+                return StartResult::Started;
             }
             core::sleep(IN_GAME_LOOK_WAIT);
             continue;
@@ -111,7 +111,7 @@ bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::st
         core::sleep(ACTION_WAIT);
     }
     _emit(log, "  [Abort] Game did not start in time.");
-    return false;
+    return StartResult::TimedOut;
 }
 
 }  // namespace brakken::menu_flow

@@ -13,10 +13,16 @@
 
 namespace brakken::menu_flow {
 
-// True once the game is running (no menu seen on two looks in a row). False, after its own log
-// line, on a client area that is not 1600 x 900, on a stop, or when `timeout` seconds pass
-// outside pauses. A name outside the tables throws std::invalid_argument before any input.
-bool start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
+enum class StartResult {
+    Started,          // no menu seen on two looks in a row: the game is running
+    WrongWindowSize,  // the client area is not 1600 x 900; nothing was sent
+    Stopped,          // a stop was asked for
+    TimedOut,         // `timeout` seconds passed outside pauses
+};
+
+// Every end but Started comes after its own log line. A name outside the tables throws
+// std::invalid_argument before any input.
+StartResult start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
                std::string_view stage, const LogFn& log = {}, double timeout = START_TIMEOUT,
                const core::RunSignals& run_signals = {});
 

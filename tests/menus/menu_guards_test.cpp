@@ -25,13 +25,13 @@ TEST_F(MenuGuards, WrongClientSizeIsRefusedBeforeAnyInput) {
     for (const platform::Region region : {platform::Region{0, 0, 0, 0}, platform::Region{-1640, -260, 1600, 899}}) {
         logged.clear();
         fake.regions[win.handle] = region;
-        EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log));
+        EXPECT_EQ(start_run(fake, win, ANTONIO, LIBRARY, log), StartResult::WrongWindowSize);
         EXPECT_EQ(lines(), (Texts{fmt::format("[Abort] Game window is {}x{}. Please set it to 1600x900.",
                                               region.width, region.height)}));
     }
     // A vanished window gives the zeroed rectangle; an unknown name does not matter then.
     fake.regions.erase(win.handle);
-    EXPECT_FALSE(start_run(fake, win, "리히터", LIBRARY, log));
+    EXPECT_EQ(start_run(fake, win, "리히터", LIBRARY, log), StartResult::WrongWindowSize);
     EXPECT_EQ(logged.back().text, "[Abort] Game window is 0x0. Please set it to 1600x900.");
     EXPECT_TRUE(fake.events.empty());
     EXPECT_EQ(fake.grabbers_opened, 0);
@@ -58,10 +58,10 @@ TEST_F(MenuGuards, StopBeforeTheCallEndsBothLoopsWithoutInput) {
     core::Event stop, pause;
     stop.set();
     pause.set();  // the stop is tested first
-    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}), StartResult::Stopped);
     EXPECT_EQ(lines(), (Texts{"  [Stop] Stopping at user's request"}));
     logged.clear();
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}), ReturnResult::Stopped);
     EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(fake.events.empty());
     EXPECT_EQ(fake.grabs, 0);
@@ -74,7 +74,7 @@ TEST_F(MenuGuards, NoMenuOnTwoLooksHalfASecondApartIsARunningGame) {
         grab_times.push_back(core::now() - T0);
         return cv::Mat();
     };
-    EXPECT_TRUE(start_run(fake, win, ANTONIO, LIBRARY, log));
+    EXPECT_EQ(start_run(fake, win, ANTONIO, LIBRARY, log), StartResult::Started);
     EXPECT_EQ(grab_times, (std::vector<double>{0.0, 0.5}));
     EXPECT_EQ(lines(), (Texts{"  [Menu] Game start confirmed"}));
     EXPECT_TRUE(fake.events.empty());
@@ -109,7 +109,7 @@ TEST_F(MenuGuards, StopDuringAPauseEndsTheRunStartWithItsLine) {
     clock.on_sleep = [&](double t) {
         if (t - T0 > 30) stop.set();
     };
-    EXPECT_FALSE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}), StartResult::Stopped);
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting", "  [Stop] Stopping at user's request"}));
     EXPECT_EQ(fake.grabs, 0);
 
@@ -120,7 +120,7 @@ TEST_F(MenuGuards, StopDuringAPauseEndsTheRunStartWithItsLine) {
     clock.on_sleep = [&](double t) {
         if (t - t1 > 30.1) stop.set();
     };
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}), ReturnResult::Stopped);
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting"}));
     EXPECT_NEAR(clock.now() - t1, 30.2, 1e-6);  // ended at the next 0.2 s tick
 }
@@ -131,7 +131,7 @@ TEST_F(MenuGuards, AfterAPauseTheRunStartGoesOnWithTheSamePass) {
     clock.on_sleep = [&](double t) {
         if (t - T0 >= 500 - 1e-6) pause.clear();
     };
-    EXPECT_TRUE(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(start_run(fake, win, ANTONIO, LIBRARY, log, START_TIMEOUT, {stop, pause}), StartResult::Started);
     EXPECT_EQ(lines(), (Texts{"  [Paused] Waiting", "  [Resumed] Continuing", "  [Menu] Game start confirmed"}));
     EXPECT_NEAR(logged[1].t - T0, 500, 1e-6);
     EXPECT_NEAR(logged[2].t - T0, 500.5, 1e-6);
@@ -139,7 +139,7 @@ TEST_F(MenuGuards, AfterAPauseTheRunStartGoesOnWithTheSamePass) {
 
 TEST_F(MenuGuards, ReturnGivesUpAfterTwentySecondsOutsidePauses) {
     core::Event stop, pause;  // the stop is never set
-    EXPECT_FALSE(return_to_title(fake, win, log));  // the default time-out
+    EXPECT_EQ(return_to_title(fake, win, log), ReturnResult::TimedOut);  // the default time-out
     ASSERT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
     EXPECT_NEAR(logged[0].t - T0, 20.1, 1e-6);  // passes of 0.3 s until the deadline has passed
     EXPECT_EQ(fake.grabs, 67);
@@ -152,7 +152,7 @@ TEST_F(MenuGuards, ReturnGivesUpAfterTwentySecondsOutsidePauses) {
         if (t - t1 >= 10 && t - t1 < 10.3) pause.set();
         if (t - t1 >= 110 - 1e-6) pause.clear();
     };
-    EXPECT_FALSE(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}));
+    EXPECT_EQ(return_to_title(fake, win, log, RETURN_TIMEOUT, {stop, pause}), ReturnResult::TimedOut);
     ASSERT_EQ(lines().size(), 3u);
     EXPECT_EQ(lines()[1], "  [Resumed] Continuing");
     const double resumed = logged[1].t;

@@ -38,7 +38,7 @@ TEST_F(ReturnToTitle, FromTheFinalGameOverOrStageCompletedScreenThroughTheResult
         MenuGameModel game(fake, win.handle, c.start);
         fake.foreground_window = 0;  // the launcher had the focus: the Space press takes it first
         const double t0 = clock.now();
-        EXPECT_TRUE(return_to_title(fake, win, log));
+        EXPECT_EQ(return_to_title(fake, win, log), ReturnResult::AtTitle);
         EXPECT_EQ(lines(), (Texts{c.exit_line, "  [Menu] Results screen - Done"}));
         EXPECT_EQ(game.taken, (Texts{c.exit_taken, "results:done"}));
         EXPECT_EQ(game.state.screen, Screen::Title);
@@ -57,7 +57,7 @@ TEST_F(ReturnToTitle, FromTheFinalGameOverOrStageCompletedScreenThroughTheResult
 
 TEST_F(ReturnToTitle, TheTitleAlreadyShowingEndsTheCallAtOnce) {
     MenuGameModel game(fake, win.handle, Screen::Title);
-    EXPECT_TRUE(return_to_title(fake, win, log));
+    EXPECT_EQ(return_to_title(fake, win, log), ReturnResult::AtTitle);
     EXPECT_EQ(game.frames_served, 1);
     EXPECT_TRUE(fake.events.empty());
     EXPECT_TRUE(logged.empty());
@@ -66,7 +66,7 @@ TEST_F(ReturnToTitle, TheTitleAlreadyShowingEndsTheCallAtOnce) {
 
 TEST_F(ReturnToTitle, AMinimisedGameGivesUpWithItsLineAfterTwentySeconds) {
     fake.regions[win.handle] = {-1640, -260, 0, 0};  // a minimised window's client area
-    EXPECT_FALSE(return_to_title(fake, win, log));
+    EXPECT_EQ(return_to_title(fake, win, log), ReturnResult::TimedOut);
     EXPECT_EQ(lines(), (Texts{"  [Abort] Could not return to title from the results screen."}));
     EXPECT_GE(logged.back().t - T0, 20.0);
     EXPECT_LT(logged.back().t - T0, 20.0 + 0.3 + 1e-9);
@@ -77,7 +77,7 @@ TEST_F(ReturnToTitle, AMinimisedGameGivesUpWithItsLineAfterTwentySeconds) {
 TEST_F(ReturnToTitle, AGameThatNeverReachesTheTitleGivesUpAfterTwentySeconds) {
     MenuGameModel game(fake, win.handle, Screen::GameOver);
     game.frozen = true;  // every Space is lost
-    EXPECT_FALSE(return_to_title(fake, win, log));
+    EXPECT_EQ(return_to_title(fake, win, log), ReturnResult::TimedOut);
     EXPECT_EQ(logged.back().text, "  [Abort] Could not return to title from the results screen.");
     EXPECT_GE(logged.back().t - T0, 20.0);
     EXPECT_LT(logged.back().t - T0, 20.0 + 0.8);

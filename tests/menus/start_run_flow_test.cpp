@@ -27,7 +27,7 @@ using Texts = std::vector<std::string>;
 struct RunStart : menu_test::MenuFixture {
     std::optional<MenuGameModel> game;
     void start_game(Screen screen) { game.emplace(fake, win.handle, screen); }
-    bool run(std::string_view character = "안토니오", std::string_view stage = "화려한 도서관",
+    StartResult run(std::string_view character = "안토니오", std::string_view stage = "화려한 도서관",
              const core::RunSignals& run_signals = {}) {
         return start_run(fake, win, character, stage, log, START_TIMEOUT, run_signals);
     }
@@ -88,7 +88,7 @@ TEST_F(RunStart, FromTheTitleToARunningGameForSeveralCharactersAndStages) {
         start_game(Screen::Title);
         const double t0 = clock.now();
 
-        EXPECT_TRUE(run(c.character, c.stage));
+        EXPECT_EQ(run(c.character, c.stage), StartResult::Started);
         EXPECT_EQ(lines(), (Texts{"  [Menu] Title - Start", "  [Menu] Resetting list scroll to top",
                                   fmt::format("  [Menu] Selecting character - {}", c.label),
                                   "  [Menu] Resetting list scroll to top",
@@ -116,7 +116,7 @@ TEST_F(RunStart, FromTheTitleToARunningGameForSeveralCharactersAndStages) {
 TEST_F(RunStart, TimedTraceOfOneFullStartFromTheTitle) {
     start_game(Screen::Title);
     const platform::Region region = fake.client_region(win.handle);
-    EXPECT_TRUE(run("크로치", "갈로의 탑"));
+    EXPECT_EQ(run("크로치", "갈로의 탑"), StartResult::Started);
     std::vector<std::pair<double, std::string>> notes;
     for (const auto& l : logged) notes.emplace_back(l.t, l.text);
     std::printf("start_run(\"크로치\", \"갈로의 탑\") from the title, window at (%d, %d); log lines after '|':\n%s",
@@ -149,7 +149,7 @@ TEST_F(RunStart, LeftoverGameOverAndResultsScreensAreLeftFirst) {
         start_game(c.start);
         fake.foreground_window = 0;  // the launcher has the focus: the first action takes it
         const double t0 = clock.now();
-        EXPECT_TRUE(run("젠나로", "유제품 공장"));
+        EXPECT_EQ(run("젠나로", "유제품 공장"), StartResult::Started);
         const Texts got = lines();
         EXPECT_TRUE(std::equal(c.first_lines.begin(), c.first_lines.end(), got.begin())) << got.front();
         EXPECT_EQ(got.back(), "  [Menu] Game start confirmed");
@@ -177,7 +177,7 @@ TEST_F(RunStart, ARunningGameOrAStageCompletedScreenIsTakenAsStartedWithoutInput
         start_game(screen);
         const double t0 = clock.now();
         const int frames_before = game->frames_served;
-        EXPECT_TRUE(run());
+        EXPECT_EQ(run(), StartResult::Started);
         EXPECT_EQ(game->frames_served - frames_before, 2);
         EXPECT_NEAR(clock.now() - t0, 0.5, 1e-9);
         EXPECT_EQ(lines(), (Texts{"  [Menu] Game start confirmed"}));
@@ -188,7 +188,7 @@ TEST_F(RunStart, ARunningGameOrAStageCompletedScreenIsTakenAsStartedWithoutInput
 TEST_F(RunStart, ATransitionFrameBetweenMenusDoesNotEndTheCall) {
     start_game(Screen::Title);
     game->transition = 1.6;  // black for one look after every change of screen, never for two
-    EXPECT_TRUE(run("이멜다", "갈로의 탑"));
+    EXPECT_EQ(run("이멜다", "갈로의 탑"), StartResult::Started);
     EXPECT_EQ(game->state.screen, Screen::Running);
     EXPECT_EQ(game->last_character, index_of("이멜다"));
     EXPECT_EQ(game->last_stage, 2);
@@ -198,7 +198,7 @@ TEST_F(RunStart, ATransitionFrameBetweenMenusDoesNotEndTheCall) {
 TEST_F(RunStart, AClickTheGameTakesOnlyAsAHighlightIsMadeAgainOnTheNextLook) {
     start_game(Screen::Title);
     game->stage_needs_second_press = true;
-    EXPECT_TRUE(run("아르카", "화려한 도서관"));
+    EXPECT_EQ(run("아르카", "화려한 도서관"), StartResult::Started);
     const auto& taken = game->taken;
     const auto lit = std::find(taken.begin(), taken.end(), "stage:highlight");
     ASSERT_NE(lit, taken.end());
@@ -212,7 +212,7 @@ TEST_F(RunStart, ClicksFollowAWindowMovedDuringTheCall) {
     clock.on_sleep = [&](double) {
         if (game->state.screen == Screen::CharacterSelect) fake.regions[win.handle] = platform::Region{200, 120, 1600, 900};
     };
-    EXPECT_TRUE(run("푸날라", "유제품 공장"));
+    EXPECT_EQ(run("푸날라", "유제품 공장"), StartResult::Started);
     EXPECT_EQ(game->last_character, index_of("푸날라"));
     const auto& last_move = *std::find_if(fake.events.rbegin(), fake.events.rend(),
                                           [](const auto& e) { return e.kind == "move"; });
@@ -224,7 +224,7 @@ TEST_F(RunStart, AScreenThatStaysAMenuTimesOut) {
     start_game(Screen::Title);
     fake.foreground_window = 0;
     fake.foreground_allowed = false;  // another window keeps the focus: every click is lost
-    EXPECT_FALSE(start_run(fake, win, "안토니오", "화려한 도서관", log));  // the default time-out
+    EXPECT_EQ(start_run(fake, win, "안토니오", "화려한 도서관", log), StartResult::TimedOut);  // the default time-out
     EXPECT_EQ(logged.back().text, "  [Abort] Game did not start in time.");
     EXPECT_GE(logged.back().t - T0, 120.0);
     EXPECT_LT(logged.back().t - T0, 120.0 + 3.0);  // within the pass that crossed it
@@ -246,7 +246,7 @@ TEST_F(RunStart, APauseOfAnyLengthNeverTimesOutAndLeavesAFullTimeoutAfterIt) {
             if (t - t0 >= 100 && t - t0 < 100 + pause_length) pause.set();
             if (t - t0 >= 100 + pause_length) pause.clear();
         };
-        EXPECT_FALSE(run("안토니오", "화려한 도서관", {stop, pause}));
+        EXPECT_EQ(run("안토니오", "화려한 도서관", {stop, pause}), StartResult::TimedOut);
         clock.on_sleep = nullptr;
         const Texts got = lines();
         ASSERT_EQ(std::count(got.begin(), got.end(), "  [Paused] Waiting"), 1);
@@ -267,7 +267,7 @@ TEST_F(RunStart, AStopDuringTheMenusIsSeenAtTheNextPass) {
     clock.on_sleep = [&](double) {
         if (game->state.screen == Screen::StageSelect) stop.set();
     };
-    EXPECT_FALSE(run("안토니오", "화려한 도서관", {stop, pause}));
+    EXPECT_EQ(run("안토니오", "화려한 도서관", {stop, pause}), StartResult::Stopped);
     EXPECT_EQ(logged.back().text, "  [Stop] Stopping at user's request");
     // The confirm that opened the stage screen was finished; nothing was sent after it.
     EXPECT_EQ(game->taken.back(), "char:start");
