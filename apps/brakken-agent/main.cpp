@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = platform::program_arguments(argc, argv);
     std::unique_ptr<platform::Platform> desktop;
     try {
-        return run_agent::main(
+        return agent::main(
             [&]() -> platform::Platform& {
                 desktop = platform::open_native_platform();
                 return *desktop;

@@ -35,7 +35,7 @@ struct Bench {
     core::TestClock clock{100.0};
     core::ScopedClock scope{clock};
     platform::fake::FakePlatform fake;
-    std::optional<run_agent::Agent> agent;
+    std::optional<agent::Agent> agent;
     std::unique_ptr<platform::ScreenGrabber> grabber;
     RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
 
@@ -53,7 +53,7 @@ void BM_DispatchRunningTick(benchmark::State& state) {
     for (auto _ : state) {
         b.agent->inventory.last_refresh = b.clock.now();  // no pause-screen refresh due
         const auto outcome = b.agent->dispatch(*b.grabber, frames()[i & 1], b.rgb[i & 1]);
-        if (outcome != run_agent::TickOutcome::Move) state.SkipWithError("a screen state took the running game");
+        if (outcome != agent::TickOutcome::Move) state.SkipWithError("a screen state took the running game");
         ++i;
     }
 }
@@ -99,7 +99,7 @@ void BM_MovementStep(benchmark::State& state) {
 void BM_BackgroundShift(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run_agent::background_shift(frames()[i & 1], frames()[(i + 1) & 1]));
+        benchmark::DoNotOptimize(agent::background_shift(frames()[i & 1], frames()[(i + 1) & 1]));
         ++i;
     }
 }

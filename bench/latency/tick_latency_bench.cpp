@@ -54,7 +54,7 @@ public:
     explicit TickTimingClock(cv::Mat frame) : frame_(std::move(frame)) {}
     double now() override { return real_.now(); }
     void sleep(double seconds) override {
-        if (seconds == run_agent::TICK && last_wake_) {
+        if (seconds == agent::TICK && last_wake_) {
             work_ms.push_back(ms_since(*last_wake_));
             work_cpu_ms.push_back(thread_cpu_ms() - last_wake_cpu_);
             // The movement step counts its ticks after the step: the one just done searched for
@@ -70,7 +70,7 @@ public:
         last_wake_ = Steady::now();
         last_wake_cpu_ = thread_cpu_ms();
     }
-    const run_agent::Agent* agent = nullptr;  // read for its tick count, to tell the chest ticks apart
+    const agent::Agent* agent = nullptr;  // read for its tick count, to tell the chest ticks apart
     std::vector<double> work_ms;
     std::vector<bool> chest_tick;
     std::vector<double> yardstick_ms;
@@ -138,8 +138,8 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
 
         TickTimingClock clock(sim::render(sim::sample_state(sim::Screen::Running, 3)));
         core::ScopedClock use(clock);
-        run_agent::focus(plat->windows(), *win);
-        run_agent::Agent agent(*plat, *win, stage + 60.0);
+        agent::focus(plat->windows(), *win);
+        agent::Agent agent(*plat, *win, stage + 60.0);
         clock.agent = &agent;
         agent.run();  // lets go of every key however it ends
 
@@ -162,7 +162,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                     "resize median %.2f ms\n"
                     "  thread CPU:  median %.2f ms (%.2f x resize), 99th percentile %.2f ms (%.2f x resize); "
                     "resize median %.2f ms\n",
-                    clock.work_ms.size(), std::string(agent.tally.ended_reason ? run_agent::run_end_name(*agent.tally.ended_reason) : "time limit").c_str(), median, median / yard,
+                    clock.work_ms.size(), std::string(agent.tally.ended_reason ? agent::run_end_name(*agent.tally.ended_reason) : "time limit").c_str(), median, median / yard,
                     p99, p99 / yard, yard, cpu_median, cpu_median / cpu_yard, cpu_p99, cpu_p99 / cpu_yard, cpu_yard);
         // Apart: where the figures above come from (a third of the ticks search for chests).
         for (const bool chest : {false, true}) {

@@ -20,9 +20,9 @@ void BM_Capture1600x900(benchmark::State& state) {
     auto grabber = plat->open_grabber();
     const brakken::platform::Region region{0, 0, 1600, 900};
     brakken::BgrFrame frame;
-    brakken::run_agent::grab_bgr(*grabber, region, frame);  // buffers are made once, outside the timing
+    brakken::agent::grab_bgr(*grabber, region, frame);  // buffers are made once, outside the timing
     for (auto _ : state) {
-        brakken::run_agent::grab_bgr(*grabber, region, frame);
+        brakken::agent::grab_bgr(*grabber, region, frame);
         benchmark::DoNotOptimize(frame.mat.data);
     }
     state.SetBytesProcessed(state.iterations() * 1600 * 900 * 3);

@@ -230,7 +230,7 @@ private:
 // chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
 launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win,
                                      const core::RunSignals& run_signals, std::uint64_t seed) {
-    run_agent::Agent agent(desk, win, std::nullopt, run_signals);
+    agent::Agent agent(desk, win, std::nullopt, run_signals);
     Walker walker(Player::Random, seed);
     auto sct = desk.open_grabber();
     BgrFrame frame;
@@ -240,11 +240,11 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
         while (!run_signals.stop_requested()) {
             vs_agent::grab_bgr(*sct, agent.session.region, frame);
             to_rgb(frame, rgb);
-            const run_agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
-            if (outcome == run_agent::TickOutcome::EndLoop) break;
-            if (outcome == run_agent::TickOutcome::NextIteration) continue;
+            const agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
+            if (outcome == agent::TickOutcome::EndLoop) break;
+            if (outcome == agent::TickOutcome::NextIteration) continue;
             agent.hands->steer(walker.direction_at(desk.game().status().seconds));
-            core::sleep(run_agent::TICK);
+            core::sleep(agent::TICK);
         }
     } catch (...) {
         agent.hands->release();

@@ -42,7 +42,7 @@ void BM_AgentTenMinuteRun(benchmark::State& bench) {
         };
         std::ostringstream sink;
         auto* old = std::cout.rdbuf(sink.rdbuf());
-        run_agent::Agent agent(desk, win, 700.0);  // the cap ends an agent that never sees the stage end
+        agent::Agent agent(desk, win, 700.0);  // the cap ends an agent that never sees the stage end
         agent.run();
         std::cout.rdbuf(old);
         game_seconds = desk.game().status().seconds;

@@ -38,7 +38,7 @@
 #include "window/grab_frame.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using pilot::Vec2;
 
@@ -184,4 +184,4 @@ using vs_agent::grab_bgr;
 // test. True once it is the foreground window.
 bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries = 4);
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -9,7 +9,7 @@
 #include "agent/obstacle_memory.hpp"
 #include "core/correlation.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 namespace {
 constexpr int PATCH = 60;
@@ -52,4 +52,4 @@ std::optional<double> background_shift(const BgrFrame& prev_frame, const BgrFram
     return std::hypot(x0 + found.loc.x - px, y0 + found.loc.y - py);
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -14,7 +14,7 @@
 #include "recognition/regions.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -66,4 +66,4 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     menu_flow::click(plat, session.win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menu_flow::CLICK_HOLD, 0.9);
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -13,7 +13,7 @@
 #include "menus/menu_nav.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -142,4 +142,4 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
     return 0;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

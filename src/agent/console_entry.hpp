@@ -9,7 +9,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr int DEFAULT_SESSION_SECONDS = 60;
 inline constexpr const char* USAGE =
@@ -41,4 +41,4 @@ menu_nav::RestartResult _restart(platform::Platform& platform, const vs_agent::C
 using PlatformOpener = std::function<platform::Platform&()>;
 int main(const PlatformOpener& open_platform, const std::vector<std::string>& args);
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

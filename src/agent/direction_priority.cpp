@@ -2,7 +2,7 @@
 
 #include "steering/direction_choice.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 std::optional<std::string> steered_direction(const DirectionVotes& votes) {
     if (votes.human) return std::nullopt;
@@ -14,4 +14,4 @@ std::optional<std::string> steered_direction(const DirectionVotes& votes) {
     return votes.wanted;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

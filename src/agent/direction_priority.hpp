@@ -7,7 +7,7 @@
 
 #include "steering/directions.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 struct DirectionVotes {
     bool human = false;                   // a human drives: the agent steers nothing
@@ -24,4 +24,4 @@ struct DirectionVotes {
 // decides even when its bearing names no direction.
 std::optional<std::string> steered_direction(const DirectionVotes& votes);
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

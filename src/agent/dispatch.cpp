@@ -10,7 +10,7 @@
 #include "recognition/popups.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -120,4 +120,4 @@ bool Agent::_human_driving() {
     return false;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -5,7 +5,7 @@
 #include "core/tee.hpp"
 #include "steering/direction_choice.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 namespace {
 constexpr double FULL_HP_DISTRUST = 0.8;  // below it, a sudden full reading must be confirmed
@@ -29,4 +29,4 @@ void HpBelief::settle(double hp) {
     last_ = hp;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

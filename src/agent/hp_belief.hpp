@@ -3,7 +3,7 @@
 // moment by effects or sprites, which also reads as full; a low HP must not be replaced by
 // such a false full reading at the worst moment.
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr int HP_FULL_CONFIRM = 3;
 inline constexpr double HP_RECOVER = 0.65;
@@ -23,4 +23,4 @@ private:
     int full_streak_ = 0;
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

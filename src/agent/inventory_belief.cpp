@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 bool InventoryBelief::holds(const std::string& name) const {
     return std::any_of(items.begin(), items.end(), [&](const auto& e) { return e.name == name; });
@@ -23,4 +23,4 @@ void InventoryBelief::note_pick(const std::optional<std::string>& name) {
     items.push_back(std::move(added));
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -9,7 +9,7 @@
 
 #include "items/inventory_item.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr double INVENTORY_REFRESH = 5;
 
@@ -25,4 +25,4 @@ struct InventoryBelief {
     void note_pick(const std::optional<std::string>& name);
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -10,7 +10,7 @@
 #include "core/tee.hpp"
 #include "items/inventory.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -63,4 +63,4 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
     say("  [경고] 일시정지가 풀리지 않았을 수 있습니다");
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

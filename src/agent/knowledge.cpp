@@ -9,7 +9,7 @@
 #include "mapsearch/mapnav.hpp"
 #include "recognition/menu_templates.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 namespace {
 
@@ -37,4 +37,4 @@ Knowledge load_knowledge() {
     return k;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -5,7 +5,7 @@
 #include "decision/decide.hpp"
 #include "items/templates.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 struct Knowledge {
     decide::RecipeDb db;
@@ -23,4 +23,4 @@ Knowledge load_knowledge();
 // the error naming the first file that cannot be read or is damaged. Sends nothing.
 void check_data_files();
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

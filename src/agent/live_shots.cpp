@@ -14,7 +14,7 @@
 #include "core/tee.hpp"
 #include "mapsearch/korean_text.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) {
     namespace fs = std::filesystem;
@@ -57,4 +57,4 @@ void Agent::save_live_shot(const BgrFrame& frame, const std::string& tag, std::o
     if (!core::write_png(path, shot)) throw std::runtime_error("cannot write live shot " + core::path_utf8(path));
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

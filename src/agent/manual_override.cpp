@@ -5,7 +5,7 @@
 #include "core/pyformat.hpp"
 #include "core/tee.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -44,4 +44,4 @@ bool ManualOverride::update(const std::set<std::string>& human, double now, doub
     return active_;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -10,7 +10,7 @@
 
 #include "steering/direction_choice.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr double MANUAL_RESUME_GRACE = 0.3;
 inline constexpr double MANUAL_OVERRIDE_MAX_HOLD = 60.0;
@@ -32,4 +32,4 @@ private:
     std::vector<std::pair<std::string, double>> dir_log_;  // key combinations in order, with their time
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -18,7 +18,7 @@
 #include "mapsearch/gamemap.hpp"
 #include "menus/menu_input.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -139,4 +139,4 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
     targets.aim_map_item(unit_offset(t), hit_info(t), core::now());
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -12,7 +12,7 @@
 #include "mapsearch/gamemap.hpp"
 #include "recognition/hp.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 double Agent::read_hp(const RgbFrame& image) { return hp_belief.read(perceive::hp_ratio(image)); }
 
@@ -114,4 +114,4 @@ void Agent::_drop_stale_map_item() {
     }
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -10,7 +10,7 @@
 
 #include "core/tee.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 namespace {
 constexpr double MOVE_CHECK_INTERVAL = 0.5;
@@ -92,4 +92,4 @@ std::string ObstacleMemory::slide_along_wall(const std::string& blocked, const p
     return pilot::direction_threat(threat, first) <= pilot::direction_threat(threat, second) ? first : second;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -12,7 +12,7 @@
 #include "steering/direction_choice.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 class ObstacleMemory {
 public:
@@ -59,4 +59,4 @@ std::optional<double> background_shift(const BgrFrame& prev_frame, const BgrFram
 // when the frame is too small to hold it.
 cv::Rect background_patch(cv::Size frame);
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -18,7 +18,7 @@
 #include "recognition/popups.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -88,4 +88,4 @@ void Agent::click_option(int index) {
     input.click();
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

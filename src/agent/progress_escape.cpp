@@ -8,7 +8,7 @@
 #include "core/tee.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 std::optional<std::string> ProgressEscape::escaping(double now) const {
     if (now < until_) return direction_;
@@ -46,4 +46,4 @@ void ProgressEscape::on_blocked(const std::string& direction, double now) {
     if (direction == direction_ && now < until_) until_ = 0.0;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr int PROGRESS_WINDOW_TICKS = 50;
 inline constexpr double PROGRESS_MIN_RATIO = 0.35;
@@ -42,4 +42,4 @@ private:
     std::string direction_ = "up";
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -3,7 +3,7 @@
 #include "agent/agent.hpp"
 #include "core/interrupt.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 int run_after_run(const core::RunSignals& run_signals, RunPasses& passes) {
     int run_no = 0;
@@ -32,4 +32,4 @@ RunResult play_run(platform::Platform& platform, const vs_agent::GameWindow& win
     return {agent.tally.ended_reason, agent.tally.popups, agent.tally.deaths, agent.session.region};
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

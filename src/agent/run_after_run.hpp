@@ -15,7 +15,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 class Agent;
 
@@ -54,4 +54,4 @@ int run_after_run(const core::RunSignals& run_signals, RunPasses& passes);
 RunResult play_run(platform::Platform& platform, const vs_agent::GameWindow& win, std::optional<double> duration,
                    const core::RunSignals& run_signals, const std::function<void(const Agent&)>& on_tick = {});
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 enum class RunEnd {
     Stopped,         // the front end asked for a stop
@@ -23,4 +23,4 @@ constexpr std::string_view run_end_name(RunEnd end) {
     return "?";
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -10,7 +10,7 @@
 #include "core/pyformat.hpp"
 #include "core/tee.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 using core::say;
 
@@ -100,4 +100,4 @@ void Agent::write_summary() {
     }
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

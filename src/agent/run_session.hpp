@@ -8,7 +8,7 @@
 #include "core/run_signals.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 class Agent;
 
@@ -24,4 +24,4 @@ struct RunSession {
     bool time_left(double elapsed) const { return !duration || elapsed < *duration; }
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 void RunTally::begin(double now) {
     start = now;
@@ -31,4 +31,4 @@ std::string RunTally::direction_spread() const {
     return items;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -9,7 +9,7 @@
 
 #include "agent/run_end.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 struct RunTally {
     int popups = 0;  // level-up pop-ups handled
@@ -29,4 +29,4 @@ struct RunTally {
     std::string direction_spread() const;
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 int ScreenWatch::count_still(const BgrFrame& frame, Stillness& s) {
     cv::resize(frame.mat, small_scratch_, cv::Size(160, 90));
@@ -23,4 +23,4 @@ int ScreenWatch::count_still(const BgrFrame& frame, Stillness& s) {
     return s.streak;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

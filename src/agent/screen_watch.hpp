@@ -9,7 +9,7 @@
 
 #include "core/frame.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr int GAMEOVER_EXIT_CONFIRM = 5;
 inline constexpr int FROZEN_LIMIT = 30;  // still comparisons in a row that a frozen picture exceeds
@@ -55,4 +55,4 @@ private:
     cv::Mat grey_scratch_;
 };
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

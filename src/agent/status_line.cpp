@@ -7,7 +7,7 @@
 #include "core/pyformat.hpp"
 #include "core/tee.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 void Agent::_write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info) {
     std::string extra;
@@ -21,4 +21,4 @@ void Agent::_write_status(const std::optional<std::string>& d, const pilot::Stee
                           info.threat_sum, info.gem_sum, info.w_threat, info.w_gem, extra));
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

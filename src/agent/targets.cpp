@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 bool Targets::sight_chest(pilot::Vec2 direction, double distance, double now) {
     const bool fresh = !goal_;
@@ -56,4 +56,4 @@ std::optional<mapnav::MapHit> item_on_the_way(const std::vector<mapnav::MapHit>&
     return *best;
 }
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

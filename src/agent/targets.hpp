@@ -10,7 +10,7 @@
 #include "mapsearch/mapnav.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::run_agent {
+namespace brakken::agent {
 
 inline constexpr double MAP_ITEM_TIMEOUT = 60;
 inline constexpr double GOAL_TIMEOUT = 60;
@@ -71,4 +71,4 @@ private:
 std::optional<mapnav::MapHit> item_on_the_way(const std::vector<mapnav::MapHit>& items,
                                               std::optional<pilot::Vec2> heading);
 
-}  // namespace brakken::run_agent
+}  // namespace brakken::agent

@@ -15,8 +15,8 @@ namespace brakken::launcher {
 
 namespace {
 
-using run_agent::PassEnd;
-using run_agent::RunStart;
+using agent::PassEnd;
+using agent::RunStart;
 
 constexpr std::string_view NO_WINDOW_LINE = "[Error] Could not find the game window. Make sure it's running windowed.";
 constexpr std::string_view TOO_MANY_FAILURES_LINE = "[Abort] Too many failures - stopping. Please check the screen.";
@@ -52,7 +52,7 @@ private:
 
 // The worker's part of each pass: the run header, the menus to a run with the selection, the
 // run, then the way back to the title. Every failure counts; only a whole cycle resets the count.
-class WorkerPasses final : public run_agent::RunPasses {
+class WorkerPasses final : public agent::RunPasses {
 public:
     WorkerPasses(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared, const RunSteps& steps)
         : pdi_(pdi), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
@@ -82,7 +82,7 @@ public:
     PassEnd after_run(int run_no, const RunResult& result) override {
         shared_.say(
             fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
-        if (result.ended_reason == run_agent::RunEnd::Stopped || run_signals_.stop_requested()) return PassEnd::End;
+        if (result.ended_reason == agent::RunEnd::Stopped || run_signals_.stop_requested()) return PassEnd::End;
 
         const menu_flow::ReturnResult back =
             menu_flow::return_to_title(pdi_, win_, log(), menu_flow::RETURN_TIMEOUT, run_signals_);
@@ -120,7 +120,7 @@ private:
     FailureCount fails_;
 };
 
-RunProgress progress_of(const run_agent::Agent& a) {
+RunProgress progress_of(const agent::Agent& a) {
     RunProgress p;
     p.run_time = core::now() - a.tally.start;
     p.picks = static_cast<int>(a.inventory.picks.size());
@@ -134,9 +134,9 @@ RunProgress progress_of(const run_agent::Agent& a) {
 
 RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress) {
-    std::function<void(const run_agent::Agent&)> on_tick;
-    if (progress) on_tick = [&progress](const run_agent::Agent& a) { progress(progress_of(a)); };
-    return run_agent::play_run(pdi, win, std::nullopt, run_signals, on_tick);
+    std::function<void(const agent::Agent&)> on_tick;
+    if (progress) on_tick = [&progress](const agent::Agent& a) { progress(progress_of(a)); };
+    return agent::play_run(pdi, win, std::nullopt, run_signals, on_tick);
 }
 
 RunSteps real_steps() {
@@ -162,7 +162,7 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
     // Every run reads the data files again, but only after its menus were walked: broken ones
     // would have the game clicked through five times for nothing. Named once, before any input.
     try {
-        run_agent::check_data_files();
+        agent::check_data_files();
     } catch (const std::exception& e) {
         shared.say(fmt::format("[Error] {}: {}", core::error_kind(e), e.what()));
         return;
@@ -170,7 +170,7 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
 
     WorkerPasses passes(pdi, *win, shared, steps);
     try {
-        run_agent::run_after_run(passes.run_signals(), passes);
+        agent::run_after_run(passes.run_signals(), passes);
     } catch (const core::Interrupted&) {
         // Ctrl+C in the console that started the launcher: the window closes too
     }

@@ -76,7 +76,7 @@ struct RunShared {
 };
 
 // What the worker reads from a finished agent run.
-using run_agent::RunResult;
+using agent::RunResult;
 
 // The parts of a pass that tests may replace; by default the real ones.
 struct RunSteps {

@@ -18,8 +18,8 @@
 #include "support/capture_stdout.hpp"
 
 using namespace brakken;
-using run_agent::DirectionVotes;
-using run_agent::steered_direction;
+using agent::DirectionVotes;
+using agent::steered_direction;
 using test_support::CaptureStdout;
 
 TEST(DirectionPriority, EachSourceWinsOverEveryOneAfterIt) {
@@ -57,7 +57,7 @@ TEST(DirectionPriority, APresentTargetDecidesEvenWithoutADirection) {
 
 TEST(HpBelief, ASuddenFullBarAfterLowHpMustRepeatThreeTimes) {
     CaptureStdout output;
-    run_agent::HpBelief hp;
+    agent::HpBelief hp;
     const std::vector<double> raw = {0.6, 0.45, 1.0, 1.0, 1.0, 0.9, 0.85, 1.0};
     std::vector<double> believed;
     for (const double r : raw) {
@@ -89,7 +89,7 @@ TEST(ManualOverride, TakesOverOnceAndHandsBackOnEveryWayOut) {
         {"low hp", {"up"}, 0.6, 0.4, false},
     };
     for (const Case& c : cases) {
-        run_agent::ManualOverride manual;
+        agent::ManualOverride manual;
         int let_go = 0;
         const auto release = [&] { ++let_go; };
         EXPECT_FALSE(manual.update({}, 0.0, 1.0, "up", info, release)) << c.name;
@@ -108,7 +108,7 @@ TEST(ManualOverride, TakesOverOnceAndHandsBackOnEveryWayOut) {
 
 TEST(ProgressEscape, AStuckWindowStartsEscapesThatGrowAndAWallEndsThem) {
     CaptureStdout output;
-    run_agent::ProgressEscape progress;
+    agent::ProgressEscape progress;
     // Left and right in turn: fifty ticks, no net progress.
     std::optional<std::string> verdict;
     for (int i = 0; i < 50; ++i) {
@@ -136,13 +136,13 @@ TEST(ProgressEscape, AStuckWindowStartsEscapesThatGrowAndAWallEndsThem) {
                                                         "  [이탈] 50틱 동안 순이동 0.0(거의 제자리) - up 방향 3초간 강제 이탈"}));
 
     // Ticks without a direction do not count; steady steering is progress.
-    run_agent::ProgressEscape steady;
+    agent::ProgressEscape steady;
     for (int i = 0; i < 30; ++i) EXPECT_FALSE(steady.count(std::nullopt));
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(steady.count("downleft"));
 }
 
 TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
-    run_agent::Targets t;
+    agent::Targets t;
     EXPECT_FALSE(t.bearing());
     t.aim_map_item({1, 0}, "빈책 거리200", 10.0);
     EXPECT_EQ(t.bearing(), (pilot::Vec2{1, 0}));
@@ -171,7 +171,7 @@ TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
 }
 
 TEST(InventoryBelief, PicksMoveTheBeliefUntilTheNextRead) {
-    run_agent::InventoryBelief belief;
+    agent::InventoryBelief belief;
     inventory::InventoryItem unknown, whip;
     unknown.level = 2;
     whip.name = "채찍";
@@ -195,14 +195,14 @@ TEST(InventoryBelief, PicksMoveTheBeliefUntilTheNextRead) {
 }
 
 TEST(InventoryBelief, TheNextReadFallsDueOnlyAfterTheRefreshTime) {
-    run_agent::InventoryBelief belief;
+    agent::InventoryBelief belief;
     belief.last_refresh = 100.0;
-    EXPECT_FALSE(belief.refresh_due(100.0 + run_agent::INVENTORY_REFRESH));
-    EXPECT_TRUE(belief.refresh_due(100.0 + run_agent::INVENTORY_REFRESH + 0.01));
+    EXPECT_FALSE(belief.refresh_due(100.0 + agent::INVENTORY_REFRESH));
+    EXPECT_TRUE(belief.refresh_due(100.0 + agent::INVENTORY_REFRESH + 0.01));
 }
 
 TEST(RunTally, DirectionsAreSpreadMostUsedFirstAndTiesInOrderOfFirstUse) {
-    run_agent::RunTally tally;
+    agent::RunTally tally;
     tally.popups = 2;
     for (const char* d : {"up", "left", "left", "down", "up", "right", "left"}) tally.count_direction(d);
     EXPECT_EQ(tally.direction_spread(), "left 3, up 2, down 1, right 1");
@@ -216,14 +216,14 @@ TEST(RunTally, DirectionsAreSpreadMostUsedFirstAndTiesInOrderOfFirstUse) {
 }
 
 TEST(RunSession, SignalsAreNeverMissingAndTheDurationBoundsTheTicks) {
-    run_agent::RunSession alone;
+    agent::RunSession alone;
     EXPECT_FALSE(alone.run_signals.stop_requested());
     EXPECT_FALSE(alone.run_signals.paused());
     EXPECT_TRUE(alone.time_left(1e9));  // no duration: the run ends by itself
 
     core::Event stop, pause;
-    run_agent::RunSession given{.duration = 2.0, .run_signals = core::RunSignals(stop, pause)};
-    const run_agent::RunSession copy = given;
+    agent::RunSession given{.duration = 2.0, .run_signals = core::RunSignals(stop, pause)};
+    const agent::RunSession copy = given;
     pause.set();
     EXPECT_TRUE(copy.run_signals.paused());
     EXPECT_FALSE(copy.run_signals.stop_requested());

@@ -17,7 +17,7 @@
 
 using namespace brakken;
 using platform::Region;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::ScriptedGame;
 namespace fs = std::filesystem;
 
@@ -126,7 +126,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
 }
 
 TEST_F(RefreshTest, SwitchedOffOnlyRestartsTheTimer) {
-    run_agent::AgentSwitches off;
+    agent::AgentSwitches off;
     off.use_pause_refresh = false;
     Agent agent(fake, win, std::nullopt, {}, off);
     agent.hands->steer("left");

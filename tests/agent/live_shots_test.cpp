@@ -10,7 +10,7 @@
 #include "support/process_id.hpp"
 
 using namespace brakken;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::SimAgentTest;
 namespace fs = std::filesystem;
 
@@ -19,7 +19,7 @@ namespace {
 // Runs in a working folder of its own, where "logs" is made.
 struct LiveShots : SimAgentTest {
     fs::path old_cwd, dir;
-    run_agent::AgentSwitches on = steering_only;
+    agent::AgentSwitches on = steering_only;
     void SetUp() override {
         SimAgentTest::SetUp();
         on.save_debug_screenshots = true;

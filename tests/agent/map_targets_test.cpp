@@ -22,7 +22,7 @@
 
 using namespace brakken;
 using mapnav::MapHit;
-using run_agent::Agent;
+using agent::Agent;
 namespace fs = std::filesystem;
 
 namespace {
@@ -215,16 +215,16 @@ TEST_F(MapTargets, DetoursWithin220PixelsAnd60DegreesOfTheChest) {
         {hit_at(0, 0), false},                // no distance
     };
     for (const Case& c : cases) {
-        const auto got = run_agent::item_on_the_way({c.hit}, pilot::Vec2{1, 0});
+        const auto got = agent::item_on_the_way({c.hit}, pilot::Vec2{1, 0});
         EXPECT_EQ(got.has_value(), c.taken) << c.hit.offset.x << ", " << c.hit.offset.y;
     }
-    EXPECT_FALSE(run_agent::item_on_the_way({hit_at(50, 0)}, std::nullopt));
-    const auto nearest = run_agent::item_on_the_way({hit_at(150, 0, "a"), hit_at(-20, 0, "b"), hit_at(90, 40, "c"),
+    EXPECT_FALSE(agent::item_on_the_way({hit_at(50, 0)}, std::nullopt));
+    const auto nearest = agent::item_on_the_way({hit_at(150, 0, "a"), hit_at(-20, 0, "b"), hit_at(90, 40, "c"),
                                             hit_at(40, 90, "d"), hit_at(-40, 90, "e")},
                                            pilot::Vec2{1, 0});
     ASSERT_TRUE(nearest);
     EXPECT_EQ(nearest->name, "c");  // "d" is as near, but wider than 60 degrees
-    const auto first_of_equals = run_agent::item_on_the_way({hit_at(60, 0, "a"), hit_at(0, 60, "b"), hit_at(60, 0, "c")},
+    const auto first_of_equals = agent::item_on_the_way({hit_at(60, 0, "a"), hit_at(0, 60, "b"), hit_at(60, 0, "c")},
                                                    pilot::Vec2{std::sqrt(0.5), std::sqrt(0.5)});
     ASSERT_TRUE(first_of_equals);
     EXPECT_EQ(first_of_equals->name, "a");
@@ -302,7 +302,7 @@ TEST_F(MapTargets, MapTrackPicturesOnlyWithTheSwitch) {
     quiet.refresh_map_item(PauseFrame().put(book, 100, 0).f);
     EXPECT_FALSE(fs::exists("logs/map_track"));
 
-    run_agent::AgentSwitches on;
+    agent::AgentSwitches on;
     on.save_debug_screenshots = true;
     Agent agent(fake, win, std::nullopt, {}, on);
     know(agent);

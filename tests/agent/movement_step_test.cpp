@@ -3,7 +3,7 @@
 #include "agent/sim_world.hpp"
 
 using namespace brakken;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::SimAgentTest;
 
 namespace {
@@ -111,7 +111,7 @@ TEST_F(SimAgentTest, ManualOverrideYieldsToAHumanOnlyWithItsSwitch) {
 
     world.sleeps = 0;
     fake.human_keys.clear();
-    run_agent::AgentSwitches switches = steering_only;
+    agent::AgentSwitches switches = steering_only;
     switches.enable_manual_override = true;
     Agent on(fake, win, 3.0, {}, switches);
     on.run();

@@ -6,7 +6,7 @@
 #include "agent/sim_world.hpp"
 
 using namespace brakken;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::SimAgentTest;
 
 namespace {
@@ -43,7 +43,7 @@ TEST_F(MovementValues, RecoveryIsAboveSixtyFivePercent) {
 }
 
 TEST_F(MovementValues, AutomaticControlResumesAfterThreeTenthsOfASecondWithoutAHuman) {
-    run_agent::AgentSwitches switches;
+    agent::AgentSwitches switches;
     switches.enable_manual_override = true;
     Agent agent(fake, win, std::nullopt, {}, switches);
     fake.human_keys = {"up"};

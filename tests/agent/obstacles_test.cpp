@@ -7,10 +7,10 @@
 #include "agent/sim_world.hpp"
 
 using namespace brakken;
-using run_agent::background_shift;
-using run_agent::ObstacleMemory;
+using agent::background_shift;
+using agent::ObstacleMemory;
 using test_support::CaptureStdout;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::SimAgentTest;
 
 namespace {

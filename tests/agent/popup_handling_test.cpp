@@ -15,7 +15,7 @@
 
 using namespace brakken;
 using platform::Region;
-using run_agent::Agent;
+using agent::Agent;
 using test_support::ScriptedGame;
 
 namespace {
@@ -44,7 +44,7 @@ struct HandlerTest : test_support::ScriptedGameTest {
     }
     // The picture the game shows now, as the agent's grabber captures it.
     static BgrFrame grab_bgr_of(platform::ScreenGrabber& grabber, const Agent& agent) {
-        return run_agent::grab_bgr(grabber, agent.session.region);
+        return agent::grab_bgr(grabber, agent.session.region);
     }
     int clicks() const {
         return static_cast<int>(std::count_if(fake.events.begin(), fake.events.end(),
@@ -133,14 +133,14 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
     struct Case {
         sim::Screen screen;
         std::string answer;
-        std::optional<run_agent::RunEnd> reason;
+        std::optional<agent::RunEnd> reason;
         std::string shot;
     };
     for (const Case& c : {Case{sim::Screen::Revive, "revive:take", std::nullopt, "00001_death.png"},
-                          Case{sim::Screen::StageCleared, "cleared:exit", run_agent::RunEnd::Cleared, "00001_cleared.png"}}) {
+                          Case{sim::Screen::StageCleared, "cleared:exit", agent::RunEnd::Cleared, "00001_cleared.png"}}) {
         SCOPED_TRACE(c.answer);
         game->change(c.screen);
-        run_agent::AgentSwitches switches;
+        agent::AgentSwitches switches;
         switches.save_debug_screenshots = true;
         Agent agent(fake, win, std::nullopt, {}, switches);
         agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
@@ -163,7 +163,7 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
         game->change(sim::Screen::LevelUp);
-        run_agent::AgentSwitches switches;
+        agent::AgentSwitches switches;
         switches.save_debug_screenshots = on;
         switches.use_pause_refresh = false;
         Agent agent(fake, win, std::nullopt, {}, switches);

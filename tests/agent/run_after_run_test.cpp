@@ -10,16 +10,16 @@
 #include "core/interrupt.hpp"
 
 using namespace brakken;
-using run_agent::PassEnd;
-using run_agent::RunResult;
-using run_agent::RunStart;
+using agent::PassEnd;
+using agent::RunResult;
+using agent::RunStart;
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
 // Answers each pass from its scripts (the last answer repeats) and writes each call down.
-struct ScriptedPasses : run_agent::RunPasses {
+struct ScriptedPasses : agent::RunPasses {
     std::vector<RunStart> starts{RunStart::Play};
     std::vector<PassEnd> ends{PassEnd::Again};
     int throw_in_play_of = 0;  // this pass's run throws
@@ -42,7 +42,7 @@ struct ScriptedPasses : run_agent::RunPasses {
             if (interrupt) throw core::Interrupted();
             throw std::runtime_error("vanished");
         }
-        return {run_agent::RunEnd::Menu, run_no, 0, {}};
+        return {agent::RunEnd::Menu, run_no, 0, {}};
     }
     PassEnd after_run(int run_no, const RunResult& result) override {
         calls.push_back("after " + std::to_string(run_no) + " popups " + std::to_string(result.popups));
@@ -61,13 +61,13 @@ struct ScriptedPasses : run_agent::RunPasses {
 TEST(RunAfterRun, EachAnswerOfTheFrontEndEndsOrGoesOnWithTheNextPass) {
     ScriptedPasses p;
     p.starts = {RunStart::Play, RunStart::Skip, RunStart::Play, RunStart::End};
-    EXPECT_EQ(run_agent::run_after_run({}, p), 4);
+    EXPECT_EQ(agent::run_after_run({}, p), 4);
     EXPECT_EQ(p.calls, (Texts{"before 1", "play 1", "after 1 popups 1", "before 2", "before 3", "play 3",
                               "after 3 popups 3", "before 4"}));
 
     ScriptedPasses q;
     q.ends = {PassEnd::Again, PassEnd::End};
-    EXPECT_EQ(run_agent::run_after_run({}, q), 2);
+    EXPECT_EQ(agent::run_after_run({}, q), 2);
     EXPECT_EQ(q.calls, (Texts{"before 1", "play 1", "after 1 popups 1", "before 2", "play 2", "after 2 popups 2"}));
 }
 
@@ -75,11 +75,11 @@ TEST(RunAfterRun, AStopEndsTheSessionBeforeTheNextPass) {
     core::Event stop, pause;
     ScriptedPasses p;
     p.stop_after_run = &stop;
-    EXPECT_EQ(run_agent::run_after_run({stop, pause}, p), 1);
+    EXPECT_EQ(agent::run_after_run({stop, pause}, p), 1);
     EXPECT_EQ(p.calls, (Texts{"before 1", "play 1", "after 1 popups 1"}));
 
     ScriptedPasses none;
-    EXPECT_EQ(run_agent::run_after_run({stop, pause}, none), 0);  // already set: no pass begins
+    EXPECT_EQ(agent::run_after_run({stop, pause}, none), 0);  // already set: no pass begins
     EXPECT_TRUE(none.calls.empty());
 }
 
@@ -88,17 +88,17 @@ TEST(RunAfterRun, AnErrorGoesToTheFrontEndButCtrlCPassesOutAtOnce) {
     judged.throw_in_play_of = 1;
     judged.on_errors = {PassEnd::Again};
     judged.starts = {RunStart::Play, RunStart::End};
-    EXPECT_EQ(run_agent::run_after_run({}, judged), 2);
+    EXPECT_EQ(agent::run_after_run({}, judged), 2);
     EXPECT_EQ(judged.calls, (Texts{"before 1", "play 1", "error", "before 2"}));
 
     ScriptedPasses passed_on;  // the console's way: the error ends the session and reaches its caller
     passed_on.throw_in_play_of = 1;
-    EXPECT_THROW(run_agent::run_after_run({}, passed_on), std::runtime_error);
+    EXPECT_THROW(agent::run_after_run({}, passed_on), std::runtime_error);
 
     ScriptedPasses interrupted;
     interrupted.throw_in_play_of = 1;
     interrupted.interrupt = true;
     interrupted.on_errors = {PassEnd::Again};  // never asked
-    EXPECT_THROW(run_agent::run_after_run({}, interrupted), core::Interrupted);
+    EXPECT_THROW(agent::run_after_run({}, interrupted), core::Interrupted);
     EXPECT_EQ(interrupted.calls, (Texts{"before 1", "play 1"}));
 }

@@ -18,8 +18,8 @@
 using namespace brakken;
 using platform::Region;
 using platform::fake::FakePlatform;
-using run_agent::Agent;
-using run_agent::RunEnd;
+using agent::Agent;
+using agent::RunEnd;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct AgentFixture : ::testing::Test {
     FakePlatform fake;
     test_support::CaptureStdout output;
     vs_agent::GameWindow win;
-    run_agent::AgentSwitches no_refresh{.use_pause_refresh = false};
+    agent::AgentSwitches no_refresh{.use_pause_refresh = false};
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
@@ -124,7 +124,7 @@ namespace {
 struct ConsoleFixture : AgentFixture {
     std::filesystem::path old_cwd, dir;
     bool opened = false;
-    run_agent::PlatformOpener opener = [this]() -> platform::Platform& {
+    agent::PlatformOpener opener = [this]() -> platform::Platform& {
         opened = true;
         return fake;
     };
@@ -148,10 +148,10 @@ struct ConsoleFixture : AgentFixture {
 
 TEST_F(ConsoleFixture, BadArgumentIsRefusedBeforeAnyWindowSearch) {
     for (const char* bad : {"abc", "8.5", "", "1e3", "9999999999999", "-3"}) {
-        EXPECT_EQ(run_agent::main(opener, {bad}), 2) << bad;
+        EXPECT_EQ(agent::main(opener, {bad}), 2) << bad;
         EXPECT_NE(output.err().find(std::string("'") + bad + "'"), std::string::npos);
     }
-    EXPECT_EQ(run_agent::main(opener, {"5", "6"}), 2);
+    EXPECT_EQ(agent::main(opener, {"5", "6"}), 2);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(fake.events.empty());
     // Refused before the run's log file is made or announced.
@@ -160,27 +160,27 @@ TEST_F(ConsoleFixture, BadArgumentIsRefusedBeforeAnyWindowSearch) {
 }
 
 TEST_F(ConsoleFixture, ArgumentParsing) {
-    EXPECT_EQ(run_agent::parse_session_arg({}).seconds, 60);
-    EXPECT_EQ(run_agent::parse_session_arg({"8"}).seconds, 8);
-    EXPECT_EQ(run_agent::parse_session_arg({" +12 "}).seconds, 12);
-    EXPECT_EQ(run_agent::parse_session_arg({"0"}).seconds, 0);
+    EXPECT_EQ(agent::parse_session_arg({}).seconds, 60);
+    EXPECT_EQ(agent::parse_session_arg({"8"}).seconds, 8);
+    EXPECT_EQ(agent::parse_session_arg({" +12 "}).seconds, 12);
+    EXPECT_EQ(agent::parse_session_arg({"0"}).seconds, 0);
 }
 
 TEST_F(ConsoleFixture, NoWindowWrongSizeAndNoFocusEndBeforeInput) {
     FakePlatform empty;
-    run_agent::PlatformOpener open_empty = [&]() -> platform::Platform& { return empty; };
-    EXPECT_EQ(run_agent::main(open_empty, {"8"}), 0);
+    agent::PlatformOpener open_empty = [&]() -> platform::Platform& { return empty; };
+    EXPECT_EQ(agent::main(open_empty, {"8"}), 0);
     EXPECT_TRUE(has_line("게임 창을 찾지 못했습니다."));
 
     fake.regions[win.handle] = Region{0, 0, 1600, 899};
-    EXPECT_EQ(run_agent::main(opener, {"8"}), 0);
+    EXPECT_EQ(agent::main(opener, {"8"}), 0);
     EXPECT_TRUE(has_line("[중단] 캡처 영역이 1600x899입니다 (필요: 1600x900)."));
     EXPECT_TRUE(has_line("       게임을 창모드 1600x900으로 맞추고 다시 실행하세요."));
     EXPECT_TRUE(has_line("       (창 테두리를 드래그하거나 게임 내 해상도 설정에서 조정)"));
 
     fake.regions[win.handle] = Region{0, 0, 1600, 900};
     fake.foreground_allowed = false;
-    EXPECT_EQ(run_agent::main(opener, {"8"}), 0);
+    EXPECT_EQ(agent::main(opener, {"8"}), 0);
     EXPECT_TRUE(has_line("[중단] 창 포커스 실패. 게임 창을 클릭한 뒤 다시 실행하세요."));
     EXPECT_TRUE(fake.events.empty());
     EXPECT_EQ(fake.grabs, 0);
@@ -190,7 +190,7 @@ TEST_F(ConsoleFixture, SessionRunsUntilFiveSecondsRemain) {
     // A picture that keeps changing, as a running game's does; a still one would end the run.
     int shown = 0;
     fake.frame_source = [&](const Region& r) { return cv::Mat(r.height, r.width, CV_8UC3, cv::Scalar::all(40.0 * (++shown % 2))); };
-    EXPECT_EQ(run_agent::main(opener, {"8"}), 0);
+    EXPECT_EQ(agent::main(opener, {"8"}), 0);
     EXPECT_TRUE(has_line("게임 창: 1616x939"));
     EXPECT_TRUE(has_line("전체 세션 종료: 재시작 0회"));
     // The session clock starts after the focus: one run of the whole 8 s, then 5 s or less remain.
@@ -204,7 +204,7 @@ TEST_F(ConsoleFixture, InterruptEndsTheSessionInOrder) {
     clock.on_sleep = [&](double) {
         if (++sleeps == 5) core::request_interrupt();
     };
-    EXPECT_EQ(run_agent::main(opener, {"60"}), 0);
+    EXPECT_EQ(agent::main(opener, {"60"}), 0);
     const auto lines = output.lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "중단됨");

@@ -18,14 +18,14 @@
 #include "sim/sim.hpp"
 
 using namespace brakken;
-using run_agent::Agent;
-using run_agent::RunEnd;
+using agent::Agent;
+using agent::RunEnd;
 
 namespace {
 
 // The scripted game's desktop without the game: the test serves the frames.
 struct ScreenOrder : test_support::ScriptedGameTest {
-    run_agent::AgentSwitches no_reads{.use_pause_refresh = false};
+    agent::AgentSwitches no_reads{.use_pause_refresh = false};
 
     void SetUp() override {
         ScriptedGameTest::SetUp();

@@ -106,7 +106,7 @@ struct SimAgentTest : ::testing::Test {
     SimWorld world;
     std::filesystem::path no_templates;
     // These tests are about steering: no pause-screen reads in between.
-    run_agent::AgentSwitches steering_only{.use_pause_refresh = false};
+    agent::AgentSwitches steering_only{.use_pause_refresh = false};
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});

@@ -17,8 +17,8 @@
 
 using namespace brakken;
 using platform::Region;
-using run_agent::Agent;
-using run_agent::RunEnd;
+using agent::Agent;
+using agent::RunEnd;
 using test_support::ScriptedGame;
 
 namespace {
@@ -143,7 +143,7 @@ TEST_F(WholeRunTest, EachWayARunEndsHasItsReason) {
         std::string name;
         std::function<void(ScriptedGame&, core::Event&)> script;
         std::optional<double> duration;
-        std::optional<run_agent::RunEnd> reason;
+        std::optional<agent::RunEnd> reason;
         std::string line;  // the run's own closing line
         std::vector<std::string> answers = {};  // what the game took during the run
     };
@@ -330,7 +330,7 @@ TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
         game.reset();
         game.emplace(fake, clock, Region{40, 60, 1600, 900});
         fake.human_keys = {"left"};  // a person holds an arrow key the whole run
-        run_agent::AgentSwitches switches;
+        agent::AgentSwitches switches;
         switches.enable_manual_override = override_on;
         Agent agent(fake, win, 12.0, {}, switches);
         agent.run();
@@ -343,7 +343,7 @@ TEST_F(WholeRunTest, RefreshWaitsForAHumanAtTheKeysOnlyWithTheSwitchOn) {
     // still come while it steers.
     game.reset();
     game.emplace(fake, clock, Region{40, 60, 1600, 900});
-    run_agent::AgentSwitches switches;
+    agent::AgentSwitches switches;
     switches.enable_manual_override = true;
     Agent agent(fake, win, 12.0, {}, switches);
     agent.run();

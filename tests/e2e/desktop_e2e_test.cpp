@@ -48,7 +48,7 @@ Capture capture_game(platform::Platform& plat) {
     c.win = *win;
     c.region = vs_agent::make_region(plat.windows(), c.win);
     auto grabber = plat.open_grabber();
-    run_agent::grab_bgr(*grabber, c.region, c.frame);
+    agent::grab_bgr(*grabber, c.region, c.frame);
     return c;
 }
 
@@ -90,7 +90,7 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
     EXPECT_EQ(c.region.height, 900);
     EXPECT_GT(c.win.width * c.win.height, 1600 * 900);
 
-    EXPECT_TRUE(run_agent::focus(plat->windows(), c.win));
+    EXPECT_TRUE(agent::focus(plat->windows(), c.win));
     EXPECT_TRUE(game.wait_for("focus_in"));
 
     // Minimised: no client area and no longer listed; focusing restores it.
@@ -99,7 +99,7 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
     ASSERT_TRUE(testkit::wait_until([&] { return ws.client_region(game.window()).width == 0; }));
     EXPECT_EQ(ws.client_region(game.window()).height, 0);
     EXPECT_EQ(vs_agent::find_game_window(ws), std::nullopt);
-    EXPECT_TRUE(run_agent::focus(ws, c.win));
+    EXPECT_TRUE(agent::focus(ws, c.win));
     EXPECT_EQ(ws.client_region(game.window()), c.region);
 }
 
@@ -124,7 +124,7 @@ TEST_F(Desktop, KeyHeldByHandsArrivesAsOnePressAndOneRelease) {
     auto plat = platform::open_native_platform();
     const auto win = vs_agent::find_game_window(plat->windows());
     ASSERT_TRUE(win);
-    ASSERT_TRUE(run_agent::focus(plat->windows(), *win));
+    ASSERT_TRUE(agent::focus(plat->windows(), *win));
 
     pilot::Hands hands(plat->input());
     // Steered tick after tick for longer than the server's autorepeat delay, as a run does.
@@ -164,7 +164,7 @@ TEST_F(Desktop, InterruptedHolderLeavesNoArrowKeyHeld) {
         StandIn game(scratch);
         {
             auto plat = platform::open_native_platform();
-            ASSERT_TRUE(run_agent::focus(plat->windows(), *vs_agent::find_game_window(plat->windows())));
+            ASSERT_TRUE(agent::focus(plat->windows(), *vs_agent::find_game_window(plat->windows())));
         }
         std::vector<std::string> args;
         if (!hands_release) args.push_back("--no-release");

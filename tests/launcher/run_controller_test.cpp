@@ -44,7 +44,7 @@ struct Worker : ::testing::Test {
     test_support::CaptureStdout console;  // the agent's own lines
 
     // A scripted agent run: `script(pass)` may change the game and returns how the run ended.
-    std::function<RunResult(int)> script = [](int) { return RunResult{run_agent::RunEnd::Menu, 0, 0}; };
+    std::function<RunResult(int)> script = [](int) { return RunResult{agent::RunEnd::Menu, 0, 0}; };
 
     Worker() {
         steps.new_run_log = [this] { ++logs_opened; };
@@ -145,15 +145,15 @@ TEST_F(Worker, OnlyACompleteCycleResetsTheSharedFailureCount) {
             blank = false;
             shared.character.set("안토니오");
             game.go_to(sim::Screen::GameOver);  // the run ended on the final game-over screen
-            return {run_agent::RunEnd::Menu, 7, 1};
+            return {agent::RunEnd::Menu, 7, 1};
         }
         if (pass == 10) {
             shared.stop_event.set();
-            return {run_agent::RunEnd::Stopped, 0, 0};
+            return {agent::RunEnd::Stopped, 0, 0};
         }
         if (pass == 1 || pass == 2 || pass == 7) throw std::runtime_error("boom " + std::to_string(pass));
         blank = true;
-        return {run_agent::RunEnd::NoReviveOrMenu, 1, 0};
+        return {agent::RunEnd::NoReviveOrMenu, 1, 0};
     };
     run_worker();
 
@@ -300,9 +300,9 @@ TEST_F(Worker, AStopAfterTheRunEndsTheWorkerBeforeTheWayBack) {
         fake.grabbers_opened = 0;
         menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
         script = [&](int) -> RunResult {
-            if (agent_saw_it) return {run_agent::RunEnd::Stopped, 0, 0};
+            if (agent_saw_it) return {agent::RunEnd::Stopped, 0, 0};
             shared.stop_event.set();
-            return {run_agent::RunEnd::Menu, 0, 0};
+            return {agent::RunEnd::Menu, 0, 0};
         };
         run_worker();
         EXPECT_EQ(lines.back(), "Run 1 ended: 0 level-ups, 0 death(s)/revive(s)");
@@ -317,7 +317,7 @@ TEST_F(Worker, AReturnStoppedOnItsWayEndsWithoutARetryLine) {
     menu_test::MenuGameModel game(fake, h, sim::Screen::Running);
     script = [&](int) -> RunResult {
         game.go_to(sim::Screen::GameOver);
-        return {run_agent::RunEnd::Menu, 3, 1};
+        return {agent::RunEnd::Menu, 3, 1};
     };
     clock.on_sleep = [&](double) {
         drain();
@@ -335,7 +335,7 @@ TEST_F(Worker, FiveFailedReturnsEndWithTheAbortLine) {
     fake.frame_source = [](const platform::Region&) { return cv::Mat(900, 1600, CV_8UC3, cv::Scalar::all(0)); };
     script = [&](int pass) -> RunResult {
         if (pass > 5) shared.stop_event.set();  // a worker that went on past the fifth ends here
-        return {run_agent::RunEnd::Menu, 0, 0};
+        return {agent::RunEnd::Menu, 0, 0};
     };
     run_worker();
     Lines retries;
@@ -374,7 +374,7 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
                                     const launcher::ProgressFn&) {
                     ++plays;
                     shared.stop_event.set();
-                    return RunResult{run_agent::RunEnd::Stopped, 0, 0};
+                    return RunResult{agent::RunEnd::Stopped, 0, 0};
                 };
             } else {
                 running.emplace(fake, clock, region);

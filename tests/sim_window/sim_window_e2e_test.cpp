@@ -133,7 +133,7 @@ protected:
 
     RgbFrame grab() {
         auto grabber = plat_->open_grabber();
-        return to_rgb(run_agent::grab_bgr(*grabber, vs_agent::make_region(plat_->windows(), win_)));
+        return to_rgb(agent::grab_bgr(*grabber, vs_agent::make_region(plat_->windows(), win_)));
     }
 
     // Grabs until `seen` accepts a frame.

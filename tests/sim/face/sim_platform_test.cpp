@@ -93,12 +93,12 @@ TEST(SimPlatform, TheAgentPlaysAWholeRunToItsEnd) {
     Desk d({.seed = 7, .stage_seconds = 240, .start_running = true, .character = 0, .stage = 1});
     // The cap only keeps a faulty agent from playing forever: the run must end well before it,
     // by the agent seeing the game's end.
-    run_agent::Agent agent(d.desk, d.win, 400.0);
+    agent::Agent agent(d.desk, d.win, 400.0);
     agent.run();
     ASSERT_TRUE(agent.tally.ended_reason.has_value());
     for (const char* key : {"up", "down", "left", "right"}) EXPECT_FALSE(d.desk.is_key_down(key)) << key;
     const sim::RunStatus st = d.desk.game().status();
-    EXPECT_TRUE(st.end_cause.has_value()) << "the agent ended with " << run_agent::run_end_name(*agent.tally.ended_reason) << " at run second " << st.seconds;
+    EXPECT_TRUE(st.end_cause.has_value()) << "the agent ended with " << agent::run_end_name(*agent.tally.ended_reason) << " at run second " << st.seconds;
 }
 
 }  // namespace
