@@ -469,14 +469,14 @@ void read_stages(const Reader& r, const YAML::Node& doc, Rules& out) {
 }
 
 void read_recipes(const Reader& r, const std::filesystem::path& db_path, Rules& out) {
-    decide::RecipeDb db;
+    decision::RecipeDb db;
     try {
-        db = decide::load_db(db_path);
-    } catch (const decide::DbError& e) {
+        db = decision::load_db(db_path);
+    } catch (const decision::DbError& e) {
         throw FileProblem{e.what()};
     }
     std::vector<Recipe> recipes;
-    for (const decide::Recipe& rec : db.recipes) recipes.push_back({rec.weapon, rec.accessories, rec.accessories_need_max, rec.result, false});
+    for (const decision::Recipe& rec : db.recipes) recipes.push_back({rec.weapon, rec.accessories, rec.accessories_need_max, rec.result, false});
     // The unions read from game.yaml follow the recipes.
     recipes.insert(recipes.end(), out.recipes.begin(), out.recipes.end());
     for (const Recipe& rec : recipes) {
@@ -566,7 +566,7 @@ const Rules& rules() {
     if (loaded) return *loaded;
     if (failure) throw RulesError(*failure);
     try {
-        loaded = load_rules(core::data_path("sim_rules"), core::data_path(decide::DB_PATH));
+        loaded = load_rules(core::data_path("sim_rules"), core::data_path(decision::DB_PATH));
     } catch (const RulesError& e) {
         failure = e.what();
         throw;

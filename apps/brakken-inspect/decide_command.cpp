@@ -22,9 +22,9 @@ constexpr const char* USAGE = "usage: brakken-inspect [--data DIR] decide CASE.j
 struct DecideCase {
     std::vector<identify::OptionRecord> options;
     std::vector<inventory::InventoryItem> inventory;
-    std::optional<decide::Resources> resources;
+    std::optional<decision::Resources> resources;
     std::optional<bool> slots_tight;
-    std::optional<decide::KnownItems> known;
+    std::optional<decision::KnownItems> known;
     std::optional<std::vector<bool>> evo_flags;
 };
 
@@ -85,7 +85,7 @@ public:
         for (std::size_t i = 0; i < root["inventory"].size(); ++i) c.inventory.push_back(item(root["inventory"][i], i));
         if (root.contains("resources") && !root["resources"].is_null()) {
             if (!root["resources"].is_object()) fail("\"resources\" must be an object such as {\"skip\": 1, \"banish\": 0}, or null");
-            decide::Resources r;
+            decision::Resources r;
             for (const auto& [button, uses] : root["resources"].items()) r[button] = integer(uses, "resources." + button);
             c.resources = r;
         }
@@ -95,7 +95,7 @@ public:
         }
         if (root.contains("known") && !root["known"].is_null()) {
             if (!root["known"].is_array()) fail("\"known\" must be a list of item names or null");
-            decide::KnownItems known;
+            decision::KnownItems known;
             for (const auto& n : root["known"]) {
                 if (!n.is_string()) fail("\"known\" must be a list of item names or null");
                 known.insert(n.get<std::string>());
@@ -152,15 +152,15 @@ int run_decide(const std::vector<std::string>& args) {
     }
     if (!case_file) throw InputError(USAGE);
     const DecideCase c = read_case(*case_file);
-    decide::RecipeDb db;
+    decision::RecipeDb db;
     try {
-        db = db_file ? decide::load_db(core::utf8_path(*db_file)) : decide::load_db();
-    } catch (const decide::DbError& e) {
+        db = db_file ? decision::load_db(core::utf8_path(*db_file)) : decision::load_db();
+    } catch (const decision::DbError& e) {
         throw InputError(e.what());
     }
-    const decide::Decision d = decide::decide(c.options, c.inventory, db, c.resources, c.slots_tight, c.known, c.evo_flags);
+    const decision::Decision d = decision::decide(c.options, c.inventory, db, c.resources, c.slots_tight, c.known, c.evo_flags);
     if (explain)
-        std::cout << decide::explain(d) << '\n';
+        std::cout << decision::explain(d) << '\n';
     else
         std::cout << decision_json(d).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;

@@ -26,7 +26,7 @@ Json inventory_item_json(const inventory::InventoryItem& item) {
             {"icon_box", box}};
 }
 
-Json decision_json(const decide::Decision& d) {
+Json decision_json(const decision::Decision& d) {
     Json scored = Json::array();
     for (const auto& s : d.scored)
         scored.push_back({{"index", s.index}, {"name", name_json(s.name)}, {"score", s.score}, {"reason", s.reason}});

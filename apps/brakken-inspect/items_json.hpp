@@ -10,6 +10,6 @@ namespace brakken::inspect {
 
 Json option_json(const identify::OptionRecord& option);
 Json inventory_item_json(const inventory::InventoryItem& item);
-Json decision_json(const decide::Decision& decision);
+Json decision_json(const decision::Decision& decision);
 
 }  // namespace brakken::inspect

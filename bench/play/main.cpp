@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
         const bool brakken_plays =
             args.command == "demo" || args.command == "scenario" || plays(play::Player::Brakken) ||
             plays(play::Player::RandomBuild);
-        if (brakken_plays) (void)decide::load_db();
+        if (brakken_plays) (void)decision::load_db();
         if (args.command == "session") return session(args);
         if (args.command == "scenario") return scenario(args);
         return args.command == "table" ? table(args) : demo(args);

@@ -17,7 +17,7 @@ namespace {
 // in the middle of a level-up pop-up; a damaged template would otherwise be skipped in silence
 // and its item or screen never recognised.
 Knowledge read_knowledge() {
-    Knowledge k{decide::load_db(), identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR)),
+    Knowledge k{decision::load_db(), identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR)),
                 identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR)), {}, {}};
     for (std::string_view dir : {gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR, mapnav::CHEST_TEMPLATE_DIR,
                                  perceive::MENU_TEMPLATE_DIR})

@@ -8,11 +8,11 @@
 namespace brakken::agent {
 
 struct Knowledge {
-    decide::RecipeDb db;
+    decision::RecipeDb db;
     identify::TemplateMap pop_tpl;       // level-up option icons
     identify::TemplateMap inv_tpl;       // pause-screen inventory icons
     identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
-    decide::KnownItems known;            // item names the agent can recognise
+    decision::KnownItems known;            // item names the agent can recognise
 };
 
 // Loads the recipe database and the icon templates, and checks every other template folder

@@ -115,8 +115,8 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
 
     // Every item is worth collecting: the level-up score only orders items at about the same
     // distance.
-    const decide::InventorySummary summary = decide::summarize_inventory(inventory.items, knowledge.db);
-    const std::vector<decide::Candidate> candidates = decide::evolution_candidates(summary, knowledge.db, knowledge.known);
+    const decision::InventorySummary summary = decision::summarize_inventory(inventory.items, knowledge.db);
+    const std::vector<decision::Candidate> candidates = decision::evolution_candidates(summary, knowledge.db, knowledge.known);
     struct Ranked {
         const mapnav::MapHit* hit;
         double band;
@@ -125,7 +125,7 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
     std::vector<Ranked> ranked;
     ranked.reserve(hits.size());
     for (const mapnav::MapHit& h : hits)
-        ranked.push_back({&h, distance_band(h.distance), decide::evaluate_option(h.name, summary, knowledge.db, candidates).first});
+        ranked.push_back({&h, distance_band(h.distance), decision::evaluate_option(h.name, summary, knowledge.db, candidates).first});
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.band != b.band) return a.band < b.band;
         return a.score > b.score;

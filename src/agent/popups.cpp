@@ -46,31 +46,31 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     const bool panel = perceive::has_resource_buttons(_scratch.rgb);
     std::vector<bool> evo_flags;
     for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_scratch.rgb, i));
-    const decide::Resources resources = panel ? decide::Resources{{"skip", 1}, {"banish", 1}} : decide::Resources{};
-    const decide::Decision decision = decide::decide(options, inventory.items, knowledge.db, resources, std::nullopt, knowledge.known, evo_flags);
+    const decision::Resources resources = panel ? decision::Resources{{"skip", 1}, {"banish", 1}} : decision::Resources{};
+    const decision::Decision choice = decision::decide(options, inventory.items, knowledge.db, resources, std::nullopt, knowledge.known, evo_flags);
 
     std::vector<std::string> names;
     for (const auto& o : options) names.push_back(o.name.value_or("?"));
     const bool any_unknown = std::any_of(options.begin(), options.end(), [](const auto& o) { return !o.name; });
     if (switches.save_debug_screenshots && any_unknown) save_unknown_popup(frame, tally.popups);
-    const std::string target = decision.target ? decision.target->result : "없음";
+    const std::string target = choice.target ? choice.target->result : "없음";
 
     // The resource buttons are never pressed: a skip or banish still takes an option, the one
-    // the decision names or else the top one.
-    const int index = decision.action == "pick" ? decision.index.value() : decision.index.value_or(0);
+    // the choice names or else the top one.
+    const int index = choice.action == "pick" ? choice.index.value() : choice.index.value_or(0);
     click_option(index);
     const std::optional<std::string> picked = options.at(static_cast<std::size_t>(index)).name;
 
-    const bool new_weapon = picked && decide::_is_weapon(*picked, knowledge.db) && !inventory.holds(*picked);
+    const bool new_weapon = picked && decision::_is_weapon(*picked, knowledge.db) && !inventory.holds(*picked);
     inventory.note_pick(picked);
     inventory.picks.push_back(picked);
 
-    if (decision.action == "pick")
+    if (choice.action == "pick")
         say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", tally.popups, core::py_list(names), core::or_none(picked),
-                        decision.reason, target));
+                        choice.reason, target));
     else
         say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", tally.popups, core::py_list(names),
-                        core::or_none(picked), decision.action, decision.reason, target));
+                        core::or_none(picked), choice.action, choice.reason, target));
     core::sleep(0.35);
 
     if (!picked || new_weapon) {

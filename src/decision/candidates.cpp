@@ -5,7 +5,7 @@
 
 #include "decision/decide.hpp"
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 std::optional<int> LevelMap::get(const std::string& name) const {
     for (const auto& [n, level] : entries_)
@@ -89,4 +89,4 @@ std::vector<Candidate> evolution_candidates(const InventorySummary& state, const
     return out;
 }
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

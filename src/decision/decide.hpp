@@ -13,7 +13,7 @@
 #include "items/inventory_item.hpp"
 #include "items/option_record.hpp"
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 inline constexpr int ACCESSORY_MAX_LEVEL = 5;
 inline constexpr int UNKNOWN_ITEM_PENALTY = 50;
@@ -107,4 +107,4 @@ Decision decide(const std::vector<identify::OptionRecord>& options,
 // A readable account of a decision, one fact per line.
 std::string explain(const Decision& result);
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

@@ -6,7 +6,7 @@
 #include "core/pyformat.hpp"
 #include "decision/decide.hpp"
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string explain(const Decision& result) {
     return fmt::format("{}", fmt::join(lines, "\n"));
 }
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

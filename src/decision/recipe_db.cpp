@@ -11,7 +11,7 @@
 
 #include "core/paths.hpp"
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 namespace {
 
@@ -180,4 +180,4 @@ RecipeDb load_db(const std::filesystem::path& path) {
 
 RecipeDb load_db() { return load_db(core::data_path(DB_PATH)); }
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 inline constexpr const char* DB_PATH = "recipe_db.yaml";  // beside the program (data folder)
 inline constexpr int DEFAULT_WEAPON_MAX = 8;
@@ -50,4 +50,4 @@ RecipeDb load_db();
 // The same rules on text already in memory; `source` names it in errors.
 RecipeDb parse_db(const std::string& yaml_text, const std::string& source);
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

@@ -6,7 +6,7 @@
 #include "core/pyformat.hpp"
 #include "decision/decide.hpp"
 
-namespace brakken::decide {
+namespace brakken::decision {
 
 namespace {
 
@@ -168,4 +168,4 @@ Decision decide(const std::vector<identify::OptionRecord>& options,
     return choose("pick", best->index, best->reason);
 }
 
-}  // namespace brakken::decide
+}  // namespace brakken::decision

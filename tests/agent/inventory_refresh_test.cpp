@@ -183,13 +183,13 @@ TEST_F(RefreshTest, BrokenRecipeFileStopsTheAgentBeforeAnyInput) {
     try {
         Agent agent(fake, win);
         ADD_FAILURE() << "an Agent was made over a broken recipe file";
-    } catch (const decide::DbError& e) {
+    } catch (const decision::DbError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("recipe_db.yaml"), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
     fs::remove(data.dir / "recipe_db.yaml");
-    EXPECT_THROW({ Agent agent(fake, win); }, decide::DbError);
+    EXPECT_THROW({ Agent agent(fake, win); }, decision::DbError);
     EXPECT_TRUE(fake.events.empty());
     EXPECT_EQ(game->grabs, 0);
 }

@@ -86,7 +86,7 @@ struct MapTargets : ::testing::Test {
     }
     // Nothing held; the book ranks above the mask, an unnamed pickup below both.
     void know(Agent& agent) const {
-        agent.knowledge.db = decide::RecipeDb{};
+        agent.knowledge.db = decision::RecipeDb{};
         agent.knowledge.db.generic_priority = {{"빈책", 80}, {"돌가면", 20}};
         agent.knowledge.known = {"빈책", "돌가면"};
         agent.inventory.items.clear();

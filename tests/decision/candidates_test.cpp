@@ -4,12 +4,12 @@
 #include "test_db.hpp"
 
 using namespace brakken;
-using namespace brakken::decide;
-using decide::test::held;
+using namespace brakken::decision;
+using decision::test::held;
 
 namespace {
 
-const RecipeDb DB = decide::test::test_db();
+const RecipeDb DB = decision::test::test_db();
 
 const Candidate* find(const std::vector<Candidate>& cs, const std::string& weapon) {
     for (const auto& c : cs)

@@ -4,12 +4,12 @@
 #include "test_db.hpp"
 
 
-using namespace brakken::decide;
-using brakken::decide::test::held;
+using namespace brakken::decision;
+using brakken::decision::test::held;
 
 namespace {
 
-const RecipeDb DB = brakken::decide::test::test_db();
+const RecipeDb DB = brakken::decision::test::test_db();
 const Resources PANEL = {{"skip", 1}, {"banish", 1}};
 
 std::vector<brakken::identify::OptionRecord> offered(const std::vector<std::optional<std::string>>& names) {

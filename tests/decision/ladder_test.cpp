@@ -4,12 +4,12 @@
 #include "test_db.hpp"
 
 using namespace brakken;
-using namespace brakken::decide;
-using decide::test::held;
+using namespace brakken::decision;
+using decision::test::held;
 
 namespace {
 
-const RecipeDb DB = decide::test::test_db();
+const RecipeDb DB = decision::test::test_db();
 
 // Three weapons in six slots: still acquiring. Target 영혼포식자 (마늘 at its maximum, 붉은심장
 // missing, 1 step); next 피눈물 (채찍 3/8, 검은심장 missing).

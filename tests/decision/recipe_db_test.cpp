@@ -9,7 +9,7 @@
 #include "decision/decide.hpp"
 
 using namespace brakken;
-using namespace brakken::decide;
+using namespace brakken::decision;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "decision/decide.hpp"
 
-namespace brakken::decide::test {
+namespace brakken::decision::test {
 
 inline const char* TEST_DB_YAML = R"(
 recipes:
@@ -41,4 +41,4 @@ inline std::vector<inventory::InventoryItem> held(const std::vector<std::pair<st
     return out;
 }
 
-}  // namespace brakken::decide::test
+}  // namespace brakken::decision::test

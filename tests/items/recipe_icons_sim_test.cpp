@@ -20,7 +20,7 @@ std::set<std::string> names_of(const identify::TemplateMap& templates) {
     return out;
 }
 
-std::set<std::string> every_name(const decide::RecipeDb& db) {
+std::set<std::string> every_name(const decision::RecipeDb& db) {
     std::set<std::string> out(db.known_weapons.begin(), db.known_weapons.end());
     out.insert(db.evolved_results.begin(), db.evolved_results.end());
     out.insert(db.consumables.begin(), db.consumables.end());
@@ -37,7 +37,7 @@ std::set<std::string> every_name(const decide::RecipeDb& db) {
 }  // namespace
 
 TEST(RecipeDbAndIcons, EveryItemOfTheDatabaseHasTheSimulatorsIcons) {
-    const decide::RecipeDb db = decide::load_db();
+    const decision::RecipeDb db = decision::load_db();
     const auto icons = names_of(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)));
     const auto inv_icons = names_of(identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
     for (const std::string& name : every_name(db)) {
@@ -52,7 +52,7 @@ TEST(RecipeDbAndIcons, EveryItemOfTheDatabaseHasTheSimulatorsIcons) {
 }
 
 TEST(RecipeDbAndIcons, DatabaseAndGameAgreeOnWeaponsAndTheirMaximumLevels) {
-    const decide::RecipeDb db = decide::load_db();
+    const decision::RecipeDb db = decision::load_db();
     const auto names = every_name(db);
     for (const auto& info : sim::item_catalogue()) {
         const std::string name(info.name);
@@ -62,9 +62,9 @@ TEST(RecipeDbAndIcons, DatabaseAndGameAgreeOnWeaponsAndTheirMaximumLevels) {
             EXPECT_NE(std::find(db.consumables.begin(), db.consumables.end(), name), db.consumables.end());
             continue;
         }
-        EXPECT_EQ(decide::_is_weapon(name, db), sim::is_weapon_class(info.cls));
+        EXPECT_EQ(decision::_is_weapon(name, db), sim::is_weapon_class(info.cls));
         if (sim::is_weapon_class(info.cls)) {
-            EXPECT_EQ(decide::weapon_max_level(name, db), info.max_level);
+            EXPECT_EQ(decision::weapon_max_level(name, db), info.max_level);
         }
     }
 }
