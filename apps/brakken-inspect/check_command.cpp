@@ -39,9 +39,9 @@ double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 // The template sets the recognisers use, loaded once for the whole session.
 struct Pack {
-    identify::TemplateMap icons;
-    identify::TemplateMap inv_icons;
-    identify::TemplateMap merged;  // the agent's pause-screen set: level-up icons, then inventory icons
+    items::TemplateMap icons;
+    items::TemplateMap inv_icons;
+    items::TemplateMap merged;  // the agent's pause-screen set: level-up icons, then inventory icons
     std::vector<std::string> menu;  // title names with a file
 };
 
@@ -53,7 +53,7 @@ Pack load_pack() {
     CheckedPack checked = load_checked_pack();
     p.icons = std::move(checked.icons);
     p.inv_icons = std::move(checked.inv_icons);
-    p.merged = identify::merge_templates(p.icons, p.inv_icons);
+    p.merged = items::merge_templates(p.icons, p.inv_icons);
     for (const auto& s : perceive::detail::MENU_SPOTS)
         if (perceive::_menu_tpl(s.name)) p.menu.emplace_back(s.name);
     return p;
@@ -76,18 +76,18 @@ void note(Uses& uses, const std::string& folder, const std::string& name, double
 // clipped to the inventory box.
 cv::Mat icon_window(const cv::Mat& frame, const std::array<int, 4>& box) {
     const auto& inv = regions::PAUSE_INVENTORY_BOX;
-    const cv::Rect r(cv::Point(std::max(box[0] - inventory::MATCH_PAD, inv.x0), std::max(box[1] - inventory::MATCH_PAD, inv.y0)),
-                     cv::Point(std::min(box[2] + inventory::MATCH_PAD, inv.x1), std::min(box[3] + inventory::MATCH_PAD, inv.y1)));
+    const cv::Rect r(cv::Point(std::max(box[0] - items::MATCH_PAD, inv.x0), std::max(box[1] - items::MATCH_PAD, inv.y0)),
+                     cv::Point(std::min(box[2] + items::MATCH_PAD, inv.x1), std::min(box[3] + items::MATCH_PAD, inv.y1)));
     if (r.width <= 0 || r.height <= 0) return {};
     return frame(r);
 }
 
 // The file of the merged set that scores best on one icon, with its score: which template a
 // name came from, or the closest one for an icon left unnamed.
-std::pair<std::string, double> best_inventory_file(const cv::Mat& window, const identify::TemplateMap& merged) {
+std::pair<std::string, double> best_inventory_file(const cv::Mat& window, const items::TemplateMap& merged) {
     std::pair<std::string, double> best{"", -1.0};
     for (const auto& t : merged) {
-        const double score = inventory::match_inventory_icon(window, identify::TemplateMap{t}).second;
+        const double score = items::match_inventory_icon(window, items::TemplateMap{t}).second;
         if (score > best.second) best = {t.name, score};
     }
     return best;
@@ -124,7 +124,7 @@ Json check_picture(const std::string& category, const std::string& file, const F
 
     Json options = Json::array();
     Json unnamed_options = Json::array();
-    const auto records = identify::identify_all(in.frame, boxes, pack.icons);
+    const auto records = items::identify_all(in.frame, boxes, pack.icons);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& o = records[i];
         options.push_back({{"name", o.name ? Json(*o.name) : Json(nullptr)}, {"score", rounded(o.score)}});
@@ -134,7 +134,7 @@ Json check_picture(const std::string& category, const std::string& file, const F
 
     Json inventory = Json::array();
     Json unnamed_items = Json::array();
-    const auto items = inventory::parse_inventory(in.frame, pack.merged, inventory::MATCH_THRESHOLD);
+    const auto items = items::parse_inventory(in.frame, pack.merged, items::MATCH_THRESHOLD);
     for (const auto& item : items) {
         Json entry = {{"name", item.name ? Json(*item.name) : Json(nullptr)},
                       {"score", rounded(item.score.value_or(0.0))},
@@ -144,7 +144,7 @@ Json check_picture(const std::string& category, const std::string& file, const F
                                                        : best_inventory_file(window, pack.merged);
         if (!file_name.empty()) {
             const bool from_inv = std::any_of(pack.inv_icons.begin(), pack.inv_icons.end(),
-                                              [&](const identify::NamedTemplate& t) { return t.name == file_name; });
+                                              [&](const items::NamedTemplate& t) { return t.name == file_name; });
             note(uses, from_inv ? "inv_icons" : "icons", file_name, score, item.name.has_value());
         }
         if (!item.name)

@@ -184,7 +184,7 @@ std::vector<Piece> plan_levelup(const Args& a, const FrameInput& in) {
 }
 
 std::vector<Piece> plan_inventory(const Args& a, const FrameInput& in, const std::filesystem::path& root) {
-    const auto items = inventory::parse_inventory(in.frame);
+    const auto items = items::parse_inventory(in.frame);
     if (items.empty()) throw InputError(a.picture + ": no inventory icons found (is it a pause screen?)");
     const auto names = split(a.names, ',');
     if (a.names.empty() || names.size() != items.size())
@@ -297,7 +297,7 @@ int run_cut(const std::vector<std::string>& args) {
         // Character pictures are only shown; every other folder is matched, where a tiny or flat
         // cut would match everything.
         if (p.folder != "chars")
-            if (const auto weakness = identify::template_weakness(in.frame.mat(p.rect)))
+            if (const auto weakness = items::template_weakness(in.frame.mat(p.rect)))
                 throw InputError(fmt::format("{}/{}: the cut {}", p.folder, p.name, *weakness));
         if (!a.replace && file_exists(file_of(root, p)))
             throw InputError(core::path_utf8(file_of(root, p)) + " exists already; --replace overwrites it");

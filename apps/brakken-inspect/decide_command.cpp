@@ -20,8 +20,8 @@ namespace {
 constexpr const char* USAGE = "usage: brakken-inspect [--data DIR] decide CASE.json [--explain] [--db FILE]";
 
 struct DecideCase {
-    std::vector<identify::OptionRecord> options;
-    std::vector<inventory::InventoryItem> inventory;
+    std::vector<items::OptionRecord> options;
+    std::vector<items::InventoryItem> inventory;
     std::optional<decision::Resources> resources;
     std::optional<bool> slots_tight;
     std::optional<decision::KnownItems> known;
@@ -51,10 +51,10 @@ public:
         return v.get<int>();
     }
 
-    inventory::InventoryItem item(const nlohmann::json& v, std::size_t i) const {
+    items::InventoryItem item(const nlohmann::json& v, std::size_t i) const {
         const std::string where = "inventory[" + std::to_string(i) + "]";
         if (!v.is_object()) fail(where + " must be an object");
-        inventory::InventoryItem item;
+        items::InventoryItem item;
         item.level = 0;  // a record without "level" counts as level 0
         if (v.contains("name")) item.name = name_or_null(v["name"], where + ".name");
         if (v.contains("level")) item.level = integer(v["level"], where + ".level", 0);

@@ -12,19 +12,19 @@ namespace brakken::inspect {
 namespace {
 
 Json options(const FrameInput& in) {
-    const auto templates = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
+    const auto templates = items::load_templates(core::data_path(items::TEMPLATE_DIR));
     Json out = Json::array();
-    for (const auto& o : identify::identify_all(in.frame, perceive::count_option_boxes(in.rgb), templates))
+    for (const auto& o : items::identify_all(in.frame, perceive::count_option_boxes(in.rgb), templates))
         out.push_back(option_json(o));
     return out;
 }
 
 // The agent's own template set for the pause screen: level-up icons, then inventory icons.
 Json inventory_key(const FrameInput& in) {
-    const auto templates = identify::merge_templates(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)),
-                                                     identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+    const auto templates = items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
+                                                     items::load_templates(core::data_path(items::TEMPLATE_DIR)));
     Json out = Json::array();
-    for (const auto& item : inventory::parse_inventory(in.frame, templates, 0.6)) out.push_back(inventory_item_json(item));
+    for (const auto& item : items::parse_inventory(in.frame, templates, 0.6)) out.push_back(inventory_item_json(item));
     return out;
 }
 

@@ -11,12 +11,12 @@ Json score_json(double score) { return shortest_decimal(static_cast<float>(score
 
 }  // namespace
 
-Json option_json(const identify::OptionRecord& option) {
+Json option_json(const items::OptionRecord& option) {
     Json pos = option.pos ? Json::array({(*option.pos)[0], (*option.pos)[1]}) : Json(nullptr);
     return {{"name", name_json(option.name)}, {"score", score_json(option.score)}, {"pos", pos}};
 }
 
-Json inventory_item_json(const inventory::InventoryItem& item) {
+Json inventory_item_json(const items::InventoryItem& item) {
     Json box = item.icon_box ? Json(*item.icon_box) : Json(nullptr);
     return {{"name", name_json(item.name)},
             {"score", item.score ? score_json(*item.score) : Json(nullptr)},

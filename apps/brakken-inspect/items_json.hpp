@@ -8,8 +8,8 @@
 
 namespace brakken::inspect {
 
-Json option_json(const identify::OptionRecord& option);
-Json inventory_item_json(const inventory::InventoryItem& item);
+Json option_json(const items::OptionRecord& option);
+Json inventory_item_json(const items::InventoryItem& item);
 Json decision_json(const decision::Decision& decision);
 
 }  // namespace brakken::inspect

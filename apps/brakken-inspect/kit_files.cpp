@@ -86,13 +86,13 @@ FrameInput read_game_picture(const std::filesystem::path& file) {
 
 CheckedPack load_checked_pack() {
     try {
-        CheckedPack pack{identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR)),
-                         identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR))};
+        CheckedPack pack{items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
+                         items::load_templates_checked(core::data_path(items::TEMPLATE_DIR))};
         for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR,
                                      mapnav::CHEST_TEMPLATE_DIR})
-            (void)identify::load_templates_checked(core::data_path(dir));
+            (void)items::load_templates_checked(core::data_path(dir));
         return pack;
-    } catch (const identify::TemplateError& e) {
+    } catch (const items::TemplateError& e) {
         throw InputError(e.what());
     }
 }

@@ -22,8 +22,8 @@ std::filesystem::path template_root(const std::string& into);
 // cannot discriminate or has a name that is not UTF-8 is an InputError naming the file, the
 // same files the agent refuses to play with.
 struct CheckedPack {
-    identify::TemplateMap icons;
-    identify::TemplateMap inv_icons;
+    items::TemplateMap icons;
+    items::TemplateMap inv_icons;
 };
 CheckedPack load_checked_pack();
 

@@ -66,7 +66,7 @@ std::vector<Case> make_cases() {
     }
     {  // an icon in the first option box of a level-up pop-up
         const cv::Mat frame = sim::render(sim::sample_state(sim::Screen::LevelUp, 3));
-        cases.push_back({"option_box", identify::_box_region(frame, 0).clone(), first_of("icons")});
+        cases.push_back({"option_box", items::_box_region(frame, 0).clone(), first_of("icons")});
     }
     {  // an icon in its window of the pause screen's inventory
         cv::Mat window(42, 42, CV_8UC3);

@@ -22,8 +22,8 @@ struct Pictures {
     BgrFrame popup;
     int boxes = 0;
     BgrFrame pause;
-    identify::TemplateMap icons;
-    identify::TemplateMap inventory_templates;  // level-up icons, then inventory icons
+    items::TemplateMap icons;
+    items::TemplateMap inventory_templates;  // level-up icons, then inventory icons
 };
 
 const Pictures& pictures() {
@@ -41,22 +41,22 @@ const Pictures& pictures() {
         pause.passives = {{"빈책", 5}, {"날개", 2}, {"시금치", 1}, {"촛대", 4}, {"왕관", 5}, {"매혹구", 2}};
         pause.noise.enabled = true;
         out.pause = sim::render_frame(pause);
-        out.icons = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
+        out.icons = items::load_templates(core::data_path(items::TEMPLATE_DIR));
         out.inventory_templates =
-            identify::merge_templates(out.icons, identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+            items::merge_templates(out.icons, items::load_templates(core::data_path(items::TEMPLATE_DIR)));
         return out;
     }();
     return p;
 }
 
-bool same_options(const std::vector<identify::OptionRecord>& a, const std::vector<identify::OptionRecord>& b) {
+bool same_options(const std::vector<items::OptionRecord>& a, const std::vector<items::OptionRecord>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].name != b[i].name || std::fabs(a[i].score - b[i].score) > 1e-4) return false;
     return true;
 }
 
-bool same_items(const std::vector<inventory::InventoryItem>& a, const std::vector<inventory::InventoryItem>& b) {
+bool same_items(const std::vector<items::InventoryItem>& a, const std::vector<items::InventoryItem>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].name != b[i].name || a[i].level != b[i].level || std::fabs(*a[i].score - *b[i].score) > 1e-4) return false;
@@ -65,15 +65,15 @@ bool same_items(const std::vector<inventory::InventoryItem>& a, const std::vecto
 
 void BM_identify_all(benchmark::State& state) {
     const Pictures& p = pictures();
-    identify::identify_all(p.popup, p.boxes, p.icons);  // the templates' spectra are made once per run
-    for (auto _ : state) benchmark::DoNotOptimize(identify::identify_all(p.popup, p.boxes, p.icons));
+    items::identify_all(p.popup, p.boxes, p.icons);  // the templates' spectra are made once per run
+    for (auto _ : state) benchmark::DoNotOptimize(items::identify_all(p.popup, p.boxes, p.icons));
     state.counters["boxes"] = p.boxes;
     state.counters["templates"] = static_cast<double>(p.icons.size());
 }
 
 void BM_identify_all_plain(benchmark::State& state) {
     const Pictures& p = pictures();
-    const auto fast = identify::identify_all(p.popup, p.boxes, p.icons);
+    const auto fast = items::identify_all(p.popup, p.boxes, p.icons);
     if (p.boxes != 4 || !same_options(fast, plain_way::identify_all(p.popup, p.boxes, p.icons))) {
         state.SkipWithError("the two ways disagree (or the pop-up does not show four boxes)");
         return;
@@ -83,15 +83,15 @@ void BM_identify_all_plain(benchmark::State& state) {
 
 void BM_parse_inventory(benchmark::State& state) {
     const Pictures& p = pictures();
-    inventory::parse_inventory(p.pause, p.inventory_templates);
-    for (auto _ : state) benchmark::DoNotOptimize(inventory::parse_inventory(p.pause, p.inventory_templates));
-    state.counters["items"] = static_cast<double>(inventory::parse_inventory(p.pause).size());
+    items::parse_inventory(p.pause, p.inventory_templates);
+    for (auto _ : state) benchmark::DoNotOptimize(items::parse_inventory(p.pause, p.inventory_templates));
+    state.counters["items"] = static_cast<double>(items::parse_inventory(p.pause).size());
     state.counters["templates"] = static_cast<double>(p.inventory_templates.size());
 }
 
 void BM_parse_inventory_plain(benchmark::State& state) {
     const Pictures& p = pictures();
-    const auto fast = inventory::parse_inventory(p.pause, p.inventory_templates);
+    const auto fast = items::parse_inventory(p.pause, p.inventory_templates);
     if (fast.size() != 12 || !same_items(fast, plain_way::parse_inventory(p.pause, p.inventory_templates))) {
         state.SkipWithError("the two ways disagree (or the pause screen does not show twelve items)");
         return;

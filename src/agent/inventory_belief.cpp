@@ -15,7 +15,7 @@ void InventoryBelief::note_pick(const std::optional<std::string>& name) {
         ++it->level;  // no cap: the next read shows the true level
         return;
     }
-    inventory::InventoryItem added;
+    items::InventoryItem added;
     added.name = name;
     added.level = 1;
     added.shelf = 9;  // not read from the screen

@@ -14,7 +14,7 @@ namespace brakken::agent {
 inline constexpr double INVENTORY_REFRESH = 5;
 
 struct InventoryBelief {
-    std::vector<inventory::InventoryItem> items;
+    std::vector<items::InventoryItem> items;
     double last_refresh = 0.0;  // when the last pause-screen read began
     std::vector<std::optional<std::string>> picks;  // every level-up pick, absent when not recognised
     bool map_zoomed = false;  // the pause screen's map is zoomed once per run

@@ -16,7 +16,7 @@ using core::say;
 
 namespace {
 
-std::string listed(const std::vector<inventory::InventoryItem>& entries) {
+std::string listed(const std::vector<items::InventoryItem>& entries) {
     std::string text;
     for (const auto& e : entries) {
         if (!text.empty()) text += ", ";
@@ -35,12 +35,12 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
 
     // A pause screen already open is read as it is; pressing would close it.
     grab_bgr(sct, session.region, _scratch.bgr);
-    auto entries = inventory::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
+    auto entries = items::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     if (entries.empty()) {
         input.press("escape");
         core::sleep(0.7);
         grab_bgr(sct, session.region, _scratch.bgr);
-        entries = inventory::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
+        entries = items::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     }
     const bool entries_read = !entries.empty();
     if (entries_read) {
@@ -58,7 +58,7 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
         input.press("escape");
         core::sleep(0.6);
         grab_bgr(sct, session.region, _scratch.bgr);
-        if (inventory::parse_inventory(_scratch.bgr).empty()) return;
+        if (items::parse_inventory(_scratch.bgr).empty()) return;
     }
     say("  [경고] 일시정지가 풀리지 않았을 수 있습니다");
 }

@@ -17,11 +17,11 @@ namespace {
 // in the middle of a level-up pop-up; a damaged template would otherwise be skipped in silence
 // and its item or screen never recognised.
 Knowledge read_knowledge() {
-    Knowledge k{decision::load_db(), identify::load_templates_checked(core::data_path(identify::TEMPLATE_DIR)),
-                identify::load_templates_checked(core::data_path(inventory::TEMPLATE_DIR)), {}, {}};
+    Knowledge k{decision::load_db(), items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
+                items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)), {}, {}};
     for (std::string_view dir : {gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR, mapnav::CHEST_TEMPLATE_DIR,
                                  perceive::MENU_TEMPLATE_DIR})
-        (void)identify::load_templates_checked(core::data_path(dir));
+        (void)items::load_templates_checked(core::data_path(dir));
     return k;
 }
 
@@ -31,9 +31,9 @@ void check_data_files() { (void)read_knowledge(); }
 
 Knowledge load_knowledge() {
     Knowledge k = read_knowledge();
-    k.inv_tpl_full = identify::merge_templates(k.pop_tpl, k.inv_tpl);
+    k.inv_tpl_full = items::merge_templates(k.pop_tpl, k.inv_tpl);
     for (const auto* map : {&k.pop_tpl, &k.inv_tpl})
-        for (const auto& entry : *map) k.known.insert(inventory::normalize_name(entry.name));
+        for (const auto& entry : *map) k.known.insert(items::normalize_name(entry.name));
     return k;
 }
 

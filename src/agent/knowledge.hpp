@@ -9,9 +9,9 @@ namespace brakken::agent {
 
 struct Knowledge {
     decision::RecipeDb db;
-    identify::TemplateMap pop_tpl;       // level-up option icons
-    identify::TemplateMap inv_tpl;       // pause-screen inventory icons
-    identify::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
+    items::TemplateMap pop_tpl;       // level-up option icons
+    items::TemplateMap inv_tpl;       // pause-screen inventory icons
+    items::TemplateMap inv_tpl_full;  // both, the inventory's picture winning on equal names
     decision::KnownItems known;            // item names the agent can recognise
 };
 

@@ -42,7 +42,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     const int count = perceive::count_option_boxes(_scratch.rgb);
     if (count == 0) return;
 
-    const auto options = identify::identify_all(frame, count, knowledge.pop_tpl);
+    const auto options = items::identify_all(frame, count, knowledge.pop_tpl);
     const bool panel = perceive::has_resource_buttons(_scratch.rgb);
     std::vector<bool> evo_flags;
     for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_scratch.rgb, i));

@@ -22,7 +22,7 @@ void LevelMap::set(const std::string& name, int level) {
     entries_.emplace_back(name, level);
 }
 
-InventorySummary summarize_inventory(const std::vector<inventory::InventoryItem>& items, const RecipeDb& db) {
+InventorySummary summarize_inventory(const std::vector<items::InventoryItem>& items, const RecipeDb& db) {
     std::set<std::string> weapon_names(db.known_weapons.begin(), db.known_weapons.end());
     for (const Recipe& r : db.recipes) weapon_names.insert(r.weapon);
     const std::set<std::string> evolved(db.evolved_results.begin(), db.evolved_results.end());

@@ -84,7 +84,7 @@ struct Decision {
 using Resources = std::map<std::string, int>;
 using KnownItems = std::set<std::string>;
 
-InventorySummary summarize_inventory(const std::vector<inventory::InventoryItem>& items, const RecipeDb& db);
+InventorySummary summarize_inventory(const std::vector<items::InventoryItem>& items, const RecipeDb& db);
 int weapon_max_level(const std::string& name, const RecipeDb& db);
 std::vector<Candidate> evolution_candidates(const InventorySummary& state, const RecipeDb& db,
                                             const std::optional<KnownItems>& known_items = std::nullopt);
@@ -97,8 +97,8 @@ std::pair<double, std::string> evaluate_option(const std::optional<std::string>&
                                                const std::vector<Candidate>& candidates);
 
 // `options` must not be empty (std::invalid_argument otherwise).
-Decision decide(const std::vector<identify::OptionRecord>& options,
-                const std::vector<inventory::InventoryItem>& inv_items, const RecipeDb& db,
+Decision decide(const std::vector<items::OptionRecord>& options,
+                const std::vector<items::InventoryItem>& inv_items, const RecipeDb& db,
                 const std::optional<Resources>& resources = std::nullopt,
                 std::optional<bool> slots_tight = std::nullopt,
                 const std::optional<KnownItems>& known_items = std::nullopt,

@@ -110,8 +110,8 @@ std::pair<double, std::string> evaluate_option(const std::optional<std::string>&
     return {-10, "목표와 무관한 신규 아이템(슬롯 낭비)"};
 }
 
-Decision decide(const std::vector<identify::OptionRecord>& options,
-                const std::vector<inventory::InventoryItem>& inv_items, const RecipeDb& db,
+Decision decide(const std::vector<items::OptionRecord>& options,
+                const std::vector<items::InventoryItem>& inv_items, const RecipeDb& db,
                 const std::optional<Resources>& resources, std::optional<bool> slots_tight,
                 const std::optional<KnownItems>& known_items, const std::optional<std::vector<bool>>& evo_flags) {
     if (options.empty()) throw std::invalid_argument("decide: no options to choose from");

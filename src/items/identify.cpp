@@ -12,7 +12,7 @@
 #include "items/subspace_bound.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::identify {
+namespace brakken::items {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, con
     return out;
 }
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

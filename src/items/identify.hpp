@@ -11,7 +11,7 @@
 #include "items/option_record.hpp"
 #include "items/templates.hpp"
 
-namespace brakken::identify {
+namespace brakken::items {
 
 inline constexpr const char* TEMPLATE_DIR = "templates/icons";  // in the data folder
 inline constexpr double MATCH_THRESHOLD = 0.8;
@@ -31,4 +31,4 @@ OptionRecord identify_option(const BgrFrame& frame, int box_index, const Templat
 std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, const TemplateMap& templates,
                                        double threshold = MATCH_THRESHOLD);
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

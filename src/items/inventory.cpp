@@ -8,7 +8,7 @@
 
 #include "recognition/regions.hpp"
 
-namespace brakken::inventory {
+namespace brakken::items {
 
 namespace {
 
@@ -35,7 +35,7 @@ cv::Mat inventory_icon(const cv::Mat& templ) {
 }
 
 // The score of one template in one window; absent when the template cannot be used.
-std::optional<double> icon_score(const CorrPicture& window, const identify::NamedTemplate& templ) {
+std::optional<double> icon_score(const CorrPicture& window, const items::NamedTemplate& templ) {
     if (templ.image.type() != CV_8UC3 || templ.image.empty()) return std::nullopt;
     const auto prepared = templ.cache->derived(templ.image, inventory_icon);
     if (!prepared) return std::nullopt;
@@ -141,4 +141,4 @@ std::vector<InventoryItem> parse_inventory(const BgrFrame& frame, const Template
     return parse(frame, &templates, match_threshold);
 }
 
-}  // namespace brakken::inventory
+}  // namespace brakken::items

@@ -13,9 +13,9 @@
 #include "items/inventory_item.hpp"
 #include "items/templates.hpp"
 
-namespace brakken::inventory {
+namespace brakken::items {
 
-using identify::TemplateMap;
+using items::TemplateMap;
 
 inline constexpr const char* TEMPLATE_DIR = "templates/inv_icons";  // in the data folder
 inline constexpr int PIP_SIZE = 7;
@@ -51,4 +51,4 @@ std::vector<InventoryItem> parse_inventory(const BgrFrame& frame);
 std::vector<InventoryItem> parse_inventory(const BgrFrame& frame, const TemplateMap& templates,
                                            double match_threshold = MATCH_THRESHOLD);
 
-}  // namespace brakken::inventory
+}  // namespace brakken::items

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace brakken::inventory {
+namespace brakken::items {
 
 struct InventoryItem {
     std::optional<std::string> name;          // absent when the icon was not identified
@@ -16,4 +16,4 @@ struct InventoryItem {
     std::optional<std::array<int, 4>> icon_box;  // (x0, y0, x1, y1), client coordinates
 };
 
-}  // namespace brakken::inventory
+}  // namespace brakken::items

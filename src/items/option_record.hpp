@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace brakken::identify {
+namespace brakken::items {
 
 struct OptionRecord {
     std::optional<std::string> name;    // absent when no template reached the threshold
@@ -13,4 +13,4 @@ struct OptionRecord {
     std::optional<std::array<int, 2>> pos;  // (x, y) client coordinates of the best match's corner
 };
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

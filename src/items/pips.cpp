@@ -5,7 +5,7 @@
 
 #include "items/inventory.hpp"
 
-namespace brakken::inventory {
+namespace brakken::items {
 
 // Pictures other than 8-bit colour hold no gold: their bytes are not blue-green-red triples.
 cv::Mat _gold_mask(const cv::Mat& bgr) {
@@ -71,4 +71,4 @@ std::vector<std::vector<cv::Point>> group_shelves(const std::vector<cv::Point>& 
     return shelves;
 }
 
-}  // namespace brakken::inventory
+}  // namespace brakken::items

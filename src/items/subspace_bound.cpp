@@ -13,7 +13,7 @@
 #include "core/fft.hpp"
 #include "core/window_spread.hpp"
 
-namespace brakken::identify {
+namespace brakken::items {
 
 namespace {
 
@@ -222,4 +222,4 @@ double SubspaceBound::Picture::bound(std::size_t i, double floor) const {
     return top;
 }
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

@@ -17,7 +17,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace brakken::identify {
+namespace brakken::items {
 
 class SubspaceBound {
 public:
@@ -67,4 +67,4 @@ private:
     mutable std::map<std::pair<int, int>, Spectra> spectra_;
 };
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

@@ -9,7 +9,7 @@
 #include "core/paths.hpp"
 #include "core/utf8_text.hpp"
 
-namespace brakken::identify {
+namespace brakken::items {
 
 void TemplateCache::renew_if_replaced(const cv::Mat& image) {
     if (image.data == data_ && image.size() == size_) return;
@@ -84,4 +84,4 @@ TemplateMap merge_templates(const TemplateMap& first, const TemplateMap& second)
     return out;
 }
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

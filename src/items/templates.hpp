@@ -13,7 +13,7 @@
 
 #include "core/correlation.hpp"
 
-namespace brakken::identify {
+namespace brakken::items {
 
 // Matching work derived from one template picture, made on first use and shared by every copy
 // of its entry. It follows the picture object: replacing `image` makes it anew, but a picture
@@ -88,4 +88,4 @@ TemplateMap load_templates_checked(const std::filesystem::path& template_dir);
 // present replaces that picture in its place.
 TemplateMap merge_templates(const TemplateMap& first, const TemplateMap& second);
 
-}  // namespace brakken::identify
+}  // namespace brakken::items

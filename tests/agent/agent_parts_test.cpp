@@ -172,7 +172,7 @@ TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
 
 TEST(InventoryBelief, PicksMoveTheBeliefUntilTheNextRead) {
     agent::InventoryBelief belief;
-    inventory::InventoryItem unknown, whip;
+    items::InventoryItem unknown, whip;
     unknown.level = 2;
     whip.name = "채찍";
     whip.level = 4;

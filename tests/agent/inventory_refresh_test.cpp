@@ -38,8 +38,8 @@ struct RefreshTest : test_support::ScriptedGameTest {
     }
 };
 
-inventory::InventoryItem held(std::optional<std::string> name, int level, int shelf = 9, int col = 9) {
-    inventory::InventoryItem item;
+items::InventoryItem held(std::optional<std::string> name, int level, int shelf = 9, int col = 9) {
+    items::InventoryItem item;
     item.name = std::move(name);
     item.level = level;
     item.shelf = shelf;

@@ -33,7 +33,7 @@ TEST(Summary, SortsByDatabaseNotShelfAndKeepsFirstPlaceOfRepeatedNames) {
 }
 
 TEST(Summary, EntryAddedByAPickIsFiledLikeAnyOther) {
-    inventory::InventoryItem picked;
+    items::InventoryItem picked;
     picked.name = "뼈";  // shelf 9, column 9, no score
     const InventorySummary s = summarize_inventory({picked}, DB);
     EXPECT_EQ(s.weapons.get("뼈"), 1);

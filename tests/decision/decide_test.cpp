@@ -12,8 +12,8 @@ namespace {
 const RecipeDb DB = brakken::decision::test::test_db();
 const Resources PANEL = {{"skip", 1}, {"banish", 1}};
 
-std::vector<brakken::identify::OptionRecord> offered(const std::vector<std::optional<std::string>>& names) {
-    std::vector<brakken::identify::OptionRecord> out;
+std::vector<brakken::items::OptionRecord> offered(const std::vector<std::optional<std::string>>& names) {
+    std::vector<brakken::items::OptionRecord> out;
     for (const auto& n : names) out.push_back({n, n ? 0.9 : 0.3, std::nullopt});
     return out;
 }
@@ -28,7 +28,7 @@ const auto SIX_PASSIVES =
 struct DecideCase {
     const char* what;
     std::vector<std::optional<std::string>> options;
-    std::vector<brakken::inventory::InventoryItem> inventory;
+    std::vector<brakken::items::InventoryItem> inventory;
     std::optional<Resources> resources;
     std::optional<bool> slots_tight;
     std::optional<std::vector<bool>> evo_flags;

@@ -27,11 +27,11 @@ generic_priority: {붉은심장: 45, 매혹구: 25, 시금치: 60, 날개: 12.5,
 inline RecipeDb test_db() { return parse_db(TEST_DB_YAML, "test_db.yaml"); }
 
 // Items read from the screen: (name or "" for unrecognised, level), shelf 0, columns in order.
-inline std::vector<inventory::InventoryItem> held(const std::vector<std::pair<std::string, int>>& items) {
-    std::vector<inventory::InventoryItem> out;
+inline std::vector<items::InventoryItem> held(const std::vector<std::pair<std::string, int>>& items) {
+    std::vector<items::InventoryItem> out;
     int col = 0;
     for (const auto& [name, level] : items) {
-        inventory::InventoryItem item;
+        items::InventoryItem item;
         if (!name.empty()) item.name = name;
         item.level = level;
         item.shelf = 0;

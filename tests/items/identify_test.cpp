@@ -11,7 +11,7 @@
 #include "made_up.hpp"
 
 using namespace brakken;
-using namespace brakken::identify;
+using namespace brakken::items;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "made_up.hpp"
 
 using namespace brakken;
-using namespace brakken::inventory;
+using namespace brakken::items;
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST(ParseInventory, LevelsColumnsShelvesAndIconBoxesWithoutTemplates) {
     EXPECT_EQ(items[1].icon_box, (std::array<int, 4>{95 + 44, 45 + 15, 95 + 78, 45 + 49}));
     EXPECT_EQ(items[3].icon_box, (std::array<int, 4>{95 + 6, 45 + 111, 95 + 40, 45 + 145}));
     // With an empty template map nothing is matched either.
-    EXPECT_EQ(parse_inventory(s.frame, identify::TemplateMap{})[0].score, 0.0);
+    EXPECT_EQ(parse_inventory(s.frame, items::TemplateMap{})[0].score, 0.0);
 }
 
 TEST(ParseInventory, ColumnsByFloorDivision) {

@@ -21,8 +21,8 @@ inline cv::Mat textured(cv::Size size, int seed, double blur = 1.5) {
     return m;
 }
 
-inline identify::TemplateMap map_of(const std::vector<std::pair<std::string, cv::Mat>>& entries) {
-    identify::TemplateMap out;
+inline items::TemplateMap map_of(const std::vector<std::pair<std::string, cv::Mat>>& entries) {
+    items::TemplateMap out;
     for (const auto& [name, image] : entries) out.push_back({name, image});
     return out;
 }

@@ -15,10 +15,10 @@ namespace sim = brakken::sim;
 namespace {
 
 // The agent's templates for the pause screen: level-up icons, then inventory icons.
-const identify::TemplateMap& pause_templates() {
-    static const identify::TemplateMap pack =
-        identify::merge_templates(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)),
-                                  identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+const items::TemplateMap& pause_templates() {
+    static const items::TemplateMap pack =
+        items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
+                                  items::load_templates(core::data_path(items::TEMPLATE_DIR)));
     return pack;
 }
 
@@ -32,14 +32,14 @@ sim::State pause_screen(std::vector<sim::HeldItem> weapons, std::vector<sim::Hel
 
 // What the screen shows, item by item, as the simulator laid it out.
 void expect_read_as_laid_out(const sim::State& s) {
-    const auto items = inventory::parse_inventory(sim::render_frame(s), pause_templates());
+    const auto items = items::parse_inventory(sim::render_frame(s), pause_templates());
     const auto slots = sim::inventory_layout(s);
     ASSERT_EQ(items.size(), slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const sim::InventorySlot& slot = slots[i];
         SCOPED_TRACE(::testing::Message() << "item " << i << " " << slot.name << " level " << slot.level);
         EXPECT_EQ(items[i].name, slot.name);
-        EXPECT_GE(*items[i].score, inventory::MATCH_THRESHOLD);
+        EXPECT_GE(*items[i].score, items::MATCH_THRESHOLD);
         EXPECT_EQ(items[i].level, slot.lit);
         EXPECT_EQ(items[i].shelf, slot.shelf);
         EXPECT_EQ(items[i].col, slot.col);
@@ -85,7 +85,7 @@ TEST(PauseOnSimulator, EveryHeldItemOfTheCatalogueIsReadByNameAndLevel) {
 
 TEST(PauseOnSimulator, LevelsAloneWithoutTemplatesAndNothingOffThePauseScreen) {
     const sim::State s = pause_screen({{"채찍", 8}}, {{"빈책", 5}}, 6);
-    const auto items = inventory::parse_inventory(sim::render_frame(s));
+    const auto items = items::parse_inventory(sim::render_frame(s));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].level, 8);
     EXPECT_EQ(items[1].level, 5);
@@ -96,7 +96,7 @@ TEST(PauseOnSimulator, LevelsAloneWithoutTemplatesAndNothingOffThePauseScreen) {
     for (sim::Screen screen : sim::all_screens()) {
         if (screen == sim::Screen::Pause) continue;
         const sim::State other = sim::sample_state(screen, 7);
-        EXPECT_TRUE(inventory::parse_inventory(sim::render_frame(other), pause_templates()).empty())
+        EXPECT_TRUE(items::parse_inventory(sim::render_frame(other), pause_templates()).empty())
             << sim::screen_name(screen);
     }
 }

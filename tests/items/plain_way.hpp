@@ -22,10 +22,10 @@ inline std::pair<double, cv::Point> best_of(const cv::Mat& picture, const cv::Ma
     return {score, loc};
 }
 
-inline identify::OptionRecord identify_option(const BgrFrame& frame, int box_index, const identify::TemplateMap& templates,
-                                              double threshold = identify::MATCH_THRESHOLD) {
-    const cv::Mat box = identify::_box_region(frame.mat, box_index);
-    identify::OptionRecord record;
+inline items::OptionRecord identify_option(const BgrFrame& frame, int box_index, const items::TemplateMap& templates,
+                                              double threshold = items::MATCH_THRESHOLD) {
+    const cv::Mat box = items::_box_region(frame.mat, box_index);
+    items::OptionRecord record;
     std::optional<std::string> best_name;
     std::optional<cv::Point> best_loc;
     for (const auto& t : templates) {
@@ -43,9 +43,9 @@ inline identify::OptionRecord identify_option(const BgrFrame& frame, int box_ind
     return record;
 }
 
-inline std::vector<identify::OptionRecord> identify_all(const BgrFrame& frame, int box_count,
-                                                        const identify::TemplateMap& templates) {
-    std::vector<identify::OptionRecord> out;
+inline std::vector<items::OptionRecord> identify_all(const BgrFrame& frame, int box_count,
+                                                        const items::TemplateMap& templates) {
+    std::vector<items::OptionRecord> out;
     for (int b = 0; b < box_count; ++b) out.push_back(plain_way::identify_option(frame, b, templates));
     return out;
 }
@@ -65,9 +65,9 @@ inline cv::Mat inventory_candidate(const cv::Mat& templ, cv::Size window) {
     return candidate;
 }
 
-inline std::vector<inventory::InventoryItem> parse_inventory(const BgrFrame& frame, const identify::TemplateMap& templates,
-                                                             double threshold = inventory::MATCH_THRESHOLD) {
-    std::vector<inventory::InventoryItem> items = inventory::parse_inventory(frame);  // levels and places
+inline std::vector<items::InventoryItem> parse_inventory(const BgrFrame& frame, const items::TemplateMap& templates,
+                                                             double threshold = items::MATCH_THRESHOLD) {
+    std::vector<items::InventoryItem> items = items::parse_inventory(frame);  // levels and places
     const cv::Rect box(95, 45, 255, 655);
     const cv::Mat inv = frame.mat(box);
     for (auto& item : items) {
@@ -81,7 +81,7 @@ inline std::vector<inventory::InventoryItem> parse_inventory(const BgrFrame& fra
             const double score = best_of(inv(window), inventory_candidate(t.image, window.size())).first;
             if (score > best) {
                 best = score;
-                name = inventory::normalize_name(t.name);
+                name = items::normalize_name(t.name);
             }
         }
         item.score = best;

@@ -11,7 +11,7 @@ namespace sim = brakken::sim;
 
 // The matching kept between calls must answer exactly as one cv::matchTemplate per pair does.
 TEST(PlainWayOnSimulator, IdentificationAgreesOnAFourBoxPopUpWithParticles) {
-    const auto icons = identify::load_templates(core::data_path(identify::TEMPLATE_DIR));
+    const auto icons = items::load_templates(core::data_path(items::TEMPLATE_DIR));
     sim::State s = sim::sample_state(sim::Screen::LevelUp, 21);
     s.levelup.options = {{.item = "룬트레이서", .ribbon = true}, {.item = "왕관"}, {.item = "큰금화주머니", .kind = sim::OptionKind::Always},
                          {.item = "잘뭣된주문의재", .evo = true}};
@@ -20,7 +20,7 @@ TEST(PlainWayOnSimulator, IdentificationAgreesOnAFourBoxPopUpWithParticles) {
     const auto plain = plain_way::identify_all(frame, 4, icons);
     // Twice: the second call runs on spectra kept from the first.
     for (int pass = 0; pass < 2; ++pass) {
-        const auto fast = identify::identify_all(frame, 4, icons);
+        const auto fast = items::identify_all(frame, 4, icons);
         for (std::size_t b = 0; b < 4; ++b) {
             SCOPED_TRACE(b);
             EXPECT_EQ(fast[b].name, plain[b].name);
@@ -31,14 +31,14 @@ TEST(PlainWayOnSimulator, IdentificationAgreesOnAFourBoxPopUpWithParticles) {
 }
 
 TEST(PlainWayOnSimulator, InventoryAgreesOnAFullPauseScreen) {
-    const auto templates = identify::merge_templates(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)),
-                                                     identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+    const auto templates = items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
+                                                     items::load_templates(core::data_path(items::TEMPLATE_DIR)));
     sim::State s = sim::sample_state(sim::Screen::Pause, 22);
     s.weapons = {{"오망성", 8}, {"하얀비둘기", 2}, {"검은비둘기", 1}, {"시곗바늘", 7}, {"월계수", 3}, {"헬파이어", 1}};
     s.passives = {{"은반지", 5}, {"금반지", 4}, {"좌메탈리오", 1}, {"우메탈리오", 2}, {"토로나의상자", 6}, {"티라미수", 2}};
     s.noise.enabled = true;
     const BgrFrame frame = sim::render_frame(s);
-    const auto fast = inventory::parse_inventory(frame, templates);
+    const auto fast = items::parse_inventory(frame, templates);
     const auto plain = plain_way::parse_inventory(frame, templates);
     ASSERT_EQ(fast.size(), 12u);
     ASSERT_EQ(plain.size(), 12u);

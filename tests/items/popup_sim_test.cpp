@@ -10,8 +10,8 @@ namespace sim = brakken::sim;
 
 namespace {
 
-const identify::TemplateMap& icon_pack() {
-    static const identify::TemplateMap pack = identify::load_templates();
+const items::TemplateMap& icon_pack() {
+    static const items::TemplateMap pack = items::load_templates();
     return pack;
 }
 
@@ -37,16 +37,16 @@ BgrFrame popup(const std::vector<Shown>& shown, std::uint64_t seed, bool noise =
     return sim::render_frame(s);
 }
 
-std::vector<identify::OptionRecord> identified(const BgrFrame& frame, const identify::TemplateMap& templates) {
-    return identify::identify_all(frame, perceive::count_option_boxes(to_rgb(frame)), templates);
+std::vector<items::OptionRecord> identified(const BgrFrame& frame, const items::TemplateMap& templates) {
+    return items::identify_all(frame, perceive::count_option_boxes(to_rgb(frame)), templates);
 }
 
-void expect_named(const std::vector<identify::OptionRecord>& got, const std::vector<Shown>& shown) {
+void expect_named(const std::vector<items::OptionRecord>& got, const std::vector<Shown>& shown) {
     ASSERT_EQ(got.size(), shown.size());
     for (std::size_t b = 0; b < shown.size(); ++b) {
         SCOPED_TRACE(::testing::Message() << "box " << b << " " << shown[b].item);
         EXPECT_EQ(got[b].name, shown[b].item);
-        EXPECT_GE(got[b].score, identify::MATCH_THRESHOLD);
+        EXPECT_GE(got[b].score, items::MATCH_THRESHOLD);
         EXPECT_LE(got[b].score, 1.0 + 1e-6);
         const int top = sim::BOX_Y_RANGES[b][0];
         EXPECT_EQ(got[b].pos, (std::array<int, 2>{sim::ICON_X0 + (shown[b].ribbon ? sim::RIBBON_ICON_SHIFT : 0),
@@ -82,7 +82,7 @@ TEST(PopUpOnSimulator, RibbonVariantsWithFourBoxesAndParticles) {
 }
 
 TEST(PopUpOnSimulator, UnknownIconsStayUnnamedWithScoreAndPosition) {
-    identify::TemplateMap without;
+    items::TemplateMap without;
     for (const auto& t : icon_pack())
         if (t.name != "성수" && t.name != "날개") without.push_back(t);
     const std::vector<Shown> shown = {{"성수"}, {"채찍", true}, {"날개", true}};
@@ -90,7 +90,7 @@ TEST(PopUpOnSimulator, UnknownIconsStayUnnamedWithScoreAndPosition) {
     ASSERT_EQ(got.size(), 3u);
     for (std::size_t b : {0u, 2u}) {
         EXPECT_FALSE(got[b].name) << *got[b].name;
-        EXPECT_LT(got[b].score, identify::MATCH_THRESHOLD);
+        EXPECT_LT(got[b].score, items::MATCH_THRESHOLD);
         EXPECT_GT(got[b].score, 0.0);
         EXPECT_TRUE(got[b].pos);
     }

@@ -14,9 +14,9 @@ namespace sim = brakken::sim;
 
 namespace {
 
-std::set<std::string> names_of(const identify::TemplateMap& templates) {
+std::set<std::string> names_of(const items::TemplateMap& templates) {
     std::set<std::string> out;
-    for (const auto& t : templates) out.insert(inventory::normalize_name(t.name));
+    for (const auto& t : templates) out.insert(items::normalize_name(t.name));
     return out;
 }
 
@@ -38,8 +38,8 @@ std::set<std::string> every_name(const decision::RecipeDb& db) {
 
 TEST(RecipeDbAndIcons, EveryItemOfTheDatabaseHasTheSimulatorsIcons) {
     const decision::RecipeDb db = decision::load_db();
-    const auto icons = names_of(identify::load_templates(core::data_path(identify::TEMPLATE_DIR)));
-    const auto inv_icons = names_of(identify::load_templates(core::data_path(inventory::TEMPLATE_DIR)));
+    const auto icons = names_of(items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+    const auto inv_icons = names_of(items::load_templates(core::data_path(items::TEMPLATE_DIR)));
     for (const std::string& name : every_name(db)) {
         SCOPED_TRACE(name);
         const sim::ItemInfo* info = sim::find_item(name);

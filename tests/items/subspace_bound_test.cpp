@@ -8,7 +8,7 @@
 #include "plain_way.hpp"
 
 using namespace brakken;
-using identify::SubspaceBound;
+using items::SubspaceBound;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(SubspaceBound, NeverBelowTheLibrarysBestScore) {
 }
 
 TEST(SubspaceBound, IdentificationWithManyTemplatesAgreesWithThePlainWay) {
-    identify::TemplateMap templates;
+    items::TemplateMap templates;
     for (int i = 0; i < 24; ++i) templates.push_back({"아이콘" + std::to_string(100 + i), framed_icon(i + 1)});
     templates.push_back({"아이콘124", framed_icon(5)});  // the same picture as 아이콘104: the earlier wins
     BgrFrame frame(cv::Mat(900, 1600, CV_8UC3, cv::Scalar(86, 50, 48)));
@@ -67,7 +67,7 @@ TEST(SubspaceBound, IdentificationWithManyTemplatesAgreesWithThePlainWay) {
     put(0, box_with(templates[2].image, 1));
     put(1, box_with(templates[4].image, 2));
     put(2, box_with(made_up::textured({62, 62}, 77, 2.0), 3));  // unknown, no frame: every bound stays high
-    const auto fast = identify::identify_all(frame, 3, templates);
+    const auto fast = items::identify_all(frame, 3, templates);
     const auto plain = plain_way::identify_all(frame, 3, templates);
     EXPECT_EQ(fast[0].name, "아이콘102");
     EXPECT_EQ(fast[1].name, "아이콘104");

@@ -300,16 +300,16 @@ void cheap_recognisers(const Frame& f, Findings& out) {
 }
 
 // A few of the pack's icons: the frames are under test here, not the number of templates.
-identify::TemplateMap every_fifth(const identify::TemplateMap& all) {
-    identify::TemplateMap some;
+items::TemplateMap every_fifth(const items::TemplateMap& all) {
+    items::TemplateMap some;
     for (std::size_t i = 0; i < all.size(); i += 5) some.push_back(all[i]);
     return some;
 }
 
 struct Pack {
-    identify::TemplateMap icons = every_fifth(identify::load_templates());
-    identify::TemplateMap merged =
-        identify::merge_templates(icons, every_fifth(identify::load_templates(core::data_path(inventory::TEMPLATE_DIR))));
+    items::TemplateMap icons = every_fifth(items::load_templates());
+    items::TemplateMap merged =
+        items::merge_templates(icons, every_fifth(items::load_templates(core::data_path(items::TEMPLATE_DIR))));
 };
 
 void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
@@ -328,16 +328,16 @@ void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
         }
     });
     out.run("identify_all", kind, [&] {
-        const auto options = identify::identify_all(frame, 4, pack.icons);
+        const auto options = items::identify_all(frame, 4, pack.icons);
         out.expect(options.size() == 4, "identify_all", kind, std::to_string(options.size()) + " records");
         for (const auto& o : options) {
             out.expect(in_range(o.score, -1.0, 1.0 + SCORE_SLACK), "identify_all", kind, "score " + std::to_string(o.score));
-            out.expect(!o.name || o.score >= identify::MATCH_THRESHOLD, "identify_all", kind, "a name below the threshold");
+            out.expect(!o.name || o.score >= items::MATCH_THRESHOLD, "identify_all", kind, "a name below the threshold");
             out.expect(o.pos.has_value() == (o.score > -1.0), "identify_all", kind, "a position without a match");
         }
     });
     out.run("parse_inventory", kind, [&] {
-        for (const auto& item : inventory::parse_inventory(frame, pack.merged, 0.6)) {
+        for (const auto& item : items::parse_inventory(frame, pack.merged, 0.6)) {
             out.expect(item.level >= 1 && item.shelf >= 0 && item.col >= -1, "parse_inventory", kind, "level, shelf or column");
             out.expect(item.score && in_range(*item.score, -1.0, 1.0 + SCORE_SLACK), "parse_inventory", kind, "score");
             out.expect(!item.name || *item.score >= 0.6, "parse_inventory", kind, "a name below the threshold");
