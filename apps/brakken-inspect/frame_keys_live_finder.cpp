@@ -23,11 +23,11 @@ Json bearing(const std::optional<Bearing>& b, const char* target_key, cv::Point2
 }
 
 Json chest(const FrameInput& in) {
-    return bearing(gamemap::chest_direction(in.frame), "chest", &gamemap::ChestBearing::chest);
+    return bearing(mapsearch::chest_direction(in.frame), "chest", &mapsearch::ChestBearing::chest);
 }
 
 Json pickup(const FrameInput& in) {
-    return bearing(gamemap::pickup_direction(in.frame), "pos", &gamemap::PickupBearing::pos);
+    return bearing(mapsearch::pickup_direction(in.frame), "pos", &mapsearch::PickupBearing::pos);
 }
 
 const bool registered_chest = register_frame_key("chest", chest);

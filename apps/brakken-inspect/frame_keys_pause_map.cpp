@@ -9,9 +9,9 @@ namespace {
 
 Json point(cv::Point2d p) { return Json::array({p.x, p.y}); }
 
-Json hits(const std::vector<mapnav::MapHit>& found) {
+Json hits(const std::vector<mapsearch::MapHit>& found) {
     Json list = Json::array();
-    for (const mapnav::MapHit& h : found) {
+    for (const mapsearch::MapHit& h : found) {
         Json hit = {{"name", h.name},
                     {"pos", point(h.pos)},
                     {"offset", Json::array({h.offset.x, h.offset.y})},
@@ -23,7 +23,7 @@ Json hits(const std::vector<mapnav::MapHit>& found) {
     return list;
 }
 
-Json chest(const std::optional<mapnav::MapChestBearing>& b) {
+Json chest(const std::optional<mapsearch::MapChestBearing>& b) {
     if (!b) return nullptr;
     return {{"direction", Json::array({b->direction.x, b->direction.y})},
             {"chest", point(b->chest)},
@@ -33,9 +33,9 @@ Json chest(const std::optional<mapnav::MapChestBearing>& b) {
 }
 
 Json pause_map(const FrameInput& in) {
-    return {{"items", hits(mapnav::find_map_items(in.frame))},
-            {"pickups", hits(mapnav::find_map_pickups(in.frame))},
-            {"chest", chest(mapnav::chest_direction(in.frame))}};
+    return {{"items", hits(mapsearch::find_map_items(in.frame))},
+            {"pickups", hits(mapsearch::find_map_pickups(in.frame))},
+            {"chest", chest(mapsearch::map_chest_direction(in.frame))}};
 }
 
 const bool registered = register_frame_key("pause_map", pause_map);

@@ -88,8 +88,8 @@ CheckedPack load_checked_pack() {
     try {
         CheckedPack pack{items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
                          items::load_templates_checked(core::data_path(items::TEMPLATE_DIR))};
-        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, gamemap::TEMPLATE_DIR, mapnav::ITEM_TEMPLATE_DIR,
-                                     mapnav::CHEST_TEMPLATE_DIR})
+        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR,
+                                     mapsearch::CHEST_TEMPLATE_DIR})
             (void)items::load_templates_checked(core::data_path(dir));
         return pack;
     } catch (const items::TemplateError& e) {

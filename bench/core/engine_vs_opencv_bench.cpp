@@ -60,8 +60,8 @@ std::vector<Case> make_cases() {
     }
     {  // a chest over the whole live search box of a running game
         const cv::Mat frame = sim::render(sim::sample_state(sim::Screen::Running, 3));
-        const cv::Rect box(gamemap::STAT_PANEL_RIGHT, gamemap::HUD_TOP, gamemap::ARCANA_PANEL_LEFT - gamemap::STAT_PANEL_RIGHT,
-                           gamemap::BOTTOM_UI - gamemap::HUD_TOP);
+        const cv::Rect box(mapsearch::STAT_PANEL_RIGHT, mapsearch::HUD_TOP, mapsearch::ARCANA_PANEL_LEFT - mapsearch::STAT_PANEL_RIGHT,
+                           mapsearch::BOTTOM_UI - mapsearch::HUD_TOP);
         cases.push_back({"chest_search", frame(box).clone(), pack().at("map").at("chest")});
     }
     {  // an icon in the first option box of a level-up pop-up

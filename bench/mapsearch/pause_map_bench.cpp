@@ -69,22 +69,22 @@ void BM_PauseMapSteps(benchmark::State& state) {
 
 void BM_FindMapItems(benchmark::State& state) {
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(mapnav::find_map_items(frames()[i++ & 1]));
+    for (auto _ : state) benchmark::DoNotOptimize(mapsearch::find_map_items(frames()[i++ & 1]));
 }
 
 void BM_FindMapPickups(benchmark::State& state) {
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(mapnav::find_map_pickups(frames()[i++ & 1]));
+    for (auto _ : state) benchmark::DoNotOptimize(mapsearch::find_map_pickups(frames()[i++ & 1]));
 }
 
 void BM_MapChestDirection(benchmark::State& state) {
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(mapnav::chest_direction(frames()[i++ & 1]));
+    for (auto _ : state) benchmark::DoNotOptimize(mapsearch::map_chest_direction(frames()[i++ & 1]));
 }
 
 void BM_LiveFoodSearchOnPause(benchmark::State& state) {
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(gamemap::pickup_direction(frames()[i++ & 1]));
+    for (auto _ : state) benchmark::DoNotOptimize(mapsearch::pickup_direction(frames()[i++ & 1]));
 }
 
 }  // namespace

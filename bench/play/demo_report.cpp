@@ -53,12 +53,12 @@ constexpr int LEGEND_H = PAD + 28 + static_cast<int>(std::size(LEGEND)) * LEGEND
 // What the border colours mean, one line each, on a band LEGEND_H high.
 cv::Mat legend_band(int width) {
     cv::Mat band(LEGEND_H, width, CV_8UC3, SHEET_BG);
-    mapnav::put_korean(band, "The run's moments in order, with the run time (mm:ss). Borders:", {PAD, PAD}, INK,
+    mapsearch::put_korean(band, "The run's moments in order, with the run time (mm:ss). Borders:", {PAD, PAD}, INK,
                        LEGEND_SIZE);
     int y = PAD + 28;
     for (const LegendEntry& e : LEGEND) {
         cv::rectangle(band, cv::Rect(PAD + 4, y + 1, 34, 18), e.colour, 3);
-        mapnav::put_korean(band, e.meaning, {PAD + 50, y}, INK, LEGEND_SIZE);
+        mapsearch::put_korean(band, e.meaning, {PAD + 50, y}, INK, LEGEND_SIZE);
         y += LEGEND_LINE;
     }
     return band;
@@ -96,14 +96,14 @@ cv::Mat contact_sheet(const std::vector<Moment>& moments, int columns) {
     const int caption_h = 70;
     const int n = static_cast<int>(moments.size());
     cv::Mat sheet = sheet_of(n, columns, thumb, caption_h, PAD);
-    if (n == 0) mapnav::put_korean(sheet, "No level-up, chest or death in this run.", {PAD, PAD}, INK, 18);
+    if (n == 0) mapsearch::put_korean(sheet, "No level-up, chest or death in this run.", {PAD, PAD}, INK, 18);
     for (int i = 0; i < n; ++i) {
         const Moment& m = moments[static_cast<std::size_t>(i)];
         const cv::Point at = cell_at(i, columns, thumb, caption_h, PAD);
         const cv::Rect box(at, thumb);
         place(sheet, m.picture, box);
         cv::rectangle(sheet, box, border_of(m), 3);
-        mapnav::put_korean(sheet, clock_text(m.run_time) + "  " + m.caption, {at.x, at.y + thumb.height + 4}, INK,
+        mapsearch::put_korean(sheet, clock_text(m.run_time) + "  " + m.caption, {at.x, at.y + thumb.height + 4}, INK,
                            CAPTION_SIZE);
     }
     cv::Mat out;
@@ -122,7 +122,7 @@ cv::Mat levelup_sheet(const std::vector<Moment>& moments, int columns) {
     const int caption_h = 48, header_h = PAD + 34;
     const int n = static_cast<int>(levelups.size());
     cv::Mat sheet = sheet_of(n, columns, size, caption_h, header_h);
-    mapnav::put_korean(sheet,
+    mapsearch::put_korean(sheet,
                        n == 0 ? std::string("No level-up in this run.")
                               : "Every level-up's options as the game showed them; the green frame marks Brakken's pick.",
                        {PAD, PAD}, INK, LEGEND_SIZE);
@@ -137,7 +137,7 @@ cv::Mat levelup_sheet(const std::vector<Moment>& moments, int columns) {
                                   static_cast<int>(b.width * scale) + 4, static_cast<int>(b.height * scale) + 4);
             cv::rectangle(sheet, framed, LEVELUP_GREEN, 4);
         }
-        mapnav::put_korean(sheet, clock_text(m.run_time) + "  " + level_of(m) + "\n" + pick_line(m),
+        mapsearch::put_korean(sheet, clock_text(m.run_time) + "  " + level_of(m) + "\n" + pick_line(m),
                            {at.x, at.y + size.height + 4}, INK, CAPTION_SIZE);
     }
     return sheet;

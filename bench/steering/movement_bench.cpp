@@ -79,23 +79,23 @@ void count_allocations(benchmark::State& state, Search&& search) {
 
 void BM_ChestAndPickupSearch(benchmark::State& state) {
     count_allocations(state, [](const BgrFrame& f) {
-        benchmark::DoNotOptimize(gamemap::chest_direction(f));
-        benchmark::DoNotOptimize(gamemap::pickup_direction(f));
+        benchmark::DoNotOptimize(mapsearch::chest_direction(f));
+        benchmark::DoNotOptimize(mapsearch::pickup_direction(f));
     });
 }
 
 // The same in one go, as the agent asks for it: the box borrowed, not copied, and its templates
 // searched side by side.
 void BM_LiveBearings(benchmark::State& state) {
-    count_allocations(state, [](const BgrFrame& f) { benchmark::DoNotOptimize(gamemap::live_bearings(f)); });
+    count_allocations(state, [](const BgrFrame& f) { benchmark::DoNotOptimize(mapsearch::live_bearings(f)); });
 }
 
 // The same search done the plain way: one cv::matchTemplate per template, nothing shared.
 void BM_ChestAndPickupSearchPlain(benchmark::State& state) {
-    const auto& templates = gamemap::load_templates();
+    const auto& templates = mapsearch::load_templates();
     cv::Mat scores;
     for (auto _ : state) {
-        const cv::Mat box = frames()[0].mat(gamemap::search_box(frames()[0].mat.size()));
+        const cv::Mat box = frames()[0].mat(mapsearch::search_box(frames()[0].mat.size()));
         for (const char* name : {"arcana_chest", "chest", "chest_open", "chicken"}) {
             cv::matchTemplate(box, templates.at(name), scores, cv::TM_CCOEFF_NORMED);
             benchmark::DoNotOptimize(scores.data);

@@ -50,7 +50,7 @@ void Agent::save_live_shot(const BgrFrame& frame, const std::string& tag, std::o
     if (targets.goal()) label += "\n상자 " + targets.goal_info();
     if (targets.detour()) label += "\n길목 " + targets.detour_info();
     if (targets.map_item()) label += "\n지도 " + targets.map_item_info();
-    mapnav::put_korean(shot, label, {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapsearch::put_korean(shot, label, {10, 8}, cv::Scalar(0, 255, 255), 18);
 
     ++live.seq;
     const auto path = *live.dir / core::utf8_path(fmt::format("{:05d}_{}.png", live.seq, tag));

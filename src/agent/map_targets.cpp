@@ -32,9 +32,9 @@ constexpr double DISTANCE_BAND = 60.0;
 
 std::string direction_name(Vec2 v) { return pilot::quantize(v.x, v.y).value_or("?"); }
 
-Vec2 unit_offset(const mapnav::MapHit& h) { return {h.offset.x / h.distance, h.offset.y / h.distance}; }
+Vec2 unit_offset(const mapsearch::MapHit& h) { return {h.offset.x / h.distance, h.offset.y / h.distance}; }
 
-std::string hit_info(const mapnav::MapHit& h) { return fmt::format("{} 거리{:.0f}", h.name, h.distance); }
+std::string hit_info(const mapsearch::MapHit& h) { return fmt::format("{} 거리{:.0f}", h.name, h.distance); }
 
 // Halves go to the even neighbour: 90 and 150 pixels are both band 2.
 double distance_band(double distance) { return std::nearbyint(distance / DISTANCE_BAND); }
@@ -50,7 +50,7 @@ void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
         inventory.map_zoomed = true;
     }
 
-    if (const auto chest = mapnav::chest_direction(frame)) {
+    if (const auto chest = mapsearch::map_chest_direction(frame)) {
         if (!targets.goal()) {
             ++tally.chests_seen;
             say(fmt::format("  [상자] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
@@ -64,7 +64,7 @@ void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
         targets.drop_chest();
     }
 
-    if (const auto food = gamemap::pickup_direction(frame)) {
+    if (const auto food = mapsearch::pickup_direction(frame)) {
         say(fmt::format("  [소모품] 일시정지 확인 중 발견 - 방향 {}, 거리 {:.0f}px", direction_name(food->direction),
                         food->distance));
         targets.see_pickup(food->direction);
@@ -81,16 +81,16 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
         std::filesystem::create_directories(dir);
         const std::string time_of_day = core::local_stamp().substr(9);  // "%Y%m%d_" dropped
         const auto path = dir / fmt::format("{}_{:03d}.png", time_of_day, live.map_track_seq);
-        if (!core::write_png(path, mapnav::annotate(frame)))
+        if (!core::write_png(path, mapsearch::annotate_map(frame)))
             throw std::runtime_error("cannot write map-track picture " + core::path_utf8(path));
         ++live.map_track_seq;
     }
 
-    std::vector<mapnav::MapHit> hits = mapnav::find_map_items(frame);
+    std::vector<mapsearch::MapHit> hits = mapsearch::find_map_items(frame);
     const std::size_t named = hits.size();
-    for (mapnav::MapHit& p : mapnav::find_map_pickups(frame)) {
+    for (mapsearch::MapHit& p : mapsearch::find_map_pickups(frame)) {
         const bool apart = std::all_of(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(named),
-                                       [&](const mapnav::MapHit& item) {
+                                       [&](const mapsearch::MapHit& item) {
                                            const double dx = p.pos.x - item.pos.x, dy = p.pos.y - item.pos.y;
                                            return dx * dx + dy * dy > DUPLICATE_RADIUS_SQ;
                                        });
@@ -118,20 +118,20 @@ void Agent::refresh_map_item(const BgrFrame& frame) {
     const decision::InventorySummary summary = decision::summarize_inventory(inventory.items, knowledge.db);
     const std::vector<decision::Candidate> candidates = decision::evolution_candidates(summary, knowledge.db, knowledge.known);
     struct Ranked {
-        const mapnav::MapHit* hit;
+        const mapsearch::MapHit* hit;
         double band;
         double score;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(hits.size());
-    for (const mapnav::MapHit& h : hits)
+    for (const mapsearch::MapHit& h : hits)
         ranked.push_back({&h, distance_band(h.distance), decision::evaluate_option(h.name, summary, knowledge.db, candidates).first});
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.band != b.band) return a.band < b.band;
         return a.score > b.score;
     });
     const Ranked& target = ranked.front();
-    const mapnav::MapHit& t = *target.hit;
+    const mapsearch::MapHit& t = *target.hit;
 
     if (!targets.map_item_info().starts_with(t.name))
         say(fmt::format("  [지도] {} 발견(점수 {:.0f}) - 방향 {}, 거리 {:.0f}px, 매칭 {:.2f}", t.name, target.score,

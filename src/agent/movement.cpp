@@ -90,7 +90,7 @@ std::set<std::string> Agent::_human_keys() {
 
 void Agent::_update_live_goals(const BgrFrame& frame) {
     // The chest and the food are looked for in one go, which shares the frame's transforms.
-    const gamemap::LiveBearings seen = gamemap::live_bearings(frame);
+    const mapsearch::LiveBearings seen = mapsearch::live_bearings(frame);
     if (const auto& chest = seen.chest) {
         if (!targets.goal()) {
             ++tally.chests_seen;

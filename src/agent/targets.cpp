@@ -42,11 +42,11 @@ void Targets::drop_detour() {
 
 std::optional<pilot::Vec2> Targets::bearing() const { return detour_ ? detour_ : goal_ ? goal_ : map_item_; }
 
-std::optional<mapnav::MapHit> item_on_the_way(const std::vector<mapnav::MapHit>& items,
+std::optional<mapsearch::MapHit> item_on_the_way(const std::vector<mapsearch::MapHit>& items,
                                               std::optional<pilot::Vec2> heading) {
     if (!heading) return std::nullopt;
-    const mapnav::MapHit* best = nullptr;
-    for (const mapnav::MapHit& h : items) {
+    const mapsearch::MapHit* best = nullptr;
+    for (const mapsearch::MapHit& h : items) {
         if (h.distance > DETOUR_MAX_DISTANCE || h.distance < 0.001) continue;
         const double cos_off = (h.offset.x * heading->x + h.offset.y * heading->y) / h.distance;
         if (cos_off < DETOUR_ANGLE_COS) continue;

@@ -68,7 +68,7 @@ private:
 
 // The nearest item within DETOUR_MAX_DISTANCE of the character and 60 degrees of `heading`;
 // the first of equally near ones.
-std::optional<mapnav::MapHit> item_on_the_way(const std::vector<mapnav::MapHit>& items,
+std::optional<mapsearch::MapHit> item_on_the_way(const std::vector<mapsearch::MapHit>& items,
                                               std::optional<pilot::Vec2> heading);
 
 }  // namespace brakken::agent

@@ -15,7 +15,7 @@
 #include "mapsearch/template_folder.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 using pilot::Vec2;
 
@@ -111,4 +111,4 @@ LiveBearings live_bearings(const BgrFrame& frame);
 // a person to check; the frame itself is not changed.
 cv::Mat annotate(const BgrFrame& frame);
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

@@ -5,7 +5,7 @@
 
 #include "mapsearch/gamemap.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 cv::Mat annotate(const BgrFrame& frame) {
     cv::Mat out = frame.mat.clone();
@@ -34,4 +34,4 @@ cv::Mat annotate(const BgrFrame& frame) {
     return out;
 }
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

@@ -4,7 +4,7 @@
 
 #include "mapsearch/gamemap.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 namespace {
 
@@ -60,4 +60,4 @@ LiveBearings live_bearings(const BgrFrame& frame) {
     return {chest_bearing(hits.chests), pickup_bearing(hits.pickups)};
 }
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

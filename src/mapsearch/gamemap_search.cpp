@@ -11,7 +11,7 @@
 #include "mapsearch/gamemap.hpp"
 #include "mapsearch/shared_match.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 namespace {
 
@@ -218,4 +218,4 @@ std::vector<ScreenHit> find_pickups(const BgrFrame& frame, double threshold, int
     return find_kind(frame, PICKUP_TEMPLATE_NAMES, nullptr, threshold, exclude_radius, max_hits);
 }
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

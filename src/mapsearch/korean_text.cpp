@@ -11,7 +11,7 @@
 
 #include "core/paths.hpp"
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
 namespace {
 
@@ -68,4 +68,4 @@ void put_korean(cv::Mat& img_bgr, std::string_view text, cv::Point pos, const cv
     }
 }
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

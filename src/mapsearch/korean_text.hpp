@@ -11,7 +11,7 @@ namespace cv::freetype {
 class FreeType2;
 }
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
 // A loaded font of one size. Without a Hangul font, `face` is null and OpenCV's own text
 // drawing is used (Hangul then shows as question marks).
@@ -27,4 +27,4 @@ const Font& _font(int size = 16);
 // place, its top-left corner at `pos`, in `color_bgr`.
 void put_korean(cv::Mat& img_bgr, std::string_view text, cv::Point pos, const cv::Scalar& color_bgr, int size = 16);
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

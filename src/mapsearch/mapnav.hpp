@@ -21,14 +21,14 @@
 #include "recognition/regions.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
 using pilot::Vec2;
 
 inline constexpr regions::Rect PAUSE_MAP_BOX = regions::PAUSE_MAP_BOX;
 inline const cv::Point2d PAUSE_MAP_CENTER{regions::PAUSE_MAP_CENTER.x, regions::PAUSE_MAP_CENTER.y};
 inline constexpr int PAD = 24;                 // the template search reaches this far past the border
-inline constexpr double MATCH_THRESHOLD = 0.55;
+inline constexpr double MAP_MATCH_THRESHOLD = 0.55;
 inline constexpr int SELF_RADIUS = 30;         // closer hits are the character itself
 inline constexpr int PICKUP_SAT_MIN = 110;
 inline constexpr int PICKUP_VAL_MIN = 90;
@@ -50,7 +50,7 @@ struct MapHit {
     std::optional<int> area;       // blob size, colour pickups only
 };
 
-// The way to the nearest chest on the map (`chest_direction`).
+// The way to the nearest chest on the map (`map_chest_direction`).
 struct MapChestBearing {
     Vec2 direction;   // unit offset
     cv::Point2d chest;
@@ -70,10 +70,10 @@ struct ItemBearing {
 
 // The item templates (named as the recipe database names the items) and the chest templates,
 // each loaded on first use and kept once the set holds anything.
-const gamemap::TemplateSet& load_templates();
-const gamemap::TemplateSet& load_chest_templates();
+const mapsearch::TemplateSet& load_templates();
+const mapsearch::TemplateSet& load_chest_templates();
 // Forgets both sets. Only for tests that swap the data folder.
-void _templates_cache_clear();
+void _map_templates_cache_clear();
 
 // The square widened by PAD on every side and clipped to the frame (a view, not a copy), with
 // its top-left corner in frame pixels.
@@ -86,21 +86,21 @@ void _nearest_first(std::vector<MapHit>& hits);
 
 // Hits of every template of `templates`, at most `max_hits_each` tries per template, nearest
 // first. Two templates on one object give two hits.
-std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet& templates, double threshold,
+std::vector<MapHit> _find_with(const BgrFrame& frame, const mapsearch::TemplateSet& templates, double threshold,
                                int max_hits_each);
 
-std::vector<MapHit> find_map_items(const BgrFrame& frame, double threshold = MATCH_THRESHOLD, int max_hits_each = 3);
+std::vector<MapHit> find_map_items(const BgrFrame& frame, double threshold = MAP_MATCH_THRESHOLD, int max_hits_each = 3);
 // Brightly coloured blobs of 25 to 900 pixels, nearest first.
 std::vector<MapHit> find_map_pickups(const BgrFrame& frame);
-std::vector<MapHit> find_map_chests(const BgrFrame& frame, double threshold = MATCH_THRESHOLD, int max_hits = 5);
+std::vector<MapHit> find_map_chests(const BgrFrame& frame, double threshold = MAP_MATCH_THRESHOLD, int max_hits = 5);
 
 // The nearest chest on the map.
-std::optional<MapChestBearing> chest_direction(const BgrFrame& frame, double threshold = MATCH_THRESHOLD);
+std::optional<MapChestBearing> map_chest_direction(const BgrFrame& frame, double threshold = MAP_MATCH_THRESHOLD);
 // The nearest named item, or the nearest with `name` when one is given.
 std::optional<ItemBearing> item_direction(const BgrFrame& frame, const std::optional<std::string>& name = std::nullopt,
-                                          double threshold = MATCH_THRESHOLD);
+                                          double threshold = MAP_MATCH_THRESHOLD);
 
 // The widened square with the named-item hits drawn, in the crop's own coordinates.
-cv::Mat annotate(const BgrFrame& frame, double threshold = MATCH_THRESHOLD);
+cv::Mat annotate_map(const BgrFrame& frame, double threshold = MAP_MATCH_THRESHOLD);
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

@@ -6,9 +6,9 @@
 
 #include "mapsearch/mapnav.hpp"
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
-cv::Mat annotate(const BgrFrame& frame, double threshold) {
+cv::Mat annotate_map(const BgrFrame& frame, double threshold) {
     const auto [crop, corner] = _map_crop(frame);
     cv::Mat out = crop.clone();
     if (out.empty()) return out;
@@ -24,4 +24,4 @@ cv::Mat annotate(const BgrFrame& frame, double threshold) {
     return out;
 }
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

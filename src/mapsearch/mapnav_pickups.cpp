@@ -5,7 +5,7 @@
 
 #include "mapsearch/mapnav.hpp"
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
 std::vector<MapHit> find_map_pickups(const BgrFrame& frame) {
     std::vector<MapHit> hits;
@@ -34,4 +34,4 @@ std::vector<MapHit> find_map_pickups(const BgrFrame& frame) {
     return hits;
 }
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

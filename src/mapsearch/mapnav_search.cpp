@@ -11,20 +11,20 @@
 #include "mapsearch/mapnav.hpp"
 #include "mapsearch/shared_match.hpp"
 
-namespace brakken::mapnav {
+namespace brakken::mapsearch {
 
 namespace {
 
 std::mutex cache_mutex;
-gamemap::TemplateSet item_cache;
-gamemap::TemplateSet chest_cache;
+mapsearch::TemplateSet item_cache;
+mapsearch::TemplateSet chest_cache;
 
 std::optional<core::ColourAxis> axis_cache;
 
-const gamemap::TemplateSet& cached(gamemap::TemplateSet& cache, std::string_view dir) {
+const mapsearch::TemplateSet& cached(mapsearch::TemplateSet& cache, std::string_view dir) {
     std::lock_guard lock(cache_mutex);
     if (cache.empty()) {
-        cache = gamemap::_load_template_folder(core::data_path(dir));
+        cache = mapsearch::_load_template_folder(core::data_path(dir));
         axis_cache.reset();
     }
     return cache;
@@ -34,8 +34,8 @@ const gamemap::TemplateSet& cached(gamemap::TemplateSet& cache, std::string_view
 // first, most of the crop is ruled out cheaply; one axis for both sets, so that the crop is
 // seen along it once per refresh.
 core::ColourAxis search_axis() {
-    const gamemap::TemplateSet& items = load_templates();
-    const gamemap::TemplateSet& chests = load_chest_templates();
+    const mapsearch::TemplateSet& items = load_templates();
+    const mapsearch::TemplateSet& chests = load_chest_templates();
     std::lock_guard lock(cache_mutex);
     if (!axis_cache) {
         std::vector<cv::Mat> pictures;
@@ -48,8 +48,8 @@ core::ColourAxis search_axis() {
 
 // The item and chest searches of one refresh look at the same crop: it is transformed once and
 // serves every template, and the buffers stay for the next refresh.
-gamemap::SharedMatch& matcher() {
-    thread_local gamemap::SharedMatch m;
+mapsearch::SharedMatch& matcher() {
+    thread_local mapsearch::SharedMatch m;
     return m;
 }
 
@@ -64,11 +64,11 @@ void _nearest_first(std::vector<MapHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const MapHit& a, const MapHit& b) { return a.distance < b.distance; });
 }
 
-const gamemap::TemplateSet& load_templates() { return cached(item_cache, ITEM_TEMPLATE_DIR); }
+const mapsearch::TemplateSet& load_templates() { return cached(item_cache, ITEM_TEMPLATE_DIR); }
 
-const gamemap::TemplateSet& load_chest_templates() { return cached(chest_cache, CHEST_TEMPLATE_DIR); }
+const mapsearch::TemplateSet& load_chest_templates() { return cached(chest_cache, CHEST_TEMPLATE_DIR); }
 
-void _templates_cache_clear() {
+void _map_templates_cache_clear() {
     std::lock_guard lock(cache_mutex);
     item_cache.clear();
     chest_cache.clear();
@@ -83,19 +83,19 @@ std::pair<cv::Mat, cv::Point> _map_crop(const BgrFrame& frame) {
     return {frame.mat(inside), inside.tl()};
 }
 
-std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet& templates, double threshold,
+std::vector<MapHit> _find_with(const BgrFrame& frame, const mapsearch::TemplateSet& templates, double threshold,
                                int max_hits_each) {
     std::vector<MapHit> hits;
     if (templates.empty() || frame.mat.type() != CV_8UC3) return hits;
     const auto [crop, corner] = _map_crop(frame);
     if (crop.empty()) return hits;
     const core::ColourAxis axis = search_axis();
-    gamemap::SharedMatch& m = matcher();
+    mapsearch::SharedMatch& m = matcher();
     m.prepare(crop);
     // The templates are searched side by side, then their hits picked in the set's order.
     thread_local std::vector<const cv::Mat*> searched;
     thread_local std::vector<const std::string*> names;
-    thread_local std::vector<std::vector<gamemap::SharedMatch::Scored>> opens;
+    thread_local std::vector<std::vector<mapsearch::SharedMatch::Scored>> opens;
     searched.clear();
     names.clear();
     for (const auto& [name, tpl] : templates) {
@@ -109,10 +109,10 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const gamemap::TemplateSet
     for (std::size_t k = 0; k < searched.size(); ++k) {
         const std::string& name = *names[k];
         const int tw = searched[k]->cols, th = searched[k]->rows;
-        std::vector<gamemap::SharedMatch::Scored>& open = opens[k];
+        std::vector<mapsearch::SharedMatch::Scored>& open = opens[k];
         const cv::Rect whole(0, 0, crop.cols - tw + 1, crop.rows - th + 1);
         for (int i = 0; i < max_hits_each; ++i) {
-            const gamemap::SharedMatch::Scored* top = nullptr;
+            const mapsearch::SharedMatch::Scored* top = nullptr;
             for (const auto& p : open)
                 if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
             if (!top || top->score < threshold) break;
@@ -141,7 +141,7 @@ std::vector<MapHit> find_map_chests(const BgrFrame& frame, double threshold, int
     return _find_with(frame, load_chest_templates(), threshold, max_hits);
 }
 
-std::optional<MapChestBearing> chest_direction(const BgrFrame& frame, double threshold) {
+std::optional<MapChestBearing> map_chest_direction(const BgrFrame& frame, double threshold) {
     const auto hits = find_map_chests(frame, threshold);
     if (hits.empty()) return std::nullopt;
     const MapHit& h = hits.front();
@@ -156,4 +156,4 @@ std::optional<ItemBearing> item_direction(const BgrFrame& frame, const std::opti
     return std::nullopt;
 }
 
-}  // namespace brakken::mapnav
+}  // namespace brakken::mapsearch

@@ -5,7 +5,7 @@
 
 #include "core/frame.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 namespace {
 
@@ -135,4 +135,4 @@ void SharedMatch::score_open(const cv::Mat& tpl, Template& t, double floor, Work
         for (Scored& s : out) s.score = t.prepared->score_at(image_, s.at);
 }
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

@@ -14,7 +14,7 @@
 #include "core/axis_bound.hpp"
 #include "core/correlation.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 class SharedMatch {
 public:
@@ -76,4 +76,4 @@ private:
     std::map<const uchar*, Template> templates_;
 };
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

@@ -5,7 +5,7 @@
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 TemplateSet _load_template_folder(const std::filesystem::path& dir) {
     TemplateSet set;
@@ -16,4 +16,4 @@ TemplateSet _load_template_folder(const std::filesystem::path& dir) {
     return set;
 }
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace brakken::gamemap {
+namespace brakken::mapsearch {
 
 // Name (the file name without ".png", UTF-8) to a blue-green-red picture.
 using TemplateSet = std::map<std::string, cv::Mat>;
@@ -17,4 +17,4 @@ using TemplateSet = std::map<std::string, cv::Mat>;
 // folder gives an empty set.
 TemplateSet _load_template_folder(const std::filesystem::path& dir);
 
-}  // namespace brakken::gamemap
+}  // namespace brakken::mapsearch

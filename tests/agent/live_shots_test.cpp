@@ -110,15 +110,15 @@ TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
 
 TEST(KoreanText, HangulIsDrawnAndLinesStackDownwards) {
     cv::Mat a(60, 200, CV_8UC3, cv::Scalar::all(0)), b = a.clone(), q = a.clone();
-    mapnav::put_korean(a, "가", {10, 8}, cv::Scalar(0, 255, 255), 18);
-    mapnav::put_korean(b, "나", {10, 8}, cv::Scalar(0, 255, 255), 18);
-    mapnav::put_korean(q, "?", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapsearch::put_korean(a, "가", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapsearch::put_korean(b, "나", {10, 8}, cv::Scalar(0, 255, 255), 18);
+    mapsearch::put_korean(q, "?", {10, 8}, cv::Scalar(0, 255, 255), 18);
     EXPECT_GT(cv::countNonZero(a.reshape(1)), 0);
     EXPECT_GT(cv::norm(a, b, cv::NORM_L1), 0.0);  // two letters, two pictures: not question marks
     EXPECT_GT(cv::norm(a, q, cv::NORM_L1), 0.0);
 
     cv::Mat two(80, 200, CV_8UC3, cv::Scalar::all(0));
-    mapnav::put_korean(two, "체력\n위험도", {10, 8}, cv::Scalar(0, 255, 0), 18);
+    mapsearch::put_korean(two, "체력\n위험도", {10, 8}, cv::Scalar(0, 255, 0), 18);
     EXPECT_GT(cv::countNonZero(two(cv::Rect(0, 8, 200, 20)).reshape(1)), 0);
     EXPECT_GT(cv::countNonZero(two(cv::Rect(0, 32, 200, 20)).reshape(1)), 0);  // the second line, below
     EXPECT_EQ(cv::countNonZero(two(cv::Rect(0, 56, 200, 24)).reshape(1)), 0);

@@ -21,7 +21,7 @@
 #include "support/process_id.hpp"
 
 using namespace brakken;
-using mapnav::MapHit;
+using mapsearch::MapHit;
 using agent::Agent;
 namespace fs = std::filesystem;
 
@@ -78,8 +78,8 @@ struct MapTargets : ::testing::Test {
         fs::remove_all(root);
     }
     static void clear_caches() {
-        mapnav::_templates_cache_clear();
-        gamemap::_templates_cache_clear();
+        mapsearch::_map_templates_cache_clear();
+        mapsearch::_templates_cache_clear();
     }
     void add(const std::string& folder, const std::string& name, const cv::Mat& picture) const {
         core::write_png(root / "templates" / folder / core::utf8_path(name + ".png"), picture);

@@ -116,7 +116,7 @@ struct SimAgentTest : ::testing::Test {
     void TearDown() override {
         if (!no_templates.empty()) {
             core::set_data_dir_override({});
-            gamemap::_templates_cache_clear();
+            mapsearch::_templates_cache_clear();
             std::filesystem::remove_all(no_templates);
         }
     }
@@ -129,7 +129,7 @@ struct SimAgentTest : ::testing::Test {
         fs::copy_file(core::data_path("recipe_db.yaml"), no_templates / "recipe_db.yaml",
                       fs::copy_options::overwrite_existing);
         core::set_data_dir_override(no_templates);
-        gamemap::_templates_cache_clear();
+        mapsearch::_templates_cache_clear();
     }
     std::vector<std::string> lines_matching(const std::string& pattern) const {
         const std::regex re(pattern);

@@ -13,7 +13,7 @@
 #include "support/noise.hpp"
 
 using namespace brakken;
-using namespace brakken::gamemap;
+using namespace brakken::mapsearch;
 using test_support::noise;
 
 namespace {

@@ -14,7 +14,7 @@
 #include "support/process_id.hpp"
 
 using namespace brakken;
-using namespace brakken::mapnav;
+using namespace brakken::mapsearch;
 
 namespace {
 
@@ -52,10 +52,10 @@ struct MapFolder : ::testing::Test {
         add("map_items", "돌가면", mask);
         add("map_chest", "상자", chest);
         core::set_data_dir_override(root);
-        _templates_cache_clear();
+        _map_templates_cache_clear();
     }
     void TearDown() override {
-        _templates_cache_clear();
+        _map_templates_cache_clear();
         core::set_data_dir_override({});
         std::filesystem::remove_all(root);
     }
@@ -118,7 +118,7 @@ TEST_F(MapFolder, TheCharacterItselfIsDroppedWithin30Pixels) {
 
 TEST_F(MapFolder, TwoTemplatesOnOneObjectGiveTwoHits) {
     add("map_items", "빈책#2", book);
-    _templates_cache_clear();
+    _map_templates_cache_clear();
     BgrFrame f = dark_frame();
     place(f, book, 100, 0);
     const auto hits = find_map_items(f);
@@ -153,7 +153,7 @@ TEST_F(MapFolder, ChestBearingPointsAtTheNearestChest) {
     place(f, chest, -90, -120);  // 150 away
     const auto chests = find_map_chests(f);
     ASSERT_EQ(chests.size(), 2u);
-    const auto way = chest_direction(f);
+    const auto way = map_chest_direction(f);
     ASSERT_TRUE(way);
     EXPECT_NEAR(way->direction.x, -0.6, 1e-9);
     EXPECT_NEAR(way->direction.y, -0.8, 1e-9);
@@ -266,14 +266,14 @@ TEST_F(MapFolder, ColourLimitsClosingAndCornerNeighbours) {
 
 TEST_F(MapFolder, WithoutTemplateFoldersOnlyColourPickupsRemain) {
     std::filesystem::remove_all(root / "templates");
-    _templates_cache_clear();
+    _map_templates_cache_clear();
     BgrFrame f = dark_frame();
     place(f, book, 100, 0);
     place(f, chest, -100, 0);
     blob(f, 0, 100, 6, 6);
     EXPECT_TRUE(find_map_items(f).empty());
     EXPECT_TRUE(find_map_chests(f).empty());
-    EXPECT_FALSE(chest_direction(f));
+    EXPECT_FALSE(map_chest_direction(f));
     EXPECT_EQ(find_map_pickups(f).size(), 1u);
 }
 
@@ -281,7 +281,7 @@ TEST_F(MapFolder, AnnotateDrawsItemHitsOnACopyOfTheCrop) {
     BgrFrame f = dark_frame();
     place(f, book, 150, 0);
     const cv::Mat before = f.mat.clone();
-    const cv::Mat a = annotate(f);
+    const cv::Mat a = annotate_map(f);
     EXPECT_EQ(a.size(), cv::Size(619, 619));
     EXPECT_EQ(cv::norm(f.mat, before, cv::NORM_INF), 0.0);
     EXPECT_EQ(a.at<cv::Vec3b>(309, 295), cv::Vec3b(255, 255, 255));  // the character's cross
@@ -291,8 +291,8 @@ TEST_F(MapFolder, AnnotateDrawsItemHitsOnACopyOfTheCrop) {
 
 // The simulator's pause screen, with the template pack cut from its own pictures.
 struct SimPauseMap : ::testing::Test {
-    void SetUp() override { _templates_cache_clear(); }
-    void TearDown() override { _templates_cache_clear(); }
+    void SetUp() override { _map_templates_cache_clear(); }
+    void TearDown() override { _map_templates_cache_clear(); }
 };
 
 TEST_F(SimPauseMap, FindsItemsChestAndPickupsWhereTheyAre) {
@@ -316,7 +316,7 @@ TEST_F(SimPauseMap, FindsItemsChestAndPickupsWhereTheyAre) {
         EXPECT_NEAR(items[1].offset.x, 80, 2.0);
         EXPECT_NEAR(items[1].offset.y, 100, 2.0);
 
-        const auto chest = chest_direction(f);
+        const auto chest = map_chest_direction(f);
         ASSERT_TRUE(chest) << "seed " << seed;
         EXPECT_NEAR(chest->distance, std::hypot(60, 130), 2.0);
         EXPECT_NEAR(chest->direction.x, -60 / std::hypot(60, 130), 0.02);
@@ -350,7 +350,7 @@ TEST_F(SimPauseMap, ThingsClampedOnTheBorderGiveTheirDirection) {
     ASSERT_TRUE(mask);
     EXPECT_NEAR(mask->direction.x, -std::sqrt(0.5), 0.02);
     EXPECT_NEAR(mask->direction.y, std::sqrt(0.5), 0.02);
-    const auto chest = chest_direction(f);
+    const auto chest = map_chest_direction(f);
     ASSERT_TRUE(chest);
     EXPECT_NEAR(chest->direction.y, -1.0, 0.01);
     EXPECT_NEAR(chest->chest.y, 152, 2.0);  // on the top border line

@@ -31,7 +31,7 @@ TEST(SharedMatch, GivesTheScoresOfMatchTemplate) {
     std::vector<cv::Mat> templates = {picture(cv::Rect(230, 170, 46, 40)).clone(), noise(40, 34, 3),
                                       picture(cv::Rect(20, 20, 30, 30)).clone(),
                                       cv::Mat(20, 20, CV_8UC3, cv::Scalar(40, 80, 120))};  // flat
-    gamemap::SharedMatch m;
+    mapsearch::SharedMatch m;
     for (int round = 0; round < 2; ++round) {  // the second round reuses every transform
         m.prepare(picture);
         for (const auto& tpl : templates) {
@@ -67,14 +67,14 @@ TEST(SharedMatch, ScoresFromAFloorMissNoPlacementThatReachesIt) {
     const std::vector<cv::Mat> templates = {gold, picture(cv::Rect(230, 170, 46, 40)).clone(), noise(40, 34, 3)};
     const core::ColourAxis axis = core::principal_axis({gold});
 
-    gamemap::SharedMatch m;
+    mapsearch::SharedMatch m;
     m.prepare(picture);
     for (const double floor : {0.5, 0.65, 0.9}) {
         for (std::size_t i = 0; i < templates.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "template " << i << " from " << floor);
             cv::Mat expected;
             cv::matchTemplate(picture, templates[i], expected, cv::TM_CCOEFF_NORMED);
-            const std::vector<gamemap::SharedMatch::Scored>& got = m.scores_from(templates[i], axis, floor);
+            const std::vector<mapsearch::SharedMatch::Scored>& got = m.scores_from(templates[i], axis, floor);
             cv::Mat given(expected.size(), CV_8U, cv::Scalar(0));
             for (const auto& s : got) {
                 given.at<uchar>(s.at) = 1;
@@ -107,16 +107,16 @@ TEST(SharedMatch, SideBySideGivesWhatEachTemplateGivesAlone) {
     for (const cv::Mat& t : templates) all.push_back(&t);
     const core::ColourAxis axis = core::principal_axis(templates);
 
-    gamemap::SharedMatch alone, together;
+    mapsearch::SharedMatch alone, together;
     alone.prepare(picture);
     together.borrow(picture);
     for (const double floor : {0.05, 0.5, 0.65, 0.9}) {
-        std::vector<std::vector<gamemap::SharedMatch::Scored>> got;
+        std::vector<std::vector<mapsearch::SharedMatch::Scored>> got;
         together.scores_from_each(all, axis, floor, got);
         ASSERT_EQ(got.size(), templates.size());
         for (std::size_t i = 0; i < templates.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "template " << i << " from " << floor);
-            const std::vector<gamemap::SharedMatch::Scored>& expected = alone.scores_from(templates[i], axis, floor);
+            const std::vector<mapsearch::SharedMatch::Scored>& expected = alone.scores_from(templates[i], axis, floor);
             ASSERT_EQ(got[i].size(), expected.size());
             for (std::size_t k = 0; k < expected.size(); ++k) {
                 EXPECT_EQ(got[i][k].at, expected[k].at);
@@ -134,15 +134,15 @@ TEST(SharedMatch, ABorrowedPictureIsSeenAfreshOnceLetGo) {
     const cv::Mat before = picture.clone();
     const cv::Mat tpl = noise(46, 40, 11);
     const core::ColourAxis axis = core::principal_axis({tpl});
-    const auto reaching = [](const std::vector<gamemap::SharedMatch::Scored>& given) {
+    const auto reaching = [](const std::vector<mapsearch::SharedMatch::Scored>& given) {
         std::vector<cv::Point> out;
         for (const auto& s : given)
             if (s.score >= 0.9f) out.push_back(s.at);
         return out;
     };
-    gamemap::SharedMatch m;
+    mapsearch::SharedMatch m;
     m.borrow(picture);
-    std::vector<std::vector<gamemap::SharedMatch::Scored>> got;
+    std::vector<std::vector<mapsearch::SharedMatch::Scored>> got;
     m.scores_from_each({&tpl}, axis, 0.9, got);
     EXPECT_TRUE(reaching(got[0]).empty());
     m.forget();

@@ -21,10 +21,10 @@ public:
                 ("brakken_tpl_" + std::to_string(test_support::process_id()) + "_" + std::to_string(counter()++));
         std::filesystem::create_directories(root_ / "templates" / "map");
         core::set_data_dir_override(root_);
-        gamemap::_templates_cache_clear();
+        mapsearch::_templates_cache_clear();
     }
     ~TemplateDir() {
-        gamemap::_templates_cache_clear();
+        mapsearch::_templates_cache_clear();
         core::set_data_dir_override({});
         std::filesystem::remove_all(root_);
     }

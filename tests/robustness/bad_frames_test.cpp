@@ -316,12 +316,12 @@ void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
     const BgrFrame frame(f.bgr);
     const auto& kind = f.kind;
     out.run("live-frame finder", kind, [&] {
-        if (const auto c = gamemap::chest_direction(frame)) {
+        if (const auto c = mapsearch::chest_direction(frame)) {
             out.expect(unit_vector(c->direction) && inside(c->chest, f.bgr) && c->distance >= 0 && c->count >= 1 &&
                            in_range(c->score, -1.0, 1.0 + SCORE_SLACK),
                        "chest_direction", kind, "a bearing out of range");
         }
-        if (const auto p = gamemap::pickup_direction(frame)) {
+        if (const auto p = mapsearch::pickup_direction(frame)) {
             out.expect(unit_vector(p->direction) && inside(p->pos, f.bgr) && p->distance >= 0 && p->count >= 1 &&
                            in_range(p->score, -1.0, 1.0 + SCORE_SLACK),
                        "pickup_direction", kind, "a bearing out of range");
@@ -346,15 +346,15 @@ void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
         }
     });
     out.run("pause-map finder", kind, [&] {
-        const auto items = mapnav::find_map_items(frame);
-        const auto pickups = mapnav::find_map_pickups(frame);
+        const auto items = mapsearch::find_map_items(frame);
+        const auto pickups = mapsearch::find_map_pickups(frame);
         for (const auto* hits : {&items, &pickups})
             for (const auto& h : *hits)
                 out.expect(inside(h.pos, f.bgr) && h.distance >= 0 && in_range(h.score, -1.0, 1.0 + SCORE_SLACK),
                            "find_map_items/pickups", kind, "a hit out of range");
-        if (const auto c = mapnav::chest_direction(frame))
+        if (const auto c = mapsearch::map_chest_direction(frame))
             out.expect(unit_vector(c->direction) && inside(c->chest, f.bgr) && in_range(c->score, -1.0, 1.0 + SCORE_SLACK),
-                       "mapnav::chest_direction", kind, "a bearing out of range");
+                       "mapsearch::map_chest_direction", kind, "a bearing out of range");
     });
 }
 
