@@ -214,12 +214,12 @@ std::vector<Piece> plan_inventory(const Args& a, const FrameInput& in, const std
 }
 
 std::vector<Piece> plan_char(const Args& a) {
-    const auto entry = std::find_if(menu_flow::CHARACTERS.begin(), menu_flow::CHARACTERS.end(),
-                                    [&](const menu_flow::CharacterEntry& c) { return c.name == a.what; });
-    if (entry == menu_flow::CHARACTERS.end()) throw InputError("--char " + a.what + ": not one of the sixteen characters");
+    const auto entry = std::find_if(menus::CHARACTERS.begin(), menus::CHARACTERS.end(),
+                                    [&](const menus::CharacterEntry& c) { return c.name == a.what; });
+    if (entry == menus::CHARACTERS.end()) throw InputError("--char " + a.what + ": not one of the sixteen characters");
     if (a.rect) return {{"chars", a.what, *a.rect}};
-    const int x = menu_flow::CHAR_COL_X[static_cast<std::size_t>(entry->column)];
-    const int y = menu_flow::CHAR_ROW_Y[static_cast<std::size_t>(entry->row)];
+    const int x = menus::CHAR_COL_X[static_cast<std::size_t>(entry->column)];
+    const int y = menus::CHAR_ROW_Y[static_cast<std::size_t>(entry->row)];
     return {{"chars", a.what, {x - PORTRAIT_SIDE / 2, y - PORTRAIT_RISE, PORTRAIT_SIDE, PORTRAIT_SIDE}}};
 }
 

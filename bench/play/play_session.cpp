@@ -272,7 +272,7 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
 
 // A held click at a client point of the game, as a player's mouse would make it.
 void click_client(sim::SimPlatform& desk, const vs_agent::CaptureRegion& region, int x, int y) {
-    menu_flow::_held_click(desk.input(), region.left + x, region.top + y, 0.15, 0.3);
+    menus::_held_click(desk.input(), region.left + x, region.top + y, 0.15, 0.3);
 }
 
 void press(sim::SimPlatform& desk, const char* key) {
@@ -311,8 +311,8 @@ void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
     const auto win = vs_agent::find_game_window(desk.windows());
     if (!win) return;
     // The menus' lines would only repeat the same start for every seed.
-    if (menu_flow::start_run(desk, *win, config.character, config.stage, [](std::string_view) {}) !=
-        menu_flow::StartResult::Started)
+    if (menus::start_run(desk, *win, config.character, config.stage, [](std::string_view) {}) !=
+        menus::StartResult::Started)
         return;
     const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
     pilot::Hands hands(desk.input());

@@ -9,7 +9,7 @@
 //   core::ScopedClock use(clock);
 //   sim::SimPlatform desk(clock, {.seed = 4, .stage_seconds = 600});
 //   const auto win = *vs_agent::find_game_window(desk.windows());
-//   menu_flow::start_run(desk, win, "안토니오", "화려한 도서관");
+//   menus::start_run(desk, win, "안토니오", "화려한 도서관");
 //   desk.game().status().seconds ...
 //
 // Only sleeps advance the game (TestClock::sleep, through its on_sleep hook, which the platform

@@ -49,7 +49,7 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     ++tally.arcanas;
     std::vector<int> hits;
     for (const regions::Point card : regions::ARCANA_CARDS) {
-        menu_flow::click(plat, session.win, card.x, card.y, menu_flow::CLICK_HOLD, 0.35);
+        menus::click(plat, session.win, card.x, card.y, menus::CLICK_HOLD, 0.35);
         grab_bgr(sct, session.region, _scratch.bgr);
         to_rgb(_scratch.bgr, _scratch.rgb);
         if (!perceive::is_arcana_screen(_scratch.rgb)) break;
@@ -62,8 +62,8 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     const auto best = static_cast<std::size_t>(std::max_element(hits.begin(), hits.end()) - hits.begin());
     say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", tally.arcanas, core::py_int_list(hits), best + 1));
     const regions::Point chosen = regions::ARCANA_CARDS[best];
-    menu_flow::click(plat, session.win, chosen.x, chosen.y, menu_flow::CLICK_HOLD, 0.35);
-    menu_flow::click(plat, session.win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menu_flow::CLICK_HOLD, 0.9);
+    menus::click(plat, session.win, chosen.x, chosen.y, menus::CLICK_HOLD, 0.35);
+    menus::click(plat, session.win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menus::CLICK_HOLD, 0.9);
 }
 
 }  // namespace brakken::agent

@@ -43,10 +43,10 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
     return out;
 }
 
-menu_nav::RestartResult _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
+menus::RestartResult _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
     ++restarts;
     say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
-    menu_nav::RestartResult result = menu_nav::RestartResult::StillInMenu;
+    menus::RestartResult result = menus::RestartResult::StillInMenu;
     {
         const auto sct = platform.open_grabber();
         auto& input = platform.input();
@@ -54,9 +54,9 @@ menu_nav::RestartResult _restart(platform::Platform& platform, const vs_agent::C
         core::sleep(RESTART_FIRST_SPACE_WAIT);
         input.press("space");
         core::sleep(RESTART_SECOND_SPACE_WAIT);
-        result = menu_nav::start_new_run(platform, *sct, region);  // lines go to the console
+        result = menus::start_new_run(platform, *sct, region);  // lines go to the console
     }
-    if (result != menu_nav::RestartResult::InGame) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
+    if (result != menus::RestartResult::InGame) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
     return result;
 }
 
@@ -76,7 +76,7 @@ public:
     RunResult play(int) override { return play_run(platform_, win_, remaining_, run_signals_); }
     PassEnd after_run(int, const RunResult& result) override {
         if (result.ended_reason != RunEnd::NoReviveOrMenu) return PassEnd::End;
-        return _restart(platform_, result.region, restarts_) == menu_nav::RestartResult::InGame ? PassEnd::Again
+        return _restart(platform_, result.region, restarts_) == menus::RestartResult::InGame ? PassEnd::Again
                                                                                                  : PassEnd::End;
     }
 

@@ -46,7 +46,7 @@ void Agent::pause_map_steps(const BgrFrame& frame, bool entries_read) {
     // this read still sees the map at its old scale.
     if (entries_read && !inventory.map_zoomed) {
         say("  [지도] 최고 배율로 확대");
-        menu_flow::zoom_map_to_max(plat, session.win);
+        menus::zoom_map_to_max(plat, session.win);
         inventory.map_zoomed = true;
     }
 

@@ -73,7 +73,7 @@ Cell Launcher::_make_cell(QWidget* parent, const std::string& name, int row, int
     else cell.icon->hide();
     box->addWidget(cell.icon, 0, Qt::AlignHCenter);
 
-    cell.text = new QLabel(QString::fromStdString(menu_flow::char_label(name)));
+    cell.text = new QLabel(QString::fromStdString(menus::char_label(name)));
     cell.text->setObjectName("text");
     cell.text->setFont(ui_font(9));
     box->addWidget(cell.text, 0, Qt::AlignHCenter);

@@ -203,7 +203,7 @@ void Launcher::_build_ui() {
     auto* grid = new QGridLayout(board);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(8);  // 4 pixels on each side of every cell
-    for (const auto& entry : menu_flow::CHARACTERS) {
+    for (const auto& entry : menus::CHARACTERS) {
         const std::string name(entry.name);
         cells[name] = _make_cell(board, name, entry.row, entry.column);
     }
@@ -216,8 +216,8 @@ void Launcher::_build_ui() {
     maps_box->setContentsMargins(10, 10, 10, 10);
     maps_box->setSpacing(18);
     stage_var = new QButtonGroup(this);
-    for (const auto& entry : menu_flow::MAPS) {
-        auto* b = new QRadioButton(qs(menu_flow::map_label(entry.name)));
+    for (const auto& entry : menus::MAPS) {
+        auto* b = new QRadioButton(qs(menus::map_label(entry.name)));
         b->setFont(ui_font(10));
         b->setProperty("value", qs(entry.name));
         b->setChecked(entry.name == stage);

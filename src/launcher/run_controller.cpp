@@ -62,13 +62,13 @@ public:
         const std::string character = shared_.character.get();
         const std::string stage = shared_.stage.get();
         shared_.say(fmt::format("\n=== Run {} start - Character={} / Map={} ===", run_no,
-                                menu_flow::char_label(character), menu_flow::map_label(stage)));
+                                menus::char_label(character), menus::map_label(stage)));
         shared_.report({run_no, std::nullopt});
 
-        const menu_flow::StartResult started =
-            menu_flow::start_run(pdi_, win_, character, stage, log(), menu_flow::START_TIMEOUT, run_signals_);
-        if (started == menu_flow::StartResult::Started) return RunStart::Play;
-        if (started == menu_flow::StartResult::Stopped || run_signals_.stop_requested()) return RunStart::End;
+        const menus::StartResult started =
+            menus::start_run(pdi_, win_, character, stage, log(), menus::START_TIMEOUT, run_signals_);
+        if (started == menus::StartResult::Started) return RunStart::Play;
+        if (started == menus::StartResult::Stopped || run_signals_.stop_requested()) return RunStart::End;
         return fails_.retry("Menu navigation failed") ? RunStart::End : RunStart::Skip;
     }
 
@@ -84,10 +84,10 @@ public:
             fmt::format("Run {} ended: {} level-ups, {} death(s)/revive(s)", run_no, result.popups, result.deaths));
         if (result.ended_reason == agent::RunEnd::Stopped || run_signals_.stop_requested()) return PassEnd::End;
 
-        const menu_flow::ReturnResult back =
-            menu_flow::return_to_title(pdi_, win_, log(), menu_flow::RETURN_TIMEOUT, run_signals_);
-        if (back != menu_flow::ReturnResult::AtTitle) {
-            if (back == menu_flow::ReturnResult::Stopped || run_signals_.stop_requested()) return PassEnd::End;
+        const menus::ReturnResult back =
+            menus::return_to_title(pdi_, win_, log(), menus::RETURN_TIMEOUT, run_signals_);
+        if (back != menus::ReturnResult::AtTitle) {
+            if (back == menus::ReturnResult::Stopped || run_signals_.stop_requested()) return PassEnd::End;
             // The next run start also leaves a leftover game-over or results screen.
             return fails_.retry("Failed to return to title") ? PassEnd::End : PassEnd::Again;
         }
@@ -108,7 +108,7 @@ public:
     const core::RunSignals& run_signals() const { return run_signals_; }
 
 private:
-    menu_flow::LogFn log() const {
+    menus::LogFn log() const {
         return [&shared = shared_](std::string_view line) { shared.say(line); };
     }
 

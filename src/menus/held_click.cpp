@@ -3,7 +3,7 @@
 #include "core/clock.hpp"
 #include "platform/press_guard.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 void _held_click(platform::Input& input, int x, int y, double hold, double settle) {
     input.move_to(x, y);
@@ -17,4 +17,4 @@ void _held_click(platform::Input& input, int x, int y, double hold, double settl
     core::sleep(settle);
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -4,11 +4,11 @@
 
 #include "platform/platform.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 inline constexpr double CURSOR_SETTLE = 0.12;  // between the cursor move and the button
 
 // One held left click at the screen point (x, y), then `settle` seconds for the game to react.
 void _held_click(platform::Input& input, int x, int y, double hold, double settle);
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

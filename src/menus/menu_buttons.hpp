@@ -6,7 +6,7 @@
 
 #include "recognition/regions.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 using regions::Point;
 
@@ -25,4 +25,4 @@ inline constexpr Point RESULT_DONE = regions::RESULT_DONE;
 inline constexpr Point ZOOM_IN_BTN = regions::ZOOM_IN_BTN;  // under the pause screen's square view
 inline constexpr Point LIST_HOVER = regions::LIST_HOVER;    // where the cursor rests while the wheel turns
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

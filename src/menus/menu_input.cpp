@@ -3,7 +3,7 @@
 #include "core/clock.hpp"
 #include "menus/held_click.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 bool _has_client_area(const vs_agent::CaptureRegion& region) { return region.width > 0 && region.height > 0; }
 
@@ -53,4 +53,4 @@ void zoom_map_to_max(platform::Platform& pdi, const vs_agent::GameWindow& win, i
     for (int i = 0; i < clicks; ++i) click(pdi, win, ZOOM_IN_BTN.x, ZOOM_IN_BTN.y, ZOOM_HOLD, ZOOM_SETTLE);
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

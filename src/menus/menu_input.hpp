@@ -12,7 +12,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 inline constexpr int FOCUS_TRIES = 3;
 inline constexpr double FOCUS_WAIT = 0.2;
@@ -50,4 +50,4 @@ void _press_exit(platform::Platform& pdi, const vs_agent::GameWindow& win, const
 // Zooms the open pause screen's square view in fully; the game keeps the level for the run.
 void zoom_map_to_max(platform::Platform& pdi, const vs_agent::GameWindow& win, int clicks = ZOOM_MAX_CLICKS);
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

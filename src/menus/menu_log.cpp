@@ -2,7 +2,7 @@
 
 #include "core/tee.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 void _emit(const LogFn& log, std::string_view line) {
     if (log)
@@ -11,4 +11,4 @@ void _emit(const LogFn& log, std::string_view line) {
         core::say(line);
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

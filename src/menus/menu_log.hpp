@@ -5,10 +5,10 @@
 #include <functional>
 #include <string_view>
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 using LogFn = std::function<void(std::string_view)>;
 
 void _emit(const LogFn& log, std::string_view line);
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

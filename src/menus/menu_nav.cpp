@@ -4,16 +4,12 @@
 #include "recognition/popups.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::menu_nav {
-
-using menu_flow::_emit;
-using menu_flow::RESTART_ARCANA_IV;
-using menu_flow::RESTART_BUTTONS;
+namespace brakken::menus {
 
 bool _looks_like_arcana(const BgrFrame& frame_bgr) {
     const cv::Vec3b px = frame_bgr.mat.at<cv::Vec3b>(RESTART_BUTTONS.arcana_acquire.y, RESTART_BUTTONS.arcana_acquire.x);
     const int b = px[0], g = px[1], r = px[2];
-    return g > ARCANA_GREEN_MIN && g > r + ARCANA_GREEN_MARGIN && g > b + ARCANA_GREEN_MARGIN;
+    return g > RESTART_ARCANA_GREEN_MIN && g > r + RESTART_ARCANA_GREEN_MARGIN && g > b + RESTART_ARCANA_GREEN_MARGIN;
 }
 
 RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
@@ -22,25 +18,25 @@ RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sc
 
     _emit(log, "  [재시작] 메인메뉴 - 시작(Space)");
     input.press("space");
-    core::sleep(TITLE_SPACE_WAIT);
+    core::sleep(RESTART_TITLE_SPACE_WAIT);
 
     _emit(log, "  [재시작] 캐릭터선택 - 확인(클릭)");
-    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, CLICK_HOLD, CHAR_CONFIRM_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, RESTART_CLICK_HOLD, RESTART_CHAR_CONFIRM_SETTLE);
 
     // A click on the stage screen's start button may only highlight it.
     _emit(log, "  [재시작] 스테이지선택 - 시작(클릭 시도)");
-    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, CLICK_HOLD, STAGE_START_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, RESTART_CLICK_HOLD, RESTART_STAGE_START_SETTLE);
     if (!_looks_like_arcana(grab_bgr(sct, region))) {
         _emit(log, "  [재시작] 넘어가지 않음 - Enter로 재시도");
         input.press("enter");
-        core::sleep(ENTER_RETRY_WAIT);
+        core::sleep(RESTART_ENTER_RETRY_WAIT);
     }
 
     // Card IV's three extra revives give the agent time to complete evolutions.
     _emit(log, "  [재시작] 아르카나선택 - IV(각성) 시도 후 획득하기");
-    click(pdi, region, RESTART_ARCANA_IV.x, RESTART_ARCANA_IV.y, CLICK_HOLD, ARCANA_IV_SETTLE);
-    click(pdi, region, RESTART_BUTTONS.arcana_acquire.x, RESTART_BUTTONS.arcana_acquire.y, CLICK_HOLD,
-          ARCANA_ACQUIRE_SETTLE);
+    click(pdi, region, RESTART_ARCANA_IV.x, RESTART_ARCANA_IV.y, RESTART_CLICK_HOLD, RESTART_ARCANA_IV_SETTLE);
+    click(pdi, region, RESTART_BUTTONS.arcana_acquire.x, RESTART_BUTTONS.arcana_acquire.y, RESTART_CLICK_HOLD,
+          RESTART_ARCANA_ACQUIRE_SETTLE);
 
     const RgbFrame img = to_rgb(grab_bgr(sct, region));
     const RestartResult result =
@@ -52,4 +48,4 @@ RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sc
     return result;
 }
 
-}  // namespace brakken::menu_nav
+}  // namespace brakken::menus

@@ -12,29 +12,26 @@
 #include "window/grab_frame.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::menu_nav {
+namespace brakken::menus {
 
-using menu_flow::LogFn;
-using menu_flow::Point;
+inline constexpr double RESTART_CLICK_HOLD = 0.15;
+inline constexpr double RESTART_CLICK_SETTLE = 0.5;
 
-inline constexpr double CLICK_HOLD = 0.15;
-inline constexpr double CLICK_SETTLE = 0.5;
-
-inline constexpr double TITLE_SPACE_WAIT = 1.0;
-inline constexpr double CHAR_CONFIRM_SETTLE = 1.0;
-inline constexpr double STAGE_START_SETTLE = 1.0;
-inline constexpr double ENTER_RETRY_WAIT = 1.2;
-inline constexpr double ARCANA_IV_SETTLE = 0.3;
-inline constexpr double ARCANA_ACQUIRE_SETTLE = 1.2;
+inline constexpr double RESTART_TITLE_SPACE_WAIT = 1.0;
+inline constexpr double RESTART_CHAR_CONFIRM_SETTLE = 1.0;
+inline constexpr double RESTART_STAGE_START_SETTLE = 1.0;
+inline constexpr double RESTART_ENTER_RETRY_WAIT = 1.2;
+inline constexpr double RESTART_ARCANA_IV_SETTLE = 0.3;
+inline constexpr double RESTART_ARCANA_ACQUIRE_SETTLE = 1.2;
 
 // The acquire button's green: strictly more than this, and this much above red and blue.
-inline constexpr int ARCANA_GREEN_MIN = 100;
-inline constexpr int ARCANA_GREEN_MARGIN = 20;
+inline constexpr int RESTART_ARCANA_GREEN_MIN = 100;
+inline constexpr int RESTART_ARCANA_GREEN_MARGIN = 20;
 
-// One held left click at client point (x, y) of `region`. Unlike menu_flow's click it neither
+// One held left click at client point (x, y) of `region`. Unlike the choosing start's click it neither
 // takes the focus nor asks for the region again.
-void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold = CLICK_HOLD,
-           double settle = CLICK_SETTLE);
+void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold = RESTART_CLICK_HOLD,
+           double settle = RESTART_CLICK_SETTLE);
 
 using vs_agent::grab_bgr;
 
@@ -51,4 +48,4 @@ enum class RestartResult {
 RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
                    const LogFn& log = {});
 
-}  // namespace brakken::menu_nav
+}  // namespace brakken::menus

@@ -2,10 +2,10 @@
 
 #include "menus/menu_nav.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 RgbFrame _shot(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region) {
-    return to_rgb(menu_nav::grab_bgr(sct, region));
+    return to_rgb(menus::grab_bgr(sct, region));
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -6,8 +6,8 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 RgbFrame _shot(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region);
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

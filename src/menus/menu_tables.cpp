@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 namespace {
 
@@ -30,4 +30,4 @@ Point map_pos(std::string_view name) {
 std::string char_label(std::string_view name) { return label_of(CHAR_EN, name); }
 std::string map_label(std::string_view name) { return label_of(MAP_EN, name); }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

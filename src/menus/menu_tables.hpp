@@ -9,7 +9,7 @@
 
 #include "recognition/regions.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 using regions::Point;
 
@@ -96,4 +96,4 @@ Point map_pos(std::string_view name);
 std::string char_label(std::string_view name);
 std::string map_label(std::string_view name);
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -2,7 +2,7 @@
 // How long the menu loops let the game react. A look too early catches a transition frame, which
 // costs only another pass; these waits keep such passes rare.
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 inline constexpr double ACTION_WAIT = 0.3;         // after every action of a menu loop
 inline constexpr double IN_GAME_LOOK_WAIT = 0.5;   // between two looks that saw no menu
@@ -18,4 +18,4 @@ inline constexpr double ACQUIRE_SETTLE = 1.5;
 inline constexpr double START_TIMEOUT = 120;
 inline constexpr double RETURN_TIMEOUT = 20;
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

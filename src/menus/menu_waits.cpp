@@ -2,7 +2,7 @@
 
 #include "core/clock.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 bool _wait_while_paused(const core::RunSignals& run_signals, const std::function<void()>& deadline_reset) {
     while (run_signals.paused()) {
@@ -13,4 +13,4 @@ bool _wait_while_paused(const core::RunSignals& run_signals, const std::function
     return false;
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -5,7 +5,7 @@
 
 #include "core/run_signals.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 inline constexpr double PAUSE_TICK = 0.2;
 
@@ -13,4 +13,4 @@ inline constexpr double PAUSE_TICK = 0.2;
 // deadline never runs out during a pause. True when a stop was requested meanwhile.
 bool _wait_while_paused(const core::RunSignals& run_signals, const std::function<void()>& deadline_reset = {});
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -6,7 +6,7 @@
 #include "menus/menu_waits.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
                      const core::RunSignals& run_signals) {
@@ -38,4 +38,4 @@ ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow
     return ReturnResult::TimedOut;
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -9,7 +9,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 enum class ReturnResult {
     AtTitle,   // the title screen was seen
@@ -20,4 +20,4 @@ enum class ReturnResult {
 ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log = {},
                      double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -8,7 +8,7 @@
 #include "menus/menu_waits.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 namespace {
 
@@ -114,4 +114,4 @@ StartResult start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, 
     return StartResult::TimedOut;
 }
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

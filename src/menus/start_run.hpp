@@ -11,7 +11,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::menu_flow {
+namespace brakken::menus {
 
 enum class StartResult {
     Started,          // no menu seen on two looks in a row: the game is running
@@ -26,4 +26,4 @@ StartResult start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, 
                std::string_view stage, const LogFn& log = {}, double timeout = START_TIMEOUT,
                const core::RunSignals& run_signals = {});
 
-}  // namespace brakken::menu_flow
+}  // namespace brakken::menus

@@ -27,7 +27,7 @@ struct MenuFixture : ::testing::Test {
     platform::fake::FakePlatform fake;
     vs_agent::GameWindow win;
     std::vector<LoggedLine> logged;
-    menu_flow::LogFn log = [this](std::string_view line) { logged.push_back({core::now(), std::string(line)}); };
+    menus::LogFn log = [this](std::string_view line) { logged.push_back({core::now(), std::string(line)}); };
 
     // The game's client area; negative on a monitor left of and above the primary one.
     void open_window(platform::Region region = {-1640, -260, 1600, 900}) {

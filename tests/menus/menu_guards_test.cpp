@@ -12,7 +12,7 @@
 #include "menus/start_run.hpp"
 
 using namespace brakken;
-using namespace brakken::menu_flow;
+using namespace brakken::menus;
 using MenuGuards = brakken::menu_test::MenuFixture;
 
 namespace {

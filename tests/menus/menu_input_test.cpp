@@ -9,7 +9,7 @@
 #include "menus/menu_input.hpp"
 
 using namespace brakken;
-using namespace brakken::menu_flow;
+using namespace brakken::menus;
 using MenuInput = brakken::menu_test::MenuFixture;
 using brakken::menu_test::timed_inputs;
 

@@ -29,18 +29,18 @@ TEST(MenuNav, AcquireGreenNeedsAllThreeStrictMargins) {
     };
     for (const Case& c : {Case{{60, 101, 80}, true}, Case{{60, 100, 80}, false}, Case{{60, 120, 100}, false},
                          Case{{100, 120, 60}, false}, Case{{99, 120, 60}, true}, Case{{0, 255, 0}, true}})
-        EXPECT_EQ(menu_nav::_looks_like_arcana(frame_with_acquire_pixel(c.bgr)), c.green) << c.bgr;
+        EXPECT_EQ(menus::_looks_like_arcana(frame_with_acquire_pixel(c.bgr)), c.green) << c.bgr;
     // Only that pixel counts.
     BgrFrame neighbour = frame_with_acquire_pixel({0, 0, 0});
     neighbour.mat.at<cv::Vec3b>(587, 1123) = {0, 255, 0};
-    EXPECT_FALSE(menu_nav::_looks_like_arcana(neighbour));
+    EXPECT_FALSE(menus::_looks_like_arcana(neighbour));
 }
 
 TEST_F(MenuNavFlow, RestartClickNeitherFocusesNorAsksForTheRegionAgain) {
     fake.foreground_window = 0;
     const platform::Region region{-1640, -260, 1600, 900};
     fake.regions[win.handle] = platform::Region{0, 0, 1600, 900};  // moved; the caller's region holds
-    menu_nav::click(fake, region, 1313, 838);
+    menus::click(fake, region, 1313, 838);
     EXPECT_EQ(fake.foreground_window, 0u);
     ASSERT_EQ(fake.event_texts(), (Texts{"move:-327,578", "mouse_down", "mouse_up"}));
     EXPECT_NEAR(fake.events[1].t - T0, 0.12, 1e-9);
@@ -54,10 +54,10 @@ TEST_F(MenuNavFlow, GrabsKeepTheGrabbersPixelsInTheirOrder) {
     fake.frame_source = [&](const platform::Region&) { return picture; };
     auto sct = fake.open_grabber();
     const platform::Region region{-1640, -260, 1600, 900};
-    const BgrFrame bgr = menu_nav::grab_bgr(*sct, region);
+    const BgrFrame bgr = menus::grab_bgr(*sct, region);
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(5, 7), cv::Vec3b(1, 2, 3));
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));
-    const RgbFrame rgb = menu_flow::_shot(*sct, region);
+    const RgbFrame rgb = menus::_shot(*sct, region);
     EXPECT_EQ(rgb.mat.at<cv::Vec3b>(5, 7), cv::Vec3b(3, 2, 1));
     picture.setTo(cv::Scalar::all(0));
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));  // the frame owns its pixels
@@ -67,7 +67,7 @@ TEST_F(MenuNavFlow, RestartOnScreensWithoutMenusRetriesWithEnterAndCountsItself)
     test_support::CaptureStdout out;
     const platform::Region region{-1640, -260, 1600, 900};
     int restarts = 2;
-    EXPECT_EQ(agent::_restart(fake, region, restarts), menu_nav::RestartResult::InGame);
+    EXPECT_EQ(agent::_restart(fake, region, restarts), menus::RestartResult::InGame);
     EXPECT_EQ(restarts, 3);
     EXPECT_EQ(out.lines(), (Texts{"", "[재시작 #3] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작",
                                   "  [재시작] 메인메뉴 - 시작(Space)", "  [재시작] 캐릭터선택 - 확인(클릭)",

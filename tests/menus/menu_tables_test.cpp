@@ -7,7 +7,7 @@
 
 #include "menus/menu_tables.hpp"
 
-using namespace brakken::menu_flow;
+using namespace brakken::menus;
 
 TEST(MenuTables, EveryCharacterAndStageHasItsClickPointAndLabel) {
     struct Case {

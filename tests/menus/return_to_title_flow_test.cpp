@@ -10,7 +10,7 @@
 #include "menus/return_to_title.hpp"
 
 using namespace brakken;
-using namespace brakken::menu_flow;
+using namespace brakken::menus;
 using brakken::menu_test::ExpectedInputs;
 using brakken::menu_test::MenuGameModel;
 using brakken::menu_test::timed_inputs;

@@ -176,8 +176,8 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
     ASSERT_TRUE(wait_for_screen(perceive::is_title_screen, 10.0)) << output();
     EXPECT_FALSE(perceive::is_character_select(grab()));
 
-    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
-    menu_flow::click(*plat_, win_, 797, 585, 0.15, 0.0);
+    ASSERT_TRUE(menus::focus(*plat_, win_));
+    menus::click(*plat_, win_, 797, 585, 0.15, 0.0);
     EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
     EXPECT_TRUE(wait_for_event({{"kind", "screen"}, {"from", "title"}, {"to", "character_select"}}));
     bool clicked = false;
@@ -220,7 +220,7 @@ TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
     EXPECT_TRUE(perceive::is_title_screen(grab()));
 
     // With the focus, Space takes the title's button.
-    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
+    ASSERT_TRUE(menus::focus(*plat_, win_));
     input.press("space");
     EXPECT_TRUE(wait_for_event({{"kind", "input"}, {"input", "key_down space"}, {"taken", "yes"}}));
     EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
@@ -228,7 +228,7 @@ TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
 
 TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
     start_game({"--seed", "1", "--start", "running"});
-    ASSERT_TRUE(menu_flow::focus(*plat_, win_));
+    ASSERT_TRUE(menus::focus(*plat_, win_));
     ASSERT_TRUE(wait_for_event({{"kind", "run_start"}}));
     RgbFrame before;
     ASSERT_TRUE(testkit::wait_until([&] {

@@ -34,9 +34,9 @@ TEST(SimPlatform, StartRunReachesTheRunningGameForEachStage) {
         // The game window starts in the background: the menu clicks bring it forward.
         Desk d({.seed = 30 + i, .character = 7, .stage = static_cast<int>((i + 1) % 3)}, {.focused = false});
         std::vector<std::string> lines;
-        const menu_flow::StartResult started = menu_flow::start_run(
+        const menus::StartResult started = menus::start_run(
             d.desk, d.win, picks[i].first, picks[i].second, [&](std::string_view l) { lines.emplace_back(l); });
-        ASSERT_EQ(started, menu_flow::StartResult::Started) << ::testing::PrintToString(lines);
+        ASSERT_EQ(started, menus::StartResult::Started) << ::testing::PrintToString(lines);
         const sim::State& s = d.desk.game().state();
         EXPECT_EQ(s.screen, Screen::Running);
         EXPECT_EQ(sim::CHARACTER_NAMES[static_cast<std::size_t>(s.character)], picks[i].first);
@@ -53,7 +53,7 @@ TEST(SimPlatform, ReturnToTitleLeavesTheFinalGameOverAndTheCompletedStage) {
         if (!cleared) d.desk.game().set_hp(0.0);
         d.clock.sleep(10.0);  // the stage's end at 5 s, then the Reaper's blow
         ASSERT_EQ(d.desk.game().state().screen, cleared ? Screen::StageCleared : Screen::GameOver);
-        EXPECT_EQ(menu_flow::return_to_title(d.desk, d.win, [](std::string_view) {}), menu_flow::ReturnResult::AtTitle);
+        EXPECT_EQ(menus::return_to_title(d.desk, d.win, [](std::string_view) {}), menus::ReturnResult::AtTitle);
         EXPECT_EQ(d.desk.game().state().screen, Screen::Title);
     }
 }
