@@ -54,8 +54,8 @@ Pack load_pack() {
     p.icons = std::move(checked.icons);
     p.inv_icons = std::move(checked.inv_icons);
     p.merged = items::merge_templates(p.icons, p.inv_icons);
-    for (const auto& s : perceive::detail::MENU_SPOTS)
-        if (perceive::_menu_tpl(s.name)) p.menu.emplace_back(s.name);
+    for (const auto& s : recognition::detail::MENU_SPOTS)
+        if (recognition::_menu_tpl(s.name)) p.menu.emplace_back(s.name);
     return p;
 }
 
@@ -75,7 +75,7 @@ void note(Uses& uses, const std::string& folder, const std::string& name, double
 // The inventory parser's search window around one icon: the square widened by the match pad,
 // clipped to the inventory box.
 cv::Mat icon_window(const cv::Mat& frame, const std::array<int, 4>& box) {
-    const auto& inv = regions::PAUSE_INVENTORY_BOX;
+    const auto& inv = recognition::PAUSE_INVENTORY_BOX;
     const cv::Rect r(cv::Point(std::max(box[0] - items::MATCH_PAD, inv.x0), std::max(box[1] - items::MATCH_PAD, inv.y0)),
                      cv::Point(std::min(box[2] + items::MATCH_PAD, inv.x1), std::min(box[3] + items::MATCH_PAD, inv.y1)));
     if (r.width <= 0 || r.height <= 0) return {};
@@ -95,7 +95,7 @@ std::pair<std::string, double> best_inventory_file(const cv::Mat& window, const 
 
 Json check_picture(const std::string& category, const std::string& file, const FrameInput& in, const Pack& pack,
                    Uses& uses) {
-    using namespace perceive;
+    using namespace recognition;
     const RgbFrame& img = in.rgb;
     const std::map<std::string, bool> screen_tests{
         {"title", is_title_screen(img)},       {"character_select", is_character_select(img)},

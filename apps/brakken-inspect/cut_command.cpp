@@ -158,11 +158,11 @@ std::filesystem::path file_of(const std::filesystem::path& root, const Piece& p)
 }
 
 std::vector<Piece> plan_menu(const Args& a) {
-    const auto spot = std::find_if(perceive::detail::MENU_SPOTS.begin(), perceive::detail::MENU_SPOTS.end(),
-                                   [&](const perceive::MenuSpot& s) { return s.name == a.what; });
-    if (spot == perceive::detail::MENU_SPOTS.end()) {
+    const auto spot = std::find_if(recognition::detail::MENU_SPOTS.begin(), recognition::detail::MENU_SPOTS.end(),
+                                   [&](const recognition::MenuSpot& s) { return s.name == a.what; });
+    if (spot == recognition::detail::MENU_SPOTS.end()) {
         std::string known;
-        for (const auto& s : perceive::detail::MENU_SPOTS) known += (known.empty() ? "" : ", ") + std::string(s.name);
+        for (const auto& s : recognition::detail::MENU_SPOTS) known += (known.empty() ? "" : ", ") + std::string(s.name);
         throw InputError("--menu " + a.what + ": not a menu title (" + known + ")");
     }
     if (!a.size) throw InputError("--menu needs --size WxH: the title's size, its top-left corner being at (" +
@@ -174,13 +174,13 @@ std::vector<Piece> plan_levelup(const Args& a, const FrameInput& in) {
     const int n = parse_int(a.what, "--levelup");
     if (n < 1 || n > 4) throw InputError("--levelup " + a.what + ": the box number is 1 (top) to 4");
     if (a.name.empty()) throw InputError("--levelup needs --name ITEM: the item's name as the recipe database has it");
-    const int boxes = perceive::count_option_boxes(in.rgb);
+    const int boxes = recognition::count_option_boxes(in.rgb);
     if (boxes < n)
         std::cerr << fmt::format("brakken-inspect: note: the level-up test counts {} option box(es) on {}; cutting box {} anyway\n",
                                  boxes, a.picture, n);
-    const int top = regions::BOX_Y_RANGES[static_cast<std::size_t>(n - 1)].a + LEVELUP_ICON_TOP_OFFSET;
-    const int side = regions::ICON_X.size();
-    return {{"icons", a.name, {regions::ICON_X.a, top, side, side}}};
+    const int top = recognition::BOX_Y_RANGES[static_cast<std::size_t>(n - 1)].a + LEVELUP_ICON_TOP_OFFSET;
+    const int side = recognition::ICON_X.size();
+    return {{"icons", a.name, {recognition::ICON_X.a, top, side, side}}};
 }
 
 std::vector<Piece> plan_inventory(const Args& a, const FrameInput& in, const std::filesystem::path& root) {

@@ -14,7 +14,7 @@ namespace {
 Json options(const FrameInput& in) {
     const auto templates = items::load_templates(core::data_path(items::TEMPLATE_DIR));
     Json out = Json::array();
-    for (const auto& o : items::identify_all(in.frame, perceive::count_option_boxes(in.rgb), templates))
+    for (const auto& o : items::identify_all(in.frame, recognition::count_option_boxes(in.rgb), templates))
         out.push_back(option_json(o));
     return out;
 }

@@ -7,7 +7,7 @@ namespace brakken::inspect {
 
 namespace {
 
-using namespace brakken::perceive;
+using namespace brakken::recognition;
 
 Json popup(const FrameInput& in) {
     const int boxes = count_option_boxes(in.rgb);

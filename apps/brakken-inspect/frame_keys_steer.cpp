@@ -14,7 +14,7 @@ Json pair(pilot::Vec2 v) { return Json::array({v.x, v.y}); }
 Json steer(const FrameInput& in) {
     const pilot::ThreatGemMaps m = pilot::maps(in.frame);
     const auto [v, info] = pilot::desired_vector(m.threat, m.gems, std::nullopt, std::nullopt, std::nullopt,
-                                                 perceive::hp_ratio(in.rgb));
+                                                 recognition::hp_ratio(in.rgb));
     const auto direction = pilot::quantize(v.x, v.y);
     Json diagnostics = {{"repel", pair(info.repel)},       {"attract", pair(info.attract)},
                         {"goal", pair(info.goal)},         {"pickup", pair(info.pickup)},

@@ -75,7 +75,7 @@ FrameInput read_game_picture(const std::filesystem::path& file) {
         bgr = core::read_image(file, cv::IMREAD_COLOR);
     }
     if (!bgr) throw InputError(name + ": not a picture that can be read");
-    const regions::Size want = regions::EXPECTED_SIZE;
+    const recognition::Size want = recognition::EXPECTED_SIZE;
     if (bgr->cols != want.width || bgr->rows != want.height)
         throw InputError(name + ": picture is " + std::to_string(bgr->cols) + " x " + std::to_string(bgr->rows) +
                          ", expected " + std::to_string(want.width) + " x " + std::to_string(want.height));
@@ -88,7 +88,7 @@ CheckedPack load_checked_pack() {
     try {
         CheckedPack pack{items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
                          items::load_templates_checked(core::data_path(items::TEMPLATE_DIR))};
-        for (std::string_view dir : {perceive::MENU_TEMPLATE_DIR, mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR,
+        for (std::string_view dir : {recognition::MENU_TEMPLATE_DIR, mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR,
                                      mapsearch::CHEST_TEMPLATE_DIR})
             (void)items::load_templates_checked(core::data_path(dir));
         return pack;

@@ -65,9 +65,9 @@ void BM_SevenScreenTests(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const RgbFrame& f = rgb[i++ & 1];
-        const bool any = perceive::is_game_over_exit(f) || perceive::is_menu_screen(f) || perceive::is_levelup_popup(f) ||
-                         perceive::is_treasure_popup(f) || perceive::is_arcana_screen(f) || perceive::is_stage_cleared(f) ||
-                         perceive::is_revive_screen(f);
+        const bool any = recognition::is_game_over_exit(f) || recognition::is_menu_screen(f) || recognition::is_levelup_popup(f) ||
+                         recognition::is_treasure_popup(f) || recognition::is_arcana_screen(f) || recognition::is_stage_cleared(f) ||
+                         recognition::is_revive_screen(f);
         benchmark::DoNotOptimize(any);
     }
 }

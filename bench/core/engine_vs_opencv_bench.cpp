@@ -55,7 +55,7 @@ std::vector<Case> make_cases() {
     {  // the main title in its search window on the title screen
         const cv::Mat frame = sim::render(sim::sample_state(sim::Screen::Title, 3));
         const cv::Mat& t = pack().at("menu").at("title_main");
-        const cv::Rect window = perceive::_menu_window({600, 150}, t.size(), frame.size());
+        const cv::Rect window = recognition::_menu_window({600, 150}, t.size(), frame.size());
         cases.push_back({"title", frame(window).clone(), t});
     }
     {  // a chest over the whole live search box of a running game

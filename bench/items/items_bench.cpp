@@ -35,7 +35,7 @@ const Pictures& pictures() {
                              {.item = "마늘", .ribbon = true},
                              {.item = "치킨", .kind = sim::OptionKind::Always}};
         out.popup = sim::render_frame(s);
-        out.boxes = perceive::count_option_boxes(to_rgb(out.popup));
+        out.boxes = recognition::count_option_boxes(to_rgb(out.popup));
         sim::State pause = sim::sample_state(sim::Screen::Pause, 4);
         pause.weapons = {{"채찍", 8}, {"마늘", 5}, {"성수", 2}, {"룬트레이서", 8}, {"단검", 1}, {"도끼", 3}};
         pause.passives = {{"빈책", 5}, {"날개", 2}, {"시금치", 1}, {"촛대", 4}, {"왕관", 5}, {"매혹구", 2}};

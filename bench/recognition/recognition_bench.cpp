@@ -52,8 +52,8 @@ const std::vector<Tick>& ticks() {
 
 template <class F>
 void run(benchmark::State& state, F&& once) {
-    for (const perceive::MenuSpot& spot : perceive::detail::MENU_SPOTS) {
-        if (!perceive::_menu_tpl(spot.name)) {
+    for (const recognition::MenuSpot& spot : recognition::detail::MENU_SPOTS) {
+        if (!recognition::_menu_tpl(spot.name)) {
             state.SkipWithError("the data folder has no templates/menu: the title matches would not run");
             return;
         }
@@ -74,13 +74,13 @@ void run(benchmark::State& state, F&& once) {
 
 // One benchmark per screen test, named as brakken-inspect prints it ("BM_screen/revive").
 const bool screen_benchmarks_registered = [] {
-    const auto add = [](const perceive::ScreenTest& test) {
+    const auto add = [](const recognition::ScreenTest& test) {
         benchmark::RegisterBenchmark(("BM_screen/" + std::string(test.name)).c_str(), [test](benchmark::State& state) {
             run(state, [test](const Tick& t) { benchmark::DoNotOptimize(test.test(t.rgb)); });
         })->Unit(benchmark::kMicrosecond);
     };
-    for (const perceive::ScreenTest& test : perceive::POPUP_TESTS) add(test);
-    for (const perceive::ScreenTest& test : perceive::SCREEN_TESTS) add(test);
+    for (const recognition::ScreenTest& test : recognition::POPUP_TESTS) add(test);
+    for (const recognition::ScreenTest& test : recognition::SCREEN_TESTS) add(test);
     return true;
 }();
 
@@ -93,9 +93,9 @@ BENCHMARK(BM_maps)->Unit(benchmark::kMicrosecond);
 void BM_tick(benchmark::State& state) {
     run(state, [](const Tick& t) {
         const RgbFrame& img = t.rgb;
-        bool any = perceive::is_game_over_exit(img) || perceive::is_menu_screen(img) || perceive::is_levelup_popup(img) ||
-                   perceive::is_treasure_popup(img) || perceive::is_arcana_screen(img) ||
-                   perceive::is_stage_cleared(img) || perceive::is_revive_screen(img);
+        bool any = recognition::is_game_over_exit(img) || recognition::is_menu_screen(img) || recognition::is_levelup_popup(img) ||
+                   recognition::is_treasure_popup(img) || recognition::is_arcana_screen(img) ||
+                   recognition::is_stage_cleared(img) || recognition::is_revive_screen(img);
         benchmark::DoNotOptimize(any);
         benchmark::DoNotOptimize(pilot::maps(t.frame));
     });

@@ -36,7 +36,7 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
 
     grab_bgr(sct, session.region, _scratch.bgr);
     to_rgb(_scratch.bgr, _scratch.rgb);
-    if (perceive::is_treasure_popup(_scratch.rgb)) {
+    if (recognition::is_treasure_popup(_scratch.rgb)) {
         input.press("space");
         core::sleep(0.4);
     }
@@ -48,12 +48,12 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     hands->release();
     ++tally.arcanas;
     std::vector<int> hits;
-    for (const regions::Point card : regions::ARCANA_CARDS) {
+    for (const recognition::Point card : recognition::ARCANA_CARDS) {
         menus::click(plat, session.win, card.x, card.y, menus::CLICK_HOLD, 0.35);
         grab_bgr(sct, session.region, _scratch.bgr);
         to_rgb(_scratch.bgr, _scratch.rgb);
-        if (!perceive::is_arcana_screen(_scratch.rgb)) break;
-        hits.push_back(perceive::count_owned_arcana_icons(_scratch.rgb));
+        if (!recognition::is_arcana_screen(_scratch.rgb)) break;
+        hits.push_back(recognition::count_owned_arcana_icons(_scratch.rgb));
     }
     if (hits.empty()) {
         say("  [아르카나] 카드를 읽지 못함 - 건너뜀");
@@ -61,9 +61,9 @@ void Agent::handle_arcana(platform::ScreenGrabber& sct) {
     }
     const auto best = static_cast<std::size_t>(std::max_element(hits.begin(), hits.end()) - hits.begin());
     say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", tally.arcanas, core::py_int_list(hits), best + 1));
-    const regions::Point chosen = regions::ARCANA_CARDS[best];
+    const recognition::Point chosen = recognition::ARCANA_CARDS[best];
     menus::click(plat, session.win, chosen.x, chosen.y, menus::CLICK_HOLD, 0.35);
-    menus::click(plat, session.win, regions::ARCANA_ACQUIRE.x, regions::ARCANA_ACQUIRE.y, menus::CLICK_HOLD, 0.9);
+    menus::click(plat, session.win, recognition::ARCANA_ACQUIRE.x, recognition::ARCANA_ACQUIRE.y, menus::CLICK_HOLD, 0.9);
 }
 
 }  // namespace brakken::agent

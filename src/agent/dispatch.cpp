@@ -16,7 +16,7 @@ using core::say;
 
 TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
-    if (perceive::is_game_over_exit(rgb)) {
+    if (recognition::is_game_over_exit(rgb)) {
         if (!screen.game_over_confirmed()) {
             // Nothing else happens while it is confirmed, but no arrow stays down on a menu
             // screen, where it would move the selection off the preselected button.
@@ -31,30 +31,30 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     }
     screen.game_over_gone();
 
-    if (perceive::is_menu_screen(rgb)) {
+    if (recognition::is_menu_screen(rgb)) {
         hands->release();
         if (screen.first_menu()) say("  [메뉴] 메뉴 화면 감지 - 주행을 멈추고 대기합니다");
         tally.ended_reason = RunEnd::Menu;
         return TickOutcome::EndLoop;
     }
-    if (perceive::is_levelup_popup(rgb)) {
+    if (recognition::is_levelup_popup(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
         handle_popup(sct, frame);
         return TickOutcome::NextIteration;
     }
-    if (perceive::is_treasure_popup(rgb)) {
+    if (recognition::is_treasure_popup(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
         handle_treasure(sct);
         return TickOutcome::NextIteration;
     }
-    if (perceive::is_arcana_screen(rgb)) {
+    if (recognition::is_arcana_screen(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
         handle_arcana(sct);
         return TickOutcome::NextIteration;
     }
     // The pop-ups' own streak counts only pop-ups answered one after the other.
     screen.popup_gone();
-    if (perceive::is_stage_cleared(rgb)) {
+    if (recognition::is_stage_cleared(rgb)) {
         hands->release();
         say("  [클리어] 스테이지 완료 - Space로 나가기");
         save_live_shot(frame, "cleared", hp_belief.last(), std::nullopt);
@@ -63,7 +63,7 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         tally.ended_reason = RunEnd::Cleared;
         return TickOutcome::EndLoop;
     }
-    if (perceive::is_revive_screen(rgb)) {
+    if (recognition::is_revive_screen(rgb)) {
         hands->release();
         ++tally.deaths;
         say(fmt::format("  [부활#{}] 게임오버 감지 - Space로 이어서 진행", tally.deaths));
@@ -102,8 +102,8 @@ TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrF
     core::sleep(1.0);
     grab_bgr(sct, session.region, _scratch.bgr);
     to_rgb(_scratch.bgr, _scratch.rgb);
-    if (perceive::is_revive_screen(_scratch.rgb) || perceive::is_levelup_popup(_scratch.rgb) ||
-        perceive::is_treasure_popup(_scratch.rgb)) {
+    if (recognition::is_revive_screen(_scratch.rgb) || recognition::is_levelup_popup(_scratch.rgb) ||
+        recognition::is_treasure_popup(_scratch.rgb)) {
         say("  [재확인] 처리 가능한 화면으로 다시 판명됨 - 계속 진행");
         hands->release();  // a pop-up or the revive screen is showing: no arrow stays down on it
         screen.moved_again();

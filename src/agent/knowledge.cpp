@@ -20,7 +20,7 @@ Knowledge read_knowledge() {
     Knowledge k{decision::load_db(), items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
                 items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)), {}, {}};
     for (std::string_view dir : {mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR, mapsearch::CHEST_TEMPLATE_DIR,
-                                 perceive::MENU_TEMPLATE_DIR})
+                                 recognition::MENU_TEMPLATE_DIR})
         (void)items::load_templates_checked(core::data_path(dir));
     return k;
 }

@@ -14,7 +14,7 @@
 
 namespace brakken::agent {
 
-double Agent::read_hp(const RgbFrame& image) { return hp_belief.read(perceive::hp_ratio(image)); }
+double Agent::read_hp(const RgbFrame& image) { return hp_belief.read(recognition::hp_ratio(image)); }
 
 void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const RgbFrame& rgb) {
     if (tally.ticks % 3 == 0) _update_live_goals(frame);

@@ -39,13 +39,13 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     hands->release();
     ++tally.popups;  // also when nothing can be chosen: the next tick sees the pop-up again
     to_rgb(frame, _scratch.rgb);
-    const int count = perceive::count_option_boxes(_scratch.rgb);
+    const int count = recognition::count_option_boxes(_scratch.rgb);
     if (count == 0) return;
 
     const auto options = items::identify_all(frame, count, knowledge.pop_tpl);
-    const bool panel = perceive::has_resource_buttons(_scratch.rgb);
+    const bool panel = recognition::has_resource_buttons(_scratch.rgb);
     std::vector<bool> evo_flags;
-    for (int i = 0; i < count; ++i) evo_flags.push_back(perceive::has_evo_marker(_scratch.rgb, i));
+    for (int i = 0; i < count; ++i) evo_flags.push_back(recognition::has_evo_marker(_scratch.rgb, i));
     const decision::Resources resources = panel ? decision::Resources{{"skip", 1}, {"banish", 1}} : decision::Resources{};
     const decision::Decision choice = decision::decide(options, inventory.items, knowledge.db, resources, std::nullopt, knowledge.known, evo_flags);
 
@@ -81,7 +81,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
 }
 
 void Agent::click_option(int index) {
-    const regions::Point centre = regions::box_center(index);
+    const recognition::Point centre = recognition::box_center(index);
     auto& input = plat.input();
     input.move_to(session.region.left + centre.x, session.region.top + centre.y);
     core::sleep(0.05);

@@ -27,7 +27,7 @@ struct BoxSearch {
 // A frame that is not 8-bit colour (the empty grab of a minimised window, a grey picture) has no
 // box to search: every template is left untried, which is the record of a box with no match.
 void prepare_box(BoxSearch& box, const cv::Mat& frame_bgr, int box_index) {
-    box.top = regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index)).a;
+    box.top = recognition::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index)).a;
     if (frame_bgr.type() != CV_8UC3) return;
     box.region = _box_region(frame_bgr, box_index);
     if (!box.region.empty()) box.area.emplace(box.region);
@@ -46,7 +46,7 @@ OptionRecord record_from(const BoxSearch& box, const TemplateMap& templates, con
     if (!best) return record;
     if (record.score >= threshold) record.name = templates[*best].name;
     const cv::Point loc = matches[*best]->loc;
-    record.pos = std::array<int, 2>{regions::BOX_X.a + loc.x, box.top + loc.y};
+    record.pos = std::array<int, 2>{recognition::BOX_X.a + loc.x, box.top + loc.y};
     return record;
 }
 
@@ -170,10 +170,10 @@ std::vector<Matches> match_all(const std::vector<BoxSearch>& boxes, const Templa
 TemplateMap load_templates() { return load_templates(core::data_path(TEMPLATE_DIR)); }
 
 cv::Mat _box_region(const cv::Mat& frame_bgr, int box_index) {
-    const regions::Range rows = regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index));
+    const recognition::Range rows = recognition::BOX_Y_RANGES.at(static_cast<std::size_t>(box_index));
     if (frame_bgr.empty()) return {};
     const int y0 = std::min(rows.a, frame_bgr.rows), y1 = std::min(rows.b, frame_bgr.rows);
-    const int x0 = std::min(regions::BOX_X.a, frame_bgr.cols), x1 = std::min(regions::BOX_X.b, frame_bgr.cols);
+    const int x0 = std::min(recognition::BOX_X.a, frame_bgr.cols), x1 = std::min(recognition::BOX_X.b, frame_bgr.cols);
     return frame_bgr(cv::Range(y0, y1), cv::Range(x0, x1));
 }
 
@@ -186,7 +186,7 @@ OptionRecord identify_option(const BgrFrame& frame, int box_index, const Templat
 std::vector<OptionRecord> identify_all(const BgrFrame& frame, int box_count, const TemplateMap& templates,
                                        double threshold) {
     if (box_count <= 0) return {};
-    regions::BOX_Y_RANGES.at(static_cast<std::size_t>(box_count) - 1);  // a count beyond the boxes fails before any work
+    recognition::BOX_Y_RANGES.at(static_cast<std::size_t>(box_count) - 1);  // a count beyond the boxes fails before any work
     std::vector<BoxSearch> boxes(static_cast<std::size_t>(box_count));
     cv::parallel_for_(cv::Range(0, box_count), [&](const cv::Range& r) {
         for (int b = r.start; b < r.end; ++b) prepare_box(boxes[static_cast<std::size_t>(b)], frame.mat, b);

@@ -61,7 +61,7 @@ std::pair<std::optional<std::string>, double> best_of(const std::vector<std::opt
 }
 
 std::vector<InventoryItem> parse(const BgrFrame& frame, const TemplateMap* templates, double threshold) {
-    constexpr regions::Rect box = regions::PAUSE_INVENTORY_BOX;
+    constexpr recognition::Rect box = recognition::PAUSE_INVENTORY_BOX;
     // Only an 8-bit colour frame can show the pause screen's list; the empty grab of a minimised
     // window or a grey picture shows no inventory.
     if (frame.mat.type() != CV_8UC3 || frame.mat.empty()) return {};

@@ -25,8 +25,8 @@ namespace brakken::mapsearch {
 
 using pilot::Vec2;
 
-inline constexpr regions::Rect PAUSE_MAP_BOX = regions::PAUSE_MAP_BOX;
-inline const cv::Point2d PAUSE_MAP_CENTER{regions::PAUSE_MAP_CENTER.x, regions::PAUSE_MAP_CENTER.y};
+inline constexpr recognition::Rect PAUSE_MAP_BOX = recognition::PAUSE_MAP_BOX;
+inline const cv::Point2d PAUSE_MAP_CENTER{recognition::PAUSE_MAP_CENTER.x, recognition::PAUSE_MAP_CENTER.y};
 inline constexpr int PAD = 24;                 // the template search reaches this far past the border
 inline constexpr double MAP_MATCH_THRESHOLD = 0.55;
 inline constexpr int SELF_RADIUS = 30;         // closer hits are the character itself

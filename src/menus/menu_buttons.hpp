@@ -8,7 +8,7 @@
 
 namespace brakken::menus {
 
-using regions::Point;
+using recognition::Point;
 
 // The buttons between the title and a running game.
 struct StartButtons {
@@ -16,13 +16,13 @@ struct StartButtons {
     Point arcana_acquire;  // the starting arcana screen's acquire button
 };
 
-inline constexpr StartButtons CHOOSING_START_BUTTONS{regions::CONFIRM_BTN, regions::START_ARCANA_ACQUIRE};
-inline constexpr StartButtons RESTART_BUTTONS{regions::RESTART_CONFIRM_BTN, regions::RESTART_ARCANA_ACQUIRE};
+inline constexpr StartButtons CHOOSING_START_BUTTONS{recognition::CONFIRM_BTN, recognition::START_ARCANA_ACQUIRE};
+inline constexpr StartButtons RESTART_BUTTONS{recognition::RESTART_CONFIRM_BTN, recognition::RESTART_ARCANA_ACQUIRE};
 
-inline constexpr Point TITLE_START = regions::TITLE_START;
-inline constexpr Point RESTART_ARCANA_IV = regions::RESTART_ARCANA_IV;  // only the restart chooses a card
-inline constexpr Point RESULT_DONE = regions::RESULT_DONE;
-inline constexpr Point ZOOM_IN_BTN = regions::ZOOM_IN_BTN;  // under the pause screen's square view
-inline constexpr Point LIST_HOVER = regions::LIST_HOVER;    // where the cursor rests while the wheel turns
+inline constexpr Point TITLE_START = recognition::TITLE_START;
+inline constexpr Point RESTART_ARCANA_IV = recognition::RESTART_ARCANA_IV;  // only the restart chooses a card
+inline constexpr Point RESULT_DONE = recognition::RESULT_DONE;
+inline constexpr Point ZOOM_IN_BTN = recognition::ZOOM_IN_BTN;  // under the pause screen's square view
+inline constexpr Point LIST_HOVER = recognition::LIST_HOVER;    // where the cursor rests while the wheel turns
 
 }  // namespace brakken::menus

@@ -40,7 +40,7 @@ RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sc
 
     const RgbFrame img = to_rgb(grab_bgr(sct, region));
     const RestartResult result =
-        perceive::is_levelup_popup(img) || perceive::is_treasure_popup(img) || perceive::is_revive_screen(img)
+        recognition::is_levelup_popup(img) || recognition::is_treasure_popup(img) || recognition::is_revive_screen(img)
             ? RestartResult::StillInMenu
             : RestartResult::InGame;
     _emit(log, result == RestartResult::InGame ? "  [재시작] 게임 진입 확인됨"

@@ -11,10 +11,10 @@
 
 namespace brakken::menus {
 
-using regions::Point;
+using recognition::Point;
 
-using regions::CHAR_COL_X;
-using regions::CHAR_ROW_Y;
+using recognition::CHAR_COL_X;
+using recognition::CHAR_ROW_Y;
 
 struct CharacterEntry {
     std::string_view name;  // as the game shows it
@@ -73,9 +73,9 @@ struct MapEntry {
 };
 
 inline constexpr std::array<MapEntry, 3> MAPS{{
-    {"화려한 도서관", regions::STAGE_POINTS[0]},
-    {"유제품 공장", regions::STAGE_POINTS[1]},
-    {"갈로의 탑", regions::STAGE_POINTS[2]},
+    {"화려한 도서관", recognition::STAGE_POINTS[0]},
+    {"유제품 공장", recognition::STAGE_POINTS[1]},
+    {"갈로의 탑", recognition::STAGE_POINTS[2]},
 }};
 
 inline constexpr std::array<Label, 3> MAP_EN{{

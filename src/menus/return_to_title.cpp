@@ -23,12 +23,12 @@ ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow
             _emit(log, "  [Resumed] Continuing");
         }
         const RgbFrame img = _shot(*sct, region);
-        if (perceive::is_title_screen(img)) return ReturnResult::AtTitle;
-        if (perceive::is_stage_cleared(img)) {
+        if (recognition::is_title_screen(img)) return ReturnResult::AtTitle;
+        if (recognition::is_stage_cleared(img)) {
             _press_exit(pdi, win, log, "  [Menu] STAGE COMPLETED - pressing Space to exit");
-        } else if (perceive::is_game_over_exit(img)) {
+        } else if (recognition::is_game_over_exit(img)) {
             _press_exit(pdi, win, log, "  [Menu] GAME OVER screen - pressing Space to exit");
-        } else if (perceive::is_result_screen(img)) {
+        } else if (recognition::is_result_screen(img)) {
             _emit(log, "  [Menu] Results screen - Done");
             click(pdi, win, RESULT_DONE.x, RESULT_DONE.y, CLICK_HOLD, RESULT_DONE_SETTLE);
         }

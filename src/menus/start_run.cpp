@@ -46,19 +46,19 @@ void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const
 
 // Acts on the first menu screen that `img` shows; false when it shows none.
 bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
-    if (perceive::is_game_over_exit(img)) {
+    if (recognition::is_game_over_exit(img)) {
         _press_exit(a.pdi, a.win, a.log, "  [Menu] Previous GAME OVER screen still showing - pressing Space to exit");
-    } else if (perceive::is_result_screen(img)) {
+    } else if (recognition::is_result_screen(img)) {
         _emit(a.log, "  [Menu] Previous results screen still showing - Done");
         click_at(a, RESULT_DONE, RESULT_DONE_SETTLE);
-    } else if (perceive::is_title_screen(img)) {
+    } else if (recognition::is_title_screen(img)) {
         _emit(a.log, "  [Menu] Title - Start");
         click_at(a, TITLE_START, TITLE_START_SETTLE);
-    } else if (perceive::is_character_select(img)) {
+    } else if (recognition::is_character_select(img)) {
         pick_or_confirm(a, a.char_picked, "character", char_label(a.character), a.char_point, CHAR_CONFIRM_SETTLE);
-    } else if (perceive::is_stage_select(img)) {
+    } else if (recognition::is_stage_select(img)) {
         pick_or_confirm(a, a.stage_picked, "stage", map_label(a.stage), a.stage_point, STAGE_CONFIRM_SETTLE);
-    } else if (perceive::is_start_arcana(img)) {
+    } else if (recognition::is_start_arcana(img)) {
         // The game offers the card of the previous run; the acquire button takes it.
         _emit(a.log, "  [Menu] Arcana - keeping previous pick, claiming reward");
         click_at(a, CHOOSING_START_BUTTONS.arcana_acquire, ACQUIRE_SETTLE);

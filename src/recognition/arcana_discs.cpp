@@ -4,7 +4,7 @@
 
 #include "recognition/screens.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 namespace {
 constexpr Rgb ARCANA_OWNED_RGB{182, 156, 92};
@@ -14,7 +14,7 @@ constexpr int ARCANA_DISC_MIN_AREA = 150;
 
 int count_owned_arcana_icons(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const regions::Rect& panel = regions::ARCANA_ICON_PANEL;
+    const recognition::Rect& panel = recognition::ARCANA_ICON_PANEL;
     if (!_inside(arr, panel)) return 0;
 
     // Kept per thread: the arcana handling asks once per card, and the buffers keep their size.
@@ -41,4 +41,4 @@ int count_owned_arcana_icons(const RgbFrame& img) {
     return discs;
 }
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

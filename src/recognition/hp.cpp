@@ -3,7 +3,7 @@
 #include "recognition/pixels.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 namespace {
 constexpr double HP_MIN_BAR_SHARE = 0.8;  // red-or-dark columns needed for a bar
@@ -12,7 +12,7 @@ constexpr int HP_MAX_FIRST_RED = 2;       // the red must start at the bar's lef
 
 double hp_ratio(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const regions::Rect& bar = regions::HP_BAR;
+    const recognition::Rect& bar = recognition::HP_BAR;
     if (!_inside(arr, bar)) return 1.0;
 
     int red_columns = 0;
@@ -37,4 +37,4 @@ double hp_ratio(const RgbFrame& img) {
     return static_cast<double>(red_columns) / bar.width();
 }
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

@@ -4,9 +4,9 @@
 
 #include "core/frame.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 // Share of HP left, 0.0 to 1.0; 1.0 whenever no readable bar is there.
 double hp_ratio(const RgbFrame& img);
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

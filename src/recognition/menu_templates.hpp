@@ -14,14 +14,14 @@
 #include "core/frame.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 inline constexpr double MENU_MATCH_THRESHOLD = 0.8;
 inline constexpr std::string_view MENU_TEMPLATE_DIR = "templates/menu";  // in the data folder
 
 struct MenuSpot {
     std::string_view name;
-    regions::Point spot;  // where the title's top-left corner lies on a 1600 x 900 screen
+    recognition::Point spot;  // where the title's top-left corner lies on a 1600 x 900 screen
 };
 
 namespace detail {
@@ -44,7 +44,7 @@ std::optional<cv::Mat> _menu_tpl(std::string_view name);
 
 // The search window for a template of `tpl_size` whose spot is `spot`: its own place widened
 // by the margin on every side, clipped to a picture of `frame_size`.
-cv::Rect _menu_window(regions::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = detail::MENU_MARGIN);
+cv::Rect _menu_window(recognition::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = detail::MENU_MARGIN);
 
 // The best correlation of a title in its search window: the score and the template-sized patch
 // of the RGB array where it was found.
@@ -68,4 +68,4 @@ bool _menu_match(const RgbFrame& img, std::string_view name, double threshold = 
 // swap the data folder; production code never empties the cache.
 void _menu_cache_clear();
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 cv::Mat _to_array(const RgbFrame& img) {
     const cv::Mat& m = img.mat;
@@ -25,4 +25,4 @@ cv::Mat _to_array(const RgbFrame& img) {
     }
 }
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

@@ -15,7 +15,7 @@
 #include "core/frame.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 using Rgb = std::array<int, 3>;  // a colour as plain integers, in the picture's channel order
 
@@ -47,11 +47,11 @@ inline bool _close(std::span<const int> c1, std::span<const int> c2, int tol = 1
 inline bool _inside(const cv::Mat& arr, int x, int y) {
     return arr.type() == CV_8UC3 && x >= 0 && y >= 0 && x < arr.cols && y < arr.rows;
 }
-inline bool _inside(const cv::Mat& arr, const regions::Rect& r) {
+inline bool _inside(const cv::Mat& arr, const recognition::Rect& r) {
     return arr.type() == CV_8UC3 && r.x0 >= 0 && r.y0 >= 0 && r.x1 <= arr.cols && r.y1 <= arr.rows &&
            r.x0 < r.x1 && r.y0 < r.y1;
 }
 
-inline cv::Rect _cv_rect(const regions::Rect& r) { return {r.x0, r.y0, r.width(), r.height()}; }
+inline cv::Rect _cv_rect(const recognition::Rect& r) { return {r.x0, r.y0, r.width(), r.height()}; }
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

@@ -13,12 +13,12 @@
 #include "recognition/pixels.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 namespace detail {
 inline constexpr std::array<int, 5> HEADER_SAMPLE_XS{600, 700, 800, 900, 1000};
 inline constexpr int HEADER_SAMPLE_Y = 150;
-inline constexpr regions::Range EVO_Y_OFFSET{51, 77};
+inline constexpr recognition::Range EVO_Y_OFFSET{51, 77};
 }  // namespace detail
 
 // The three parts of an option box, cut from the RGB frame (red-green-blue, own copies).
@@ -31,7 +31,7 @@ struct OptionCrop {
 bool _has_slate_background(const cv::Mat& arr);
 bool _is_gold(const Rgb& px);
 int _gold_run_count(const cv::Mat& arr, int y, int x0, int x1);
-bool _has_gold_border(const cv::Mat& arr, regions::Range y_range);
+bool _has_gold_border(const cv::Mat& arr, recognition::Range y_range);
 
 int count_option_boxes(const RgbFrame& img);
 bool is_levelup_popup(const RgbFrame& img);
@@ -44,4 +44,4 @@ std::string_view classify_option_kind(const RgbFrame& img, int index);  // "alwa
 OptionCrop crop_option(const RgbFrame& img, int index);
 std::vector<OptionCrop> crop_all_options(const RgbFrame& img);
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

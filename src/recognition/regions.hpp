@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-namespace brakken::regions {
+namespace brakken::recognition {
 
 struct Point {
     int x = 0;
@@ -106,4 +106,4 @@ constexpr Point box_center(int index) {
     return {(BOX_X.a + BOX_X.b) / 2, (y.a + y.b) / 2};
 }
 
-}  // namespace brakken::regions
+}  // namespace brakken::recognition

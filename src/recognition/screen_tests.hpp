@@ -10,7 +10,7 @@
 #include "recognition/popups.hpp"
 #include "recognition/screens.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 struct ScreenTest {
     std::string_view name;
@@ -35,4 +35,4 @@ inline constexpr std::array<ScreenTest, 10> SCREEN_TESTS{{
     {"menu", is_menu_screen},
 }};
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

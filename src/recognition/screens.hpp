@@ -7,11 +7,11 @@
 #include "recognition/pixels.hpp"
 #include "recognition/regions.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 namespace detail {
-inline constexpr regions::Rect ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
-inline constexpr regions::Rect REVIVE_BUTTON_AREA{700, 765, 900, 792};
+inline constexpr recognition::Rect ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
+inline constexpr recognition::Rect REVIVE_BUTTON_AREA{700, 765, 900, 792};
 }  // namespace detail
 
 bool is_title_screen(const RgbFrame& img);
@@ -33,4 +33,4 @@ bool _stage_cleared_verdict(double score, double gold_share);
 // Share of the title patch (RGB array) whose pixels are the letters' gold.
 double _stage_cleared_gold_share(const cv::Mat& arr, const cv::Rect& patch);
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

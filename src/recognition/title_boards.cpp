@@ -2,7 +2,7 @@
 
 #include "core/correlation.hpp"
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 namespace {
 
@@ -48,4 +48,4 @@ TitleBoards _title_boards(const std::vector<cv::Rect>& windows) {
     return out;
 }
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

@@ -9,7 +9,7 @@
 
 #include <opencv2/core.hpp>
 
-namespace brakken::perceive {
+namespace brakken::recognition {
 
 struct TitleBoards {
     std::vector<int> board_of;      // per window: its board
@@ -20,4 +20,4 @@ struct TitleBoards {
 // estimated work.
 TitleBoards _title_boards(const std::vector<cv::Rect>& windows);
 
-}  // namespace brakken::perceive
+}  // namespace brakken::recognition

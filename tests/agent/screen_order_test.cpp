@@ -60,12 +60,12 @@ struct Screen {
 
 const std::map<std::string, Screen>& screens() {
     static const std::map<std::string, Screen> all = {
-        {"menu", {sim::Screen::Results, cv::Rect(680, 45, 240, 90), perceive::is_menu_screen}},
-        {"levelup", {sim::Screen::LevelUp, cv::Rect(), perceive::is_levelup_popup}},
-        {"treasure", {sim::Screen::Treasure, cv::Rect(), perceive::is_treasure_popup}},
-        {"arcana", {sim::Screen::InRunArcana, cv::Rect(690, 190, 340, 50), perceive::is_arcana_screen}},
-        {"cleared", {sim::Screen::StageCleared, cv::Rect(600, 195, 400, 60), perceive::is_stage_cleared}},
-        {"revive", {sim::Screen::Revive, cv::Rect(690, 760, 220, 36), perceive::is_revive_screen}},
+        {"menu", {sim::Screen::Results, cv::Rect(680, 45, 240, 90), recognition::is_menu_screen}},
+        {"levelup", {sim::Screen::LevelUp, cv::Rect(), recognition::is_levelup_popup}},
+        {"treasure", {sim::Screen::Treasure, cv::Rect(), recognition::is_treasure_popup}},
+        {"arcana", {sim::Screen::InRunArcana, cv::Rect(690, 190, 340, 50), recognition::is_arcana_screen}},
+        {"cleared", {sim::Screen::StageCleared, cv::Rect(600, 195, 400, 60), recognition::is_stage_cleared}},
+        {"revive", {sim::Screen::Revive, cv::Rect(690, 760, 220, 36), recognition::is_revive_screen}},
     };
     return all;
 }

@@ -38,7 +38,7 @@ BgrFrame popup(const std::vector<Shown>& shown, std::uint64_t seed, bool noise =
 }
 
 std::vector<items::OptionRecord> identified(const BgrFrame& frame, const items::TemplateMap& templates) {
-    return items::identify_all(frame, perceive::count_option_boxes(to_rgb(frame)), templates);
+    return items::identify_all(frame, recognition::count_option_boxes(to_rgb(frame)), templates);
 }
 
 void expect_named(const std::vector<items::OptionRecord>& got, const std::vector<Shown>& shown) {

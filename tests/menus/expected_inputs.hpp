@@ -26,9 +26,9 @@ struct ExpectedInputs {
     std::vector<std::string> events;
 
     void at(const std::string& what, double when) { events.push_back(fmt::format("{} @{:.2f}", what, when)); }
-    void move(regions::Point p) { at(fmt::format("move:{},{}", region.left + p.x, region.top + p.y), t); }
+    void move(recognition::Point p) { at(fmt::format("move:{},{}", region.left + p.x, region.top + p.y), t); }
     // Cursor, 0.12 s, button down, hold, button up, settle.
-    void click(regions::Point p, double settle, double hold = 0.15) {
+    void click(recognition::Point p, double settle, double hold = 0.15) {
         move(p);
         at("mouse_down", t + 0.12);
         at("mouse_up", t + 0.12 + hold);

@@ -69,16 +69,16 @@ TEST_F(GameModel, TheRecognisersSeeEachScreenTheWayTheMenuLoopsNeed) {
         const cv::Mat bgr(v.height, v.width, CV_8UC3, const_cast<std::uint8_t*>(v.data), v.stride);
         const RgbFrame img = to_rgb(BgrFrame(bgr.clone()));
         Texts seen;
-        if (perceive::is_title_screen(img)) seen.push_back("title");
-        if (perceive::is_character_select(img)) seen.push_back("character");
-        if (perceive::is_stage_select(img)) seen.push_back("stage");
-        if (perceive::is_start_arcana(img)) seen.push_back("start_arcana");
-        if (perceive::is_levelup_popup(img)) seen.push_back("levelup");
-        if (perceive::is_treasure_popup(img)) seen.push_back("treasure");
-        if (perceive::is_revive_screen(img)) seen.push_back("revive");
-        if (perceive::is_game_over_exit(img)) seen.push_back("game_over_exit");
-        if (perceive::is_result_screen(img)) seen.push_back("result");
-        if (perceive::is_stage_cleared(img)) seen.push_back("stage_cleared");
+        if (recognition::is_title_screen(img)) seen.push_back("title");
+        if (recognition::is_character_select(img)) seen.push_back("character");
+        if (recognition::is_stage_select(img)) seen.push_back("stage");
+        if (recognition::is_start_arcana(img)) seen.push_back("start_arcana");
+        if (recognition::is_levelup_popup(img)) seen.push_back("levelup");
+        if (recognition::is_treasure_popup(img)) seen.push_back("treasure");
+        if (recognition::is_revive_screen(img)) seen.push_back("revive");
+        if (recognition::is_game_over_exit(img)) seen.push_back("game_over_exit");
+        if (recognition::is_result_screen(img)) seen.push_back("result");
+        if (recognition::is_stage_cleared(img)) seen.push_back("stage_cleared");
         EXPECT_EQ(seen, c.seen) << sim::screen_name(c.screen);
     }
 }

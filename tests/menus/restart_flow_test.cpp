@@ -32,9 +32,9 @@ Texts joined(Texts a, const Texts& b) {
 }
 
 // Where the restart clicks on the game's screens.
-constexpr regions::Point CONFIRM{1313, 838};
-constexpr regions::Point CARD_IV{848, 320};
-constexpr regions::Point ACQUIRE{1122, 587};
+constexpr recognition::Point CONFIRM{1313, 838};
+constexpr recognition::Point CARD_IV{848, 320};
+constexpr recognition::Point ACQUIRE{1122, 587};
 
 // Space, Space, Space, confirm, start, [Enter], card IV, acquire.
 ExpectedInputs expected_restart(const platform::Region& region, bool enter) {

@@ -5,7 +5,7 @@
 
 using namespace brakken;
 using namespace brakken::testing_pictures;
-using perceive::hp_ratio;
+using recognition::hp_ratio;
 
 namespace {
 

@@ -22,7 +22,7 @@ inline RgbFrame plain(int r, int g, int b, int width = 1600, int height = 900) {
     return RgbFrame(cv::Mat(height, width, CV_8UC3, cv::Scalar(r, g, b)));
 }
 
-inline void fill(RgbFrame& img, const regions::Rect& r, int red, int green, int blue) {
+inline void fill(RgbFrame& img, const recognition::Rect& r, int red, int green, int blue) {
     img.mat(cv::Rect(r.x0, r.y0, r.width(), r.height())).setTo(cv::Scalar(red, green, blue));
 }
 
@@ -41,11 +41,11 @@ public:
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "templates" / "menu");
         core::set_data_dir_override(root_);
-        perceive::_menu_cache_clear();
+        recognition::_menu_cache_clear();
     }
     ~TempDataDir() {
         core::set_data_dir_override({});
-        perceive::_menu_cache_clear();
+        recognition::_menu_cache_clear();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -57,7 +57,7 @@ public:
     // Writes a template (blue-green-red) and forgets what the cache held.
     void put_menu(const std::string& name, const cv::Mat& bgr) const {
         core::write_png(menu_file(name), bgr);
-        perceive::_menu_cache_clear();
+        recognition::_menu_cache_clear();
     }
 
 private:

@@ -4,7 +4,7 @@
 #include "recognition/popups.hpp"
 
 using namespace brakken;
-using namespace brakken::perceive;
+using namespace brakken::recognition;
 using namespace brakken::testing_pictures;
 
 namespace {
@@ -19,8 +19,8 @@ RgbFrame slate_frame() {
 
 // `n` gold pixels spread over the top row of box `index`, the rest of the row dark.
 void gold_row(RgbFrame& img, int index, int n) {
-    const int y = regions::BOX_Y_RANGES[static_cast<std::size_t>(index)].a;
-    for (int i = 0; i < n; ++i) set_px(img, regions::BOX_X.a + i * 4, y, GOLD_R, GOLD_G, GOLD_B);
+    const int y = recognition::BOX_Y_RANGES[static_cast<std::size_t>(index)].a;
+    for (int i = 0; i < n; ++i) set_px(img, recognition::BOX_X.a + i * 4, y, GOLD_R, GOLD_G, GOLD_B);
 }
 
 }  // namespace
@@ -57,10 +57,10 @@ TEST(Popups, BoxNeedsAHundredGoldPixelsOnItsTopRow) {
 
 TEST(Popups, GoldOutsideTheBoxColumnsIsNotCounted) {
     RgbFrame img = slate_frame();
-    const int y = regions::BOX_Y_RANGES[0].a;
-    fill(img, {0, y, regions::BOX_X.a, y + 1}, GOLD_R, GOLD_G, GOLD_B);
-    fill(img, {regions::BOX_X.b, y, 1600, y + 1}, GOLD_R, GOLD_G, GOLD_B);
-    fill(img, {regions::BOX_X.a, y + 1, regions::BOX_X.b, y + 2}, GOLD_R, GOLD_G, GOLD_B);
+    const int y = recognition::BOX_Y_RANGES[0].a;
+    fill(img, {0, y, recognition::BOX_X.a, y + 1}, GOLD_R, GOLD_G, GOLD_B);
+    fill(img, {recognition::BOX_X.b, y, 1600, y + 1}, GOLD_R, GOLD_G, GOLD_B);
+    fill(img, {recognition::BOX_X.a, y + 1, recognition::BOX_X.b, y + 2}, GOLD_R, GOLD_G, GOLD_B);
     EXPECT_EQ(count_option_boxes(img), 0);
 }
 
@@ -68,8 +68,8 @@ TEST(Popups, BoxesAreCountedEachOnItsOwnAndCroppedFromTheTop) {
     RgbFrame img = slate_frame();
     for (int i : {0, 1, 3}) gold_row(img, i, 120);
     // A mark inside box 2's icon area tells its crop apart.
-    const int top2 = regions::BOX_Y_RANGES[2].a;
-    fill(img, {regions::ICON_X.a, top2 + 4, regions::ICON_X.b, top2 + 66}, 1, 2, 3);
+    const int top2 = recognition::BOX_Y_RANGES[2].a;
+    fill(img, {recognition::ICON_X.a, top2 + 4, recognition::ICON_X.b, top2 + 66}, 1, 2, 3);
     EXPECT_EQ(count_option_boxes(img), 3);
     EXPECT_TRUE(is_levelup_popup(img));
 
@@ -102,8 +102,8 @@ TEST(Popups, ResourcePanelBlueMustExceedOneFifty) {
 TEST(Popups, EvoMarkerNeedsSeventyThreeGoldPixels) {
     for (int index = 0; index < 4; ++index) {
         RgbFrame img = slate_frame();
-        const int top = regions::BOX_Y_RANGES[static_cast<std::size_t>(index)].a;
-        const int x0 = regions::TEXT_X.a, y0 = top + detail::EVO_Y_OFFSET.a;
+        const int top = recognition::BOX_Y_RANGES[static_cast<std::size_t>(index)].a;
+        const int x0 = recognition::TEXT_X.a, y0 = top + detail::EVO_Y_OFFSET.a;
         // Gold just outside the area does not count.
         fill(img, {x0 - 5, y0, x0, y0 + 26}, 230, 150, 40);
         fill(img, {x0 + 140, y0, x0 + 150, y0 + 26}, 230, 150, 40);
@@ -116,7 +116,7 @@ TEST(Popups, EvoMarkerNeedsSeventyThreeGoldPixels) {
 
 TEST(Popups, OptionKindAlwaysWithinThirty) {
     RgbFrame img = slate_frame();
-    const int y = regions::BOX_Y_RANGES[2].a + 10;
+    const int y = recognition::BOX_Y_RANGES[2].a + 10;
     set_px(img, 598, y, 180, 120, 70);
     EXPECT_EQ(classify_option_kind(img, 2), "always");
     set_px(img, 598, y, 181, 150, 40);

@@ -7,7 +7,7 @@
 #include "steering/maps.hpp"
 
 using namespace brakken;
-using namespace brakken::perceive;
+using namespace brakken::recognition;
 using namespace brakken::testing_pictures;
 
 namespace {

@@ -8,12 +8,12 @@
 #include "recognition/screens.hpp"
 
 using namespace brakken;
-using namespace brakken::perceive;
+using namespace brakken::recognition;
 using namespace brakken::testing_pictures;
 
 namespace {
 
-regions::Point spot(std::string_view name) {
+recognition::Point spot(std::string_view name) {
     for (const MenuSpot& s : detail::MENU_SPOTS)
         if (s.name == name) return s.spot;
     ADD_FAILURE() << "no spot for " << name;
@@ -36,7 +36,7 @@ struct ScreensFixture : ::testing::Test {
     // A dark noisy frame with the title drawn at its spot moved by (dx, dy).
     RgbFrame with_title(std::string_view name, int dx = 0, int dy = 0) {
         RgbFrame img(noise(1600, 900, 99) / 4);
-        const regions::Point at = spot(name);
+        const recognition::Point at = spot(name);
         paste_bgr(img, titles.find(name)->second, at.x + dx, at.y + dy);
         return img;
     }
@@ -126,7 +126,7 @@ TEST_F(ScreensFixture, GameOverTitleWithGreenButtonIsTheReviveOffer) {
 
 TEST(ReviveButton, EveryRowMustBeMoreThanHalfGreen) {
     RgbFrame img = plain(30, 30, 30);
-    const regions::Rect& a = detail::REVIVE_BUTTON_AREA;
+    const recognition::Rect& a = detail::REVIVE_BUTTON_AREA;
     // 150 of 200 pixels green on every row: 0.75 overall.
     fill(img, {a.x0, a.y0, a.x0 + 150, a.y1}, 40, 200, 60);
     EXPECT_TRUE(is_revive_screen(img));
@@ -151,7 +151,7 @@ TEST(ReviveButton, GreenNeedsItsMarginsOverRedAndBlue) {
 }
 
 TEST_F(ScreensFixture, ArcanaCounterSeparatesStartOfRunFromInRun) {
-    const regions::Rect& box = detail::ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
+    const recognition::Rect& box = detail::ARCANA_COUNTER_BOX;  // 90 x 27 = 2430 pixels; 0.05 of it is 121.5
     RgbFrame img = with_title("title_randomazzo");
     fill(img, box, 100, 100, 100);
     for (int i = 0; i < 121; ++i) set_px(img, box.x0 + i % 90, box.y0 + i / 90, 181, 181, 181);
@@ -195,7 +195,7 @@ TEST_F(ScreensFixture, StageClearedTitleIsRecognisedAndIsNoMenu) {
 
 TEST(ArcanaDiscs, SmallestDiscIsOneHundredFiftyPixels) {
     RgbFrame img = plain(20, 20, 20);
-    const regions::Rect& p = regions::ARCANA_ICON_PANEL;
+    const recognition::Rect& p = recognition::ARCANA_ICON_PANEL;
     fill(img, {p.x0 + 10, p.y0 + 10, p.x0 + 25, p.y0 + 20}, 182, 156, 92);  // 150
     fill(img, {p.x0 + 100, p.y0 + 10, p.x0 + 115, p.y0 + 20}, 210, 180, 70);  // 150, near the tolerance
     fill(img, {p.x0 + 200, p.y0 + 10, p.x0 + 215, p.y0 + 20}, 182, 156, 92);
@@ -209,7 +209,7 @@ TEST(ArcanaDiscs, SmallestDiscIsOneHundredFiftyPixels) {
 
 TEST(ArcanaDiscs, DiscsTouchingDiagonallyAreOneComponent) {
     RgbFrame img = plain(20, 20, 20);
-    const regions::Rect& p = regions::ARCANA_ICON_PANEL;
+    const recognition::Rect& p = recognition::ARCANA_ICON_PANEL;
     fill(img, {p.x0 + 10, p.y0 + 10, p.x0 + 30, p.y0 + 30}, 182, 156, 92);
     fill(img, {p.x0 + 30, p.y0 + 30, p.x0 + 50, p.y0 + 50}, 182, 156, 92);
     EXPECT_EQ(count_owned_arcana_icons(img), 1);
@@ -221,7 +221,7 @@ TEST(ArcanaDiscs, DiscsTouchingDiagonallyAreOneComponent) {
 TEST(MenuTemplates, UndecodableOrMissingTemplateMakesItsTestFalse) {
     TempDataDir data("broken");
     std::ofstream(data.menu_file("title_main"), std::ios::binary) << "not a png at all";
-    perceive::_menu_cache_clear();
+    recognition::_menu_cache_clear();
     const RgbFrame img = plain(0, 0, 0);
     EXPECT_FALSE(_menu_tpl("title_main").has_value());
     EXPECT_FALSE(is_title_screen(img));

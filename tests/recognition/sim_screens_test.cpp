@@ -11,7 +11,7 @@
 #include "sim/sim.hpp"
 
 using namespace brakken;
-using namespace brakken::perceive;
+using namespace brakken::recognition;
 namespace sim = brakken::sim;
 
 namespace {

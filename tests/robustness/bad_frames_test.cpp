@@ -251,7 +251,7 @@ void cheap_recognisers(const Frame& f, Findings& out) {
     // The agent converts each tick's frame once; a frame it cannot convert goes as it is.
     RgbFrame rgb(f.bgr);
     if (f.bgr.type() == CV_8UC3) rgb = to_rgb(frame);
-    using namespace perceive;
+    using namespace recognition;
     const auto& kind = f.kind;
 
     out.run("pop-up tests", kind, [&] {

@@ -173,12 +173,12 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
     // Openbox's frame is around the client area, not part of it.
     EXPECT_GT(win_.height, 900);
 
-    ASSERT_TRUE(wait_for_screen(perceive::is_title_screen, 10.0)) << output();
-    EXPECT_FALSE(perceive::is_character_select(grab()));
+    ASSERT_TRUE(wait_for_screen(recognition::is_title_screen, 10.0)) << output();
+    EXPECT_FALSE(recognition::is_character_select(grab()));
 
     ASSERT_TRUE(menus::focus(*plat_, win_));
     menus::click(*plat_, win_, 797, 585, 0.15, 0.0);
-    EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
+    EXPECT_TRUE(wait_for_screen(recognition::is_character_select, 5.0));
     EXPECT_TRUE(wait_for_event({{"kind", "screen"}, {"from", "title"}, {"to", "character_select"}}));
     bool clicked = false;
     for (const json& e : events()) {
@@ -194,7 +194,7 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
 // keys go to the window that has the focus.
 TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
     start_game({"--seed", "1"});
-    ASSERT_TRUE(wait_for_screen(perceive::is_title_screen, 10.0)) << output();
+    ASSERT_TRUE(wait_for_screen(recognition::is_title_screen, 10.0)) << output();
     testkit::TestDisplay x(server_->display());
     testkit::WindowRequest other = testkit::titled("Notes", 200, 100);
     other.x = 1700;
@@ -217,13 +217,13 @@ TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
         << events_text();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(has_event(events(), {{"kind", "input"}, {"input", "key_down space"}}));
-    EXPECT_TRUE(perceive::is_title_screen(grab()));
+    EXPECT_TRUE(recognition::is_title_screen(grab()));
 
     // With the focus, Space takes the title's button.
     ASSERT_TRUE(menus::focus(*plat_, win_));
     input.press("space");
     EXPECT_TRUE(wait_for_event({{"kind", "input"}, {"input", "key_down space"}, {"taken", "yes"}}));
-    EXPECT_TRUE(wait_for_screen(perceive::is_character_select, 5.0));
+    EXPECT_TRUE(wait_for_screen(recognition::is_character_select, 5.0));
 }
 
 TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
@@ -235,8 +235,8 @@ TEST_F(SimWindow, HeldArrowWalksTheCharacterAndIsLetGo) {
         before = grab();
         return cv::countNonZero(before.mat.reshape(1)) > 0;  // painted, not black
     }, 5.0));
-    EXPECT_FALSE(perceive::is_menu_screen(before));
-    EXPECT_FALSE(perceive::is_levelup_popup(before));
+    EXPECT_FALSE(recognition::is_menu_screen(before));
+    EXPECT_FALSE(recognition::is_levelup_popup(before));
 
     // Standing still, the world stays where it is (enemies alone move).
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
