@@ -7,7 +7,7 @@ namespace brakken::inspect {
 
 namespace {
 
-Json rows(const pilot::CellMap& map) {
+Json rows(const steering::CellMap& map) {
     Json out = Json::array();
     for (const auto& row : map) {
         Json cells = Json::array();
@@ -18,8 +18,8 @@ Json rows(const pilot::CellMap& map) {
 }
 
 Json maps(const FrameInput& in) {
-    const pilot::ThreatGemMaps m = pilot::maps(in.frame);
-    return {{"threat", rows(m.threat)}, {"gems", rows(m.gems)}, {"danger", shortest_decimal(pilot::danger_level(m.threat))}};
+    const steering::ThreatGemMaps m = steering::maps(in.frame);
+    return {{"threat", rows(m.threat)}, {"gems", rows(m.gems)}, {"danger", shortest_decimal(steering::danger_level(m.threat))}};
 }
 
 const bool registered = register_frame_key("maps", maps);

@@ -9,13 +9,13 @@ namespace brakken::inspect {
 
 namespace {
 
-Json pair(pilot::Vec2 v) { return Json::array({v.x, v.y}); }
+Json pair(steering::Vec2 v) { return Json::array({v.x, v.y}); }
 
 Json steer(const FrameInput& in) {
-    const pilot::ThreatGemMaps m = pilot::maps(in.frame);
-    const auto [v, info] = pilot::desired_vector(m.threat, m.gems, std::nullopt, std::nullopt, std::nullopt,
+    const steering::ThreatGemMaps m = steering::maps(in.frame);
+    const auto [v, info] = steering::desired_vector(m.threat, m.gems, std::nullopt, std::nullopt, std::nullopt,
                                                  recognition::hp_ratio(in.rgb));
-    const auto direction = pilot::quantize(v.x, v.y);
+    const auto direction = steering::quantize(v.x, v.y);
     Json diagnostics = {{"repel", pair(info.repel)},       {"attract", pair(info.attract)},
                         {"goal", pair(info.goal)},         {"pickup", pair(info.pickup)},
                         {"map_item", pair(info.map_item)}, {"danger", info.danger},

@@ -210,11 +210,11 @@ public:
         if (player_ == Player::Still) return std::nullopt;
         const auto second = static_cast<long long>(std::floor(run_seconds));
         if (player_ == Player::Circle)
-            return std::string(pilot::DIRECTIONS[static_cast<std::size_t>(second) % pilot::DIRECTIONS.size()].name);
+            return std::string(steering::DIRECTIONS[static_cast<std::size_t>(second) % steering::DIRECTIONS.size()].name);
         if (second != second_) {
             second_ = second;
             // The remainder, not a standard distribution: the same walk from every standard library.
-            direction_ = std::string(pilot::DIRECTIONS[rng_() % pilot::DIRECTIONS.size()].name);
+            direction_ = std::string(steering::DIRECTIONS[rng_() % steering::DIRECTIONS.size()].name);
         }
         return direction_;
     }
@@ -286,7 +286,7 @@ void press(sim::SimPlatform& desk, const char* key) {
 // screen the simplest way (first option, first card, open, revive), so that only their movement
 // differs from one another.
 void baseline_loop(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec,
-                   const vs_agent::CaptureRegion& region, pilot::Hands& hands) {
+                   const vs_agent::CaptureRegion& region, steering::Hands& hands) {
     Walker walker(config.player, config.seed);
     while (!rec.done) {
         switch (desk.game().state().screen) {
@@ -315,7 +315,7 @@ void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
         menus::StartResult::Started)
         return;
     const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
-    pilot::Hands hands(desk.input());
+    steering::Hands hands(desk.input());
     try {
         baseline_loop(desk, config, rec, region, hands);
     } catch (...) {

@@ -85,7 +85,7 @@ const bool screen_benchmarks_registered = [] {
 }();
 
 void BM_maps(benchmark::State& state) {
-    run(state, [](const Tick& t) { benchmark::DoNotOptimize(pilot::maps(t.frame)); });
+    run(state, [](const Tick& t) { benchmark::DoNotOptimize(steering::maps(t.frame)); });
 }
 BENCHMARK(BM_maps)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +97,7 @@ void BM_tick(benchmark::State& state) {
                    recognition::is_treasure_popup(img) || recognition::is_arcana_screen(img) ||
                    recognition::is_stage_cleared(img) || recognition::is_revive_screen(img);
         benchmark::DoNotOptimize(any);
-        benchmark::DoNotOptimize(pilot::maps(t.frame));
+        benchmark::DoNotOptimize(steering::maps(t.frame));
     });
 }
 BENCHMARK(BM_tick)->Unit(benchmark::kMicrosecond);

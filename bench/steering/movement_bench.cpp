@@ -50,7 +50,7 @@ void BM_MovementStepNoChestSearch(benchmark::State& state) {
     agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
     auto grabber = fake.open_grabber();
     const RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
-    agent.targets.aim_detour(pilot::Vec2{1, 0}, "");  // one steady direction, so every window is measured
+    agent.targets.aim_detour(steering::Vec2{1, 0}, "");  // one steady direction, so every window is measured
     int i = 0;
     for (auto _ : state) {
         agent.tally.ticks = 1;  // not a chest-search tick, no status line

@@ -40,7 +40,7 @@
 
 namespace brakken::agent {
 
-using pilot::Vec2;
+using steering::Vec2;
 
 inline constexpr double TICK = 0.1;
 inline constexpr bool USE_PAUSE_REFRESH = true;
@@ -99,7 +99,7 @@ public:
 
     // An annotated copy of the frame in this run's live-shot folder (only with the switch on).
     void save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
-                         const std::optional<pilot::SteeringDiagnostics>& info);
+                         const std::optional<steering::SteeringDiagnostics>& info);
 
     // --- Pause-map targets (map_targets.cpp) ---
     // Run on the frame of every pause-screen read, read or not: the map zoomed once per run
@@ -132,7 +132,7 @@ public:
     AgentSwitches switches;
     RunSession session;
     // Output
-    std::optional<pilot::Hands> hands;  // made last, after the knowledge is loaded
+    std::optional<steering::Hands> hands;  // made last, after the knowledge is loaded
     InventoryBelief inventory;
     RunTally tally;
     // Where the character walks to
@@ -164,13 +164,13 @@ private:
     void _update_live_goals(const BgrFrame& frame);
     void _drop_stale_map_item();
     // False while a human drives: the step then ends without steering.
-    bool _automatic_control(double hp, const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
+    bool _automatic_control(double hp, const std::optional<std::string>& d, const steering::SteeringDiagnostics& info);
     // The arrow keys held down that the agent did not press itself.
     std::set<std::string> _human_keys();
     // The forced escape still running, else this tick's stuck verdict (a new escape).
-    void _check_progress(DirectionVotes& votes, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
-                         const pilot::SteeringDiagnostics& info);
-    void _write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info);
+    void _check_progress(DirectionVotes& votes, const steering::CellMap& threat, const BgrFrame& frame, double hp,
+                         const steering::SteeringDiagnostics& info);
+    void _write_status(const std::optional<std::string>& d, const steering::SteeringDiagnostics& info);
 };
 
 // This run's live-shot folder, older run folders pruned; absent (and nothing touched) when

@@ -10,7 +10,7 @@ std::optional<std::string> steered_direction(const DirectionVotes& votes) {
     if (votes.stuck) return votes.stuck;
     if (votes.wall) return votes.wall;
     for (const auto* target : {&votes.detour, &votes.chest, &votes.map_item})
-        if (*target) return pilot::quantize((*target)->x, (*target)->y);
+        if (*target) return steering::quantize((*target)->x, (*target)->y);
     return votes.wanted;
 }
 

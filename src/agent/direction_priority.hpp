@@ -14,9 +14,9 @@ struct DirectionVotes {
     std::optional<std::string> escape;    // a forced escape still running
     std::optional<std::string> stuck;     // the escape this tick's stuck verdict starts
     std::optional<std::string> wall;      // the slide along a measured wall
-    std::optional<pilot::Vec2> detour;    // an item on the way to the chest
-    std::optional<pilot::Vec2> chest;     // the chest goal
-    std::optional<pilot::Vec2> map_item;  // the pause-map item
+    std::optional<steering::Vec2> detour;    // an item on the way to the chest
+    std::optional<steering::Vec2> chest;     // the chest goal
+    std::optional<steering::Vec2> map_item;  // the pause-map item
     std::optional<std::string> wanted;    // the blend of threats, gems and food
 };
 

@@ -22,7 +22,7 @@ double HpBelief::read(double raw) {
 
 void HpBelief::settle(double hp) {
     const double percent = hp * 100.0;
-    if (hp < pilot::HP_PANIC && last_ >= pilot::HP_PANIC)
+    if (hp < steering::HP_PANIC && last_ >= steering::HP_PANIC)
         core::say(fmt::format("  [위험] 체력 {:.0f}% - 회피 우선 모드로 전환", percent));
     else if (hp > HP_RECOVER && last_ <= HP_RECOVER)
         core::say(fmt::format("  [회복] 체력 {:.0f}% - 평소 모드로 복귀", percent));

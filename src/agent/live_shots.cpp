@@ -41,7 +41,7 @@ std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots) 
 }
 
 void Agent::save_live_shot(const BgrFrame& frame, const std::string& tag, std::optional<double> hp,
-                            const std::optional<pilot::SteeringDiagnostics>& info) {
+                            const std::optional<steering::SteeringDiagnostics>& info) {
     if (!switches.save_debug_screenshots || !live.dir) return;
     cv::Mat shot = frame.mat.clone();
     std::string label = tag;

@@ -10,7 +10,7 @@ namespace brakken::agent {
 using core::say;
 
 bool ManualOverride::update(const std::set<std::string>& human, double now, double hp,
-                            const std::optional<std::string>& automatic, const pilot::SteeringDiagnostics& info,
+                            const std::optional<std::string>& automatic, const steering::SteeringDiagnostics& info,
                             const std::function<void()>& let_go) {
     if (!human.empty()) {
         last_input_ = now;
@@ -37,7 +37,7 @@ bool ManualOverride::update(const std::set<std::string>& human, double now, doub
                         MANUAL_OVERRIDE_MAX_HOLD));
         active_ = false;
     }
-    if (active_ && hp < pilot::HP_PANIC) {
+    if (active_ && hp < steering::HP_PANIC) {
         say(fmt::format("  [경고] 수동조작 중 체력 위험({:.0f}%) - 생존 우선, 자동조작 복귀", hp * 100.0));
         active_ = false;
     }

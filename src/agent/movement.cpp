@@ -19,15 +19,15 @@ double Agent::read_hp(const RgbFrame& image) { return hp_belief.read(recognition
 void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const RgbFrame& rgb) {
     if (tally.ticks % 3 == 0) _update_live_goals(frame);
 
-    const pilot::ThreatGemMaps m = pilot::maps(frame);
+    const steering::ThreatGemMaps m = steering::maps(frame);
     const double hp = read_hp(rgb);
     hp_belief.settle(hp);
     _drop_stale_map_item();
 
     const auto [wanted, info] =
-        pilot::desired_vector(m.threat, m.gems, targets.goal(), targets.pickup(), targets.map_item(), hp);
+        steering::desired_vector(m.threat, m.gems, targets.goal(), targets.pickup(), targets.map_item(), hp);
     DirectionVotes votes;
-    votes.wanted = pilot::quantize(wanted.x, wanted.y);
+    votes.wanted = steering::quantize(wanted.x, wanted.y);
     votes.detour = targets.detour();
     votes.chest = targets.goal();
     votes.map_item = targets.map_item();
@@ -57,8 +57,8 @@ void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const
     if (tally.ticks % 30 == 0) _write_status(d, info);
 }
 
-void Agent::_check_progress(DirectionVotes& votes, const pilot::CellMap& threat, const BgrFrame& frame, double hp,
-                            const pilot::SteeringDiagnostics& info) {
+void Agent::_check_progress(DirectionVotes& votes, const steering::CellMap& threat, const BgrFrame& frame, double hp,
+                            const steering::SteeringDiagnostics& info) {
     const double now = core::now();
     votes.escape = progress.escaping(now);
     if (votes.escape) return;
@@ -66,7 +66,7 @@ void Agent::_check_progress(DirectionVotes& votes, const pilot::CellMap& threat,
     if (const auto verdict = progress.count(d)) {
         const std::optional<Vec2> bias = targets.goal() ? targets.goal() : targets.map_item();
         const std::string way =
-            pilot::safest_direction(threat, bias, pilot::SAFE_DIR_BIAS_WEIGHT, obstacles.active(now));
+            steering::safest_direction(threat, bias, steering::SAFE_DIR_BIAS_WEIGHT, obstacles.active(now));
         progress.start(*verdict, way, now);
         save_live_shot(frame, "stuck", hp, info);
         votes.stuck = way;
@@ -75,7 +75,7 @@ void Agent::_check_progress(DirectionVotes& votes, const pilot::CellMap& threat,
     }
 }
 
-bool Agent::_automatic_control(double hp, const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info) {
+bool Agent::_automatic_control(double hp, const std::optional<std::string>& d, const steering::SteeringDiagnostics& info) {
     const std::set<std::string> human = switches.enable_manual_override ? _human_keys() : std::set<std::string>{};
     return !manual.update(human, core::now(), hp, d, info, [this] { hands->release(); });
 }
@@ -95,7 +95,7 @@ void Agent::_update_live_goals(const BgrFrame& frame) {
         if (!targets.goal()) {
             ++tally.chests_seen;
             core::say(fmt::format("  [상자] 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
-                                  *pilot::quantize(chest->direction.x, chest->direction.y), chest->distance,
+                                  *steering::quantize(chest->direction.x, chest->direction.y), chest->distance,
                                   chest->score));
             save_live_shot(frame, "goal_new", hp_belief.last(), std::nullopt);
         }

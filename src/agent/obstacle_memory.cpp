@@ -80,16 +80,16 @@ int ObstacleMemory::strikes(const std::string& direction) const {
     return it == strikes_.end() ? 0 : it->second;
 }
 
-std::string ObstacleMemory::slide_along_wall(const std::string& blocked, const pilot::CellMap& threat,
-                                             std::optional<pilot::Vec2> pursuing, double now) const {
+std::string ObstacleMemory::slide_along_wall(const std::string& blocked, const steering::CellMap& threat,
+                                             std::optional<steering::Vec2> pursuing, double now) const {
     const std::set<std::string> blocks = active(now);
-    const auto [first, second] = pilot::perpendicular_dirs(blocked);
+    const auto [first, second] = steering::perpendicular_dirs(blocked);
     std::vector<std::string> candidates;
     for (const auto& c : {first, second})
         if (!blocks.count(c)) candidates.push_back(c);
-    if (candidates.empty()) return pilot::safest_direction(threat, pursuing, pilot::SAFE_DIR_BIAS_WEIGHT, blocks);
+    if (candidates.empty()) return steering::safest_direction(threat, pursuing, steering::SAFE_DIR_BIAS_WEIGHT, blocks);
     if (candidates.size() == 1) return candidates.front();
-    return pilot::direction_threat(threat, first) <= pilot::direction_threat(threat, second) ? first : second;
+    return steering::direction_threat(threat, first) <= steering::direction_threat(threat, second) ? first : second;
 }
 
 }  // namespace brakken::agent

@@ -33,8 +33,8 @@ public:
 
     // The way along the wall met in direction `blocked`: the less threatened free
     // perpendicular, else the safest free direction towards `pursuing`.
-    std::string slide_along_wall(const std::string& blocked, const pilot::CellMap& threat,
-                                 std::optional<pilot::Vec2> pursuing, double now) const;
+    std::string slide_along_wall(const std::string& blocked, const steering::CellMap& threat,
+                                 std::optional<steering::Vec2> pursuing, double now) const;
 
     // What is remembered, for the status of a run and for tests.
     const std::map<std::string, double>& blocked_until() const { return blocked_until_; }

@@ -9,7 +9,7 @@
 
 namespace brakken::agent {
 
-void Agent::_write_status(const std::optional<std::string>& d, const pilot::SteeringDiagnostics& info) {
+void Agent::_write_status(const std::optional<std::string>& d, const steering::SteeringDiagnostics& info) {
     std::string extra;
     if (targets.goal()) extra += " 상자=" + targets.goal_info();
     if (targets.pickup()) extra += " 치킨↑";

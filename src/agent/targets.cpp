@@ -6,7 +6,7 @@
 
 namespace brakken::agent {
 
-bool Targets::sight_chest(pilot::Vec2 direction, double distance, double now) {
+bool Targets::sight_chest(steering::Vec2 direction, double distance, double now) {
     const bool fresh = !goal_;
     goal_ = direction;
     goal_info_ = fmt::format("거리{:.0f}", distance);
@@ -19,7 +19,7 @@ void Targets::drop_chest() {
     goal_info_.clear();
 }
 
-void Targets::aim_map_item(pilot::Vec2 way, std::string info, double now) {
+void Targets::aim_map_item(steering::Vec2 way, std::string info, double now) {
     map_item_ = way;
     map_item_info_ = std::move(info);
     map_item_since_ = now;
@@ -30,7 +30,7 @@ void Targets::drop_map_item() {
     map_item_info_.clear();
 }
 
-void Targets::aim_detour(pilot::Vec2 way, std::string info) {
+void Targets::aim_detour(steering::Vec2 way, std::string info) {
     detour_ = way;
     detour_info_ = std::move(info);
 }
@@ -40,10 +40,10 @@ void Targets::drop_detour() {
     detour_info_.clear();
 }
 
-std::optional<pilot::Vec2> Targets::bearing() const { return detour_ ? detour_ : goal_ ? goal_ : map_item_; }
+std::optional<steering::Vec2> Targets::bearing() const { return detour_ ? detour_ : goal_ ? goal_ : map_item_; }
 
 std::optional<mapsearch::MapHit> item_on_the_way(const std::vector<mapsearch::MapHit>& items,
-                                              std::optional<pilot::Vec2> heading) {
+                                              std::optional<steering::Vec2> heading) {
     if (!heading) return std::nullopt;
     const mapsearch::MapHit* best = nullptr;
     for (const mapsearch::MapHit& h : items) {

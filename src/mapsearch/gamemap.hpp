@@ -17,7 +17,7 @@
 
 namespace brakken::mapsearch {
 
-using pilot::Vec2;
+using steering::Vec2;
 
 inline const cv::Point2d SCREEN_CENTER{800.0, 450.0};  // the character's position
 inline constexpr int STAT_PANEL_RIGHT = 365;    // left edge of the search box

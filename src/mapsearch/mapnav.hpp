@@ -23,7 +23,7 @@
 
 namespace brakken::mapsearch {
 
-using pilot::Vec2;
+using steering::Vec2;
 
 inline constexpr recognition::Rect PAUSE_MAP_BOX = recognition::PAUSE_MAP_BOX;
 inline const cv::Point2d PAUSE_MAP_CENTER{recognition::PAUSE_MAP_CENTER.x, recognition::PAUSE_MAP_CENTER.y};

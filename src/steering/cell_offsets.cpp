@@ -2,7 +2,7 @@
 
 #include "steering/maps.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 CellOffsets _cell_offsets() {
     CellOffsets o;
@@ -24,4 +24,4 @@ const CellMap detail::OX = _cell_offsets().ox;
 const CellMap detail::OY = _cell_offsets().oy;
 const CellMap detail::DIST = _cell_offsets().dist;
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias, do
     return best;
 }
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -11,7 +11,7 @@
 #include "steering/directions.hpp"
 #include "steering/maps.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 inline constexpr double W_THREAT = 1.0;        // base weight of threat repulsion
 inline constexpr double W_GEM = 0.9;           // base weight of gem attraction
@@ -67,4 +67,4 @@ double direction_threat(const CellMap& threat, const std::string& name);
 std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias = std::nullopt,
                              double bias_weight = SAFE_DIR_BIAS_WEIGHT, const std::set<std::string>& exclude = {});
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

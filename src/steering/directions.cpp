@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 namespace {
 const std::array<std::vector<std::string>, 8> KEY_TABLE = {{
@@ -37,4 +37,4 @@ std::optional<Vec2> DIR_VEC(std::string_view name) {
     return Vec2{d.dx / len, d.dy / len};
 }
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 // A vector in client-area axes: x to the right, y downwards.
 struct Vec2 {
@@ -44,4 +44,4 @@ std::optional<Vec2> DIR_VEC(std::string_view name);
 // Index into DIRECTIONS; absent for an unknown name.
 std::optional<int> direction_index(std::string_view name);
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

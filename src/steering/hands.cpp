@@ -5,7 +5,7 @@
 #include "core/clock.hpp"
 #include "steering/directions.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 Hands::Hands(platform::Input& presser, double min_hold_seconds)
     : p(presser), pressed_(presser), held(pressed_.keys()), min_hold(min_hold_seconds) {}
@@ -33,4 +33,4 @@ void Hands::release() {
     direction.reset();
 }
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -11,7 +11,7 @@
 #include "platform/platform.hpp"
 #include "platform/press_guard.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 class Hands {
 public:
@@ -34,4 +34,4 @@ public:
     double _since = 0.0;
 };
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

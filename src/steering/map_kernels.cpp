@@ -6,7 +6,7 @@
 
 #include "core/vector_code.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 namespace build_generic {
 MapLoops map_loop_table();
@@ -68,4 +68,4 @@ void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, int first_row
     }
 }
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -9,7 +9,7 @@
 
 #include "steering/pixel_formulas.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 // 5 x 5 block means of a 1600 x 900 frame into rows [first_row, end_row) of a 320 x 180
 // picture, rounded to nearest.
@@ -36,4 +36,4 @@ const MapLoops& map_loops();
 void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, float* out);
 void _abs_laplacian3(const std::uint8_t* grey, int rows, int cols, int first_row, int end_row, float* out);
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -12,7 +12,7 @@
 #error "define BRAKKEN_LOOPS_BUILD before including steering/map_loops.hpp"
 #endif
 
-namespace brakken::pilot::BRAKKEN_LOOPS_BUILD {
+namespace brakken::steering::BRAKKEN_LOOPS_BUILD {
 
 namespace {
 
@@ -61,4 +61,4 @@ void threat_row(const float* BRAKKEN_RESTRICT gem, const float* BRAKKEN_RESTRICT
 
 MapLoops map_loop_table() { return {&shrink_row, &colour_row, &threat_row}; }
 
-}  // namespace brakken::pilot::BRAKKEN_LOOPS_BUILD
+}  // namespace brakken::steering::BRAKKEN_LOOPS_BUILD

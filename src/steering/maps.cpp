@@ -8,7 +8,7 @@
 
 #include "steering/map_kernels.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 namespace {
 
@@ -134,4 +134,4 @@ float danger_level(const CellMap& threat, double lo, double hi) {
     return static_cast<float>(std::clamp(level, 0.0, 1.0));
 }
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -9,7 +9,7 @@
 
 #include "core/frame.hpp"
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 struct Extent {
     int width = 0;
@@ -65,4 +65,4 @@ extern const CellMap DIST;
 void _small(const BgrFrame& frame, cv::Mat& small);
 void _small(const BgrFrame& frame, cv::Mat& small, int first_row, int end_row);
 
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

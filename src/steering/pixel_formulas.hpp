@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace brakken::pilot {
+namespace brakken::steering {
 
 // (255 << 12) / v rounded, OpenCV's table for the saturation's division. A plain array: the
 // loops read it without a library call.
@@ -34,4 +34,4 @@ inline int _saturation(int b, int g, int r) {
 }
 
 }  // namespace
-}  // namespace brakken::pilot
+}  // namespace brakken::steering

@@ -28,9 +28,9 @@ TEST(DirectionPriority, EachSourceWinsOverEveryOneAfterIt) {
                      .escape = "upleft",
                      .stuck = "downleft",
                      .wall = "down",
-                     .detour = pilot::Vec2{-1, 0},
-                     .chest = pilot::Vec2{0, -1},
-                     .map_item = pilot::Vec2{1, 0},
+                     .detour = steering::Vec2{-1, 0},
+                     .chest = steering::Vec2{0, -1},
+                     .map_item = steering::Vec2{1, 0},
                      .wanted = "downright"};
     EXPECT_EQ(steered_direction(v), std::nullopt);
     const std::vector<std::pair<std::function<void()>, std::string>> steps = {
@@ -50,7 +50,7 @@ TEST(DirectionPriority, EachSourceWinsOverEveryOneAfterIt) {
 TEST(DirectionPriority, APresentTargetDecidesEvenWithoutADirection) {
     // A bearing of no length names no direction; the wanted vector does not stand in for it.
     DirectionVotes v;
-    v.chest = pilot::Vec2{0, 0};
+    v.chest = steering::Vec2{0, 0};
     v.wanted = "left";
     EXPECT_EQ(steered_direction(v), std::nullopt);
 }
@@ -73,7 +73,7 @@ TEST(HpBelief, ASuddenFullBarAfterLowHpMustRepeatThreeTimes) {
 
 TEST(ManualOverride, TakesOverOnceAndHandsBackOnEveryWayOut) {
     CaptureStdout output;
-    const pilot::SteeringDiagnostics info{};
+    const steering::SteeringDiagnostics info{};
     struct Case {
         const char* name;
         std::set<std::string> keys;  // held at the last tick
@@ -145,13 +145,13 @@ TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
     agent::Targets t;
     EXPECT_FALSE(t.bearing());
     t.aim_map_item({1, 0}, "빈책 거리200", 10.0);
-    EXPECT_EQ(t.bearing(), (pilot::Vec2{1, 0}));
+    EXPECT_EQ(t.bearing(), (steering::Vec2{1, 0}));
     EXPECT_TRUE(t.sight_chest({0, -1}, 299.6, 10.0));
     EXPECT_FALSE(t.sight_chest({0, 1}, 150, 20.0));  // seen again: not new, but the newest place
     EXPECT_EQ(t.goal_info(), "거리150");
-    EXPECT_EQ(t.bearing(), (pilot::Vec2{0, 1}));
+    EXPECT_EQ(t.bearing(), (steering::Vec2{0, 1}));
     t.aim_detour({-1, 0}, "돌가면 거리50");
-    EXPECT_EQ(t.bearing(), (pilot::Vec2{-1, 0}));
+    EXPECT_EQ(t.bearing(), (steering::Vec2{-1, 0}));
 
     // Sixty seconds unconfirmed are not yet stale.
     EXPECT_FALSE(t.chest_stale(80.0));
@@ -164,7 +164,7 @@ TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
     EXPECT_EQ(t.goal_info(), "거리150");
     EXPECT_FALSE(t.chest_stale(1000.0));
     t.drop_detour();
-    EXPECT_EQ(t.bearing(), (pilot::Vec2{1, 0}));
+    EXPECT_EQ(t.bearing(), (steering::Vec2{1, 0}));
     t.drop_map_item();
     EXPECT_FALSE(t.bearing());
     EXPECT_EQ(t.map_item_info(), "");

@@ -90,7 +90,7 @@ TEST_F(LiveShots, AForcedEscapeAtAWallLeavesItsShot) {
     without_templates();
     world.free = [](cv::Point2d) { return false; };  // a corner: nothing moves
     Agent agent(fake, win, 3.5, {}, on);
-    agent.targets.sight_chest(pilot::Vec2{-1.0, 0.0}, 300, clock.now());
+    agent.targets.sight_chest(steering::Vec2{-1.0, 0.0}, 300, clock.now());
     // Two seconds against the walls, then the progress window is full and shows no progress.
     world.script = [&](int n) {
         if (n != 20) return;

@@ -120,7 +120,7 @@ TEST_F(MapTargets, TheTargetIsTheBestScoredItemOfTheNearestBand) {
     struct Case {
         std::vector<Placed> items;
         const char* target;
-        pilot::Vec2 way;
+        steering::Vec2 way;
     };
     const std::vector<Case> cases = {
         {{{"돌가면", 100, 0}, {"빈책", 0, 130}}, "빈책 거리130", {0, 1}},                       // both band 2
@@ -189,7 +189,7 @@ TEST_F(MapTargets, SameNameNewPlaceNoNewLineAndAnEmptyMapClearsOnce) {
     EXPECT_EQ(agent.targets.map_item_info(), "빈책 거리120");
     EXPECT_EQ(lines_matching(R"(\[지도\] 빈책 발견)").size(), 1u);
 
-    agent.targets.sight_chest(pilot::Vec2{0, 1}, 0, clock.now());
+    agent.targets.sight_chest(steering::Vec2{0, 1}, 0, clock.now());
     agent.refresh_map_item(PauseFrame().put(book, 0, 120).f);
     EXPECT_TRUE(agent.targets.detour());
     agent.refresh_map_item(PauseFrame().f);
@@ -215,17 +215,17 @@ TEST_F(MapTargets, DetoursWithin220PixelsAnd60DegreesOfTheChest) {
         {hit_at(0, 0), false},                // no distance
     };
     for (const Case& c : cases) {
-        const auto got = agent::item_on_the_way({c.hit}, pilot::Vec2{1, 0});
+        const auto got = agent::item_on_the_way({c.hit}, steering::Vec2{1, 0});
         EXPECT_EQ(got.has_value(), c.taken) << c.hit.offset.x << ", " << c.hit.offset.y;
     }
     EXPECT_FALSE(agent::item_on_the_way({hit_at(50, 0)}, std::nullopt));
     const auto nearest = agent::item_on_the_way({hit_at(150, 0, "a"), hit_at(-20, 0, "b"), hit_at(90, 40, "c"),
                                             hit_at(40, 90, "d"), hit_at(-40, 90, "e")},
-                                           pilot::Vec2{1, 0});
+                                           steering::Vec2{1, 0});
     ASSERT_TRUE(nearest);
     EXPECT_EQ(nearest->name, "c");  // "d" is as near, but wider than 60 degrees
     const auto first_of_equals = agent::item_on_the_way({hit_at(60, 0, "a"), hit_at(0, 60, "b"), hit_at(60, 0, "c")},
-                                                   pilot::Vec2{std::sqrt(0.5), std::sqrt(0.5)});
+                                                   steering::Vec2{std::sqrt(0.5), std::sqrt(0.5)});
     ASSERT_TRUE(first_of_equals);
     EXPECT_EQ(first_of_equals->name, "a");
 }
@@ -236,7 +236,7 @@ TEST_F(MapTargets, ADetourIsAnnouncedOnceAndNeedsAChestGoal) {
     const BgrFrame f = PauseFrame().put(mask, 0, -100).put(book, 300, 0).f;
     agent.refresh_map_item(f);
     EXPECT_FALSE(agent.targets.detour());
-    agent.targets.sight_chest(pilot::Vec2{0, -1}, 0, clock.now());
+    agent.targets.sight_chest(steering::Vec2{0, -1}, 0, clock.now());
     agent.refresh_map_item(f);
     agent.refresh_map_item(f);
     ASSERT_TRUE(agent.targets.detour());

@@ -26,7 +26,7 @@ TEST_F(SimAgentTest, CrowdOnOneSideHoldsTheKeysOfTheOther) {
         agent.run();
         EXPECT_TRUE(fake.keys_down.empty());  // released at the end of the run
         ASSERT_FALSE(agent.tally.dir_counts.empty());
-        const auto keys_of = [](const std::string& name) { return Keys(pilot::KEYS(name).begin(), pilot::KEYS(name).end()); };
+        const auto keys_of = [](const std::string& name) { return Keys(steering::KEYS(name).begin(), steering::KEYS(name).end()); };
         EXPECT_TRUE(keys_of(agent.tally.dir_counts.front().first).count(c.away)) << agent.tally.dir_counts.front().first;
         // Once far enough, the crowd stops pushing sideways; it never draws the character in.
         for (const auto& [name, count] : agent.tally.dir_counts) EXPECT_FALSE(keys_of(name).count(c.towards)) << name;
@@ -133,8 +133,8 @@ TEST_F(SimAgentTest, FiftyTicksWithoutNetProgressForceEscapesOfGrowingLength) {
     Agent agent(fake, win, 36.0, {}, steering_only);
     // A target that flips sides every tick: steered all the time, getting nowhere. A detour
     // (not a chest) so that no pursuit shortens the escapes.
-    world.script = [&](int n) { agent.targets.aim_detour(pilot::Vec2{n % 2 ? 1.0 : -1.0, 0.0}, ""); };
-    agent.targets.aim_detour(pilot::Vec2{-1.0, 0.0}, "");
+    world.script = [&](int n) { agent.targets.aim_detour(steering::Vec2{n % 2 ? 1.0 : -1.0, 0.0}, ""); };
+    agent.targets.aim_detour(steering::Vec2{-1.0, 0.0}, "");
     agent.run();
     const auto escapes = lines_matching(R"(^  \[이탈\])");
     ASSERT_EQ(escapes.size(), 4u) << output.out();

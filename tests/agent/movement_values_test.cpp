@@ -69,7 +69,7 @@ TEST_F(MovementValues, FiftyTicksNeedANetProgressOfThirtyFiveHundredths) {
     for (const Case c : {Case{22, 13, 15, true}, Case{31, 14, 5, false}}) {
         const std::size_t before = lines_matching(escape).size();
         Agent agent(fake, win);
-        const auto steer = [&](pilot::Vec2 way, int ticks) {
+        const auto steer = [&](steering::Vec2 way, int ticks) {
             for (int i = 0; i < ticks; ++i) {
                 agent.targets.aim_detour(way, "");
                 step(agent);
@@ -85,9 +85,9 @@ TEST_F(MovementValues, FiftyTicksNeedANetProgressOfThirtyFiveHundredths) {
 TEST_F(MovementValues, GoalsAreDroppedAfterSixtySecondsAndTheChestIsSoughtEveryThirdTick) {
     Agent agent(fake, win);
     const double t0 = clock.now();
-    agent.targets.sight_chest(pilot::Vec2{1, 0}, 300, t0);
-    agent.targets.aim_map_item(pilot::Vec2{0, 1}, "빈책 거리200", t0);
-    agent.targets.aim_detour(pilot::Vec2{0, -1}, "돌가면 거리50");
+    agent.targets.sight_chest(steering::Vec2{1, 0}, 300, t0);
+    agent.targets.aim_map_item(steering::Vec2{0, 1}, "빈책 거리200", t0);
+    agent.targets.aim_detour(steering::Vec2{0, -1}, "돌가면 거리50");
     clock.advance(60.0);
     step(agent);  // tick 0, a chest-search tick: sixty seconds are not more than sixty
     EXPECT_TRUE(agent.targets.goal().has_value());
@@ -124,9 +124,9 @@ TEST_F(MovementValues, AChestInSightIsFoundOnTicksZeroThreeSixAndSoOn) {
 
 TEST_F(MovementValues, TheDetourComesBeforeTheChestAndTheChestBeforeTheMapItem) {
     Agent agent(fake, win);
-    agent.targets.aim_detour(pilot::Vec2{-1, 0}, "");
-    agent.targets.sight_chest(pilot::Vec2{0, -1}, 0, clock.now());
-    agent.targets.aim_map_item(pilot::Vec2{1, 0}, "", clock.now());
+    agent.targets.aim_detour(steering::Vec2{-1, 0}, "");
+    agent.targets.sight_chest(steering::Vec2{0, -1}, 0, clock.now());
+    agent.targets.aim_map_item(steering::Vec2{1, 0}, "", clock.now());
     step(agent);
     EXPECT_EQ(fake.keys_down, std::set<std::string>{"left"});
     agent.targets.drop_detour();

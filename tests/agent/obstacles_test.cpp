@@ -72,8 +72,8 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
                   fmt::format("  [막힘] left 안 움직임(0.0px, {}번째) - {}초간 제외", n + 1, waits[n]));
 
     // The slide: the less threatened perpendicular first, then, blocked too, the other one.
-    const auto m = pilot::maps(moved({0, 0}));
-    const bool up_first = pilot::direction_threat(m.threat, "up") <= pilot::direction_threat(m.threat, "down");
+    const auto m = steering::maps(moved({0, 0}));
+    const bool up_first = steering::direction_threat(m.threat, "up") <= steering::direction_threat(m.threat, "down");
     ASSERT_GE(agent.tally.dir_counts.size(), 3u);
     EXPECT_EQ(agent.tally.dir_counts[0].first, "left");
     EXPECT_EQ(agent.tally.dir_counts[1].first, up_first ? "up" : "down");
@@ -148,7 +148,7 @@ TEST(ObstacleMemory, SlideTakesTheLessThreatenedFreeSide) {
     CaptureStdout output;
     ObstacleMemory memory;
     const double now = 100.0;
-    pilot::CellMap threat{};
+    steering::CellMap threat{};
     EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "down");  // equal: the first
     for (auto& cell : threat[16]) cell = 1.0f;                                        // a crowd below
     EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "up");
@@ -160,5 +160,5 @@ TEST(ObstacleMemory, SlideTakesTheLessThreatenedFreeSide) {
     memory.judge("right", 0.0, now);
     memory.judge("up", 0.0, now);
     // Both sides blocked: the safest free direction, pulled towards the chest.
-    EXPECT_EQ(memory.slide_along_wall("right", pilot::CellMap{}, pilot::Vec2{1, 0}, now), "downright");
+    EXPECT_EQ(memory.slide_along_wall("right", steering::CellMap{}, steering::Vec2{1, 0}, now), "downright");
 }

@@ -97,7 +97,7 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
 TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     game->change(sim::Screen::Treasure);
     Agent agent(fake, win);
-    agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
+    agent.targets.sight_chest(steering::Vec2{1, 0}, 200, clock.now());
     agent.hands->steer("right");
     fake.events.clear();
     const double t = clock.now();
@@ -143,7 +143,7 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         agent::AgentSwitches switches;
         switches.save_debug_screenshots = true;
         Agent agent(fake, win, std::nullopt, {}, switches);
-        agent.targets.sight_chest(pilot::Vec2{1, 0}, 200, clock.now());
+        agent.targets.sight_chest(steering::Vec2{1, 0}, 200, clock.now());
         const BgrFrame frame = grab_bgr_of(*sct, agent);
         agent.dispatch(*sct, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());

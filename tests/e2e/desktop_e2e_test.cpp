@@ -126,7 +126,7 @@ TEST_F(Desktop, KeyHeldByHandsArrivesAsOnePressAndOneRelease) {
     ASSERT_TRUE(win);
     ASSERT_TRUE(agent::focus(plat->windows(), *win));
 
-    pilot::Hands hands(plat->input());
+    steering::Hands hands(plat->input());
     // Steered tick after tick for longer than the server's autorepeat delay, as a run does.
     for (int tick = 0; tick < 10; ++tick) {
         hands.steer("up");

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
             std::cout << "holding" << std::endl;
             for (;;) core::sleep(1.0);
         }
-        pilot::Hands hands(desktop->input());
+        steering::Hands hands(desktop->input());
         try {
             hands.steer("upleft");
             std::cout << "holding" << std::endl;

@@ -64,14 +64,14 @@ TEST(Robustness, EveryRecogniserAnswersPlainlyOnAnyPicture) {
             EXPECT_GE(hp, 0.0);
             EXPECT_LE(hp, 1.0);
 
-            const pilot::ThreatGemMaps m = pilot::maps(BgrFrame(mat));
+            const steering::ThreatGemMaps m = steering::maps(BgrFrame(mat));
             for (const auto* map : {&m.threat, &m.gems})
                 for (const auto& row : *map)
                     for (float v : row) {
                         EXPECT_GE(v, 0.0f);
                         EXPECT_LE(v, 1.0f);
                     }
-            const float danger = pilot::danger_level(m.threat);
+            const float danger = steering::danger_level(m.threat);
             EXPECT_GE(danger, 0.0f);
             EXPECT_LE(danger, 1.0f);
         });

@@ -234,10 +234,10 @@ private:
 
 bool in_range(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
-bool unit_vector(pilot::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::abs(std::hypot(v.x, v.y) - 1.0) < 1e-6; }
+bool unit_vector(steering::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::abs(std::hypot(v.x, v.y) - 1.0) < 1e-6; }
 
 bool direction_name(const std::string& name) {
-    for (const auto& d : pilot::DIRECTIONS)
+    for (const auto& d : steering::DIRECTIONS)
         if (name == d.name) return true;
     return false;
 }
@@ -276,7 +276,7 @@ void cheap_recognisers(const Frame& f, Findings& out) {
         out.expect(in_range(hp, 0.0, 1.0), "hp_ratio", kind, std::to_string(hp));
     });
     out.run("maps and direction choice", kind, [&] {
-        const pilot::ThreatGemMaps m = pilot::maps(frame);
+        const steering::ThreatGemMaps m = steering::maps(frame);
         for (const auto* map : {&m.threat, &m.gems}) {
             float top = 0.0f;
             for (const auto& row : *map)
@@ -286,16 +286,16 @@ void cheap_recognisers(const Frame& f, Findings& out) {
                 }
             out.expect(top == 0.0f || top == 1.0f, "maps", kind, "largest cell " + std::to_string(top));
         }
-        out.expect(in_range(pilot::danger_level(m.threat), 0.0, 1.0), "danger_level", kind, "out of [0, 1]");
-        const auto [v, info] = pilot::desired_vector(m.threat, m.gems, std::nullopt, std::nullopt, std::nullopt, hp);
+        out.expect(in_range(steering::danger_level(m.threat), 0.0, 1.0), "danger_level", kind, "out of [0, 1]");
+        const auto [v, info] = steering::desired_vector(m.threat, m.gems, std::nullopt, std::nullopt, std::nullopt, hp);
         out.expect(std::isfinite(v.x) && std::isfinite(v.y), "desired_vector", kind, "a vector that is not finite");
         out.expect(in_range(info.danger, 0.0, 1.0), "desired_vector", kind, "danger out of [0, 1]");
-        const auto dir = pilot::quantize(v.x, v.y);
+        const auto dir = steering::quantize(v.x, v.y);
         out.expect(!dir || direction_name(*dir), "quantize", kind, dir ? "\"" + *dir + "\"" : "");
-        for (const auto& d : pilot::DIRECTIONS)
-            out.expect(in_range(pilot::direction_threat(m.threat, std::string(d.name)), 0.0, 1e6), "direction_threat", kind,
+        for (const auto& d : steering::DIRECTIONS)
+            out.expect(in_range(steering::direction_threat(m.threat, std::string(d.name)), 0.0, 1e6), "direction_threat", kind,
                        std::string(d.name));
-        out.expect(direction_name(pilot::safest_direction(m.threat)), "safest_direction", kind, "not a direction");
+        out.expect(direction_name(steering::safest_direction(m.threat)), "safest_direction", kind, "not a direction");
     });
 }
 

@@ -14,7 +14,7 @@ namespace brakken::sim_test {
 namespace {
 
 double threat_sum(const sim::State& s) {
-    const pilot::ThreatGemMaps m = pilot::maps(sim::render_frame(s));
+    const steering::ThreatGemMaps m = steering::maps(sim::render_frame(s));
     double sum = 0;
     for (const auto& row : m.threat) {
         for (float v : row) sum += v;

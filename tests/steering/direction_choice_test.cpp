@@ -7,7 +7,7 @@
 
 #include "steering/direction_choice.hpp"
 
-using namespace brakken::pilot;
+using namespace brakken::steering;
 
 namespace {
 

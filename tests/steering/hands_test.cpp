@@ -8,7 +8,7 @@
 #include "steering/hands.hpp"
 
 using namespace brakken;
-using pilot::Hands;
+using steering::Hands;
 using Texts = std::vector<std::string>;
 
 namespace {
@@ -31,16 +31,16 @@ struct HandsFixture : ::testing::Test {
 
 TEST(Directions, TableOrderKeysAndVectors) {
     const char* names[] = {"right", "downright", "down", "downleft", "left", "upleft", "up", "upright"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(pilot::DIRECTIONS[i].name, names[i]);
-    EXPECT_EQ(pilot::KEYS("downleft"), (Texts{"down", "left"}));
-    EXPECT_EQ(pilot::KEYS("up"), (Texts{"up"}));
-    EXPECT_TRUE(pilot::KEYS("sideways").empty());
-    const auto v = *pilot::DIR_VEC("upright");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(steering::DIRECTIONS[i].name, names[i]);
+    EXPECT_EQ(steering::KEYS("downleft"), (Texts{"down", "left"}));
+    EXPECT_EQ(steering::KEYS("up"), (Texts{"up"}));
+    EXPECT_TRUE(steering::KEYS("sideways").empty());
+    const auto v = *steering::DIR_VEC("upright");
     EXPECT_NEAR(v.x, 0.7071, 1e-4);
     EXPECT_NEAR(v.y, -0.7071, 1e-4);
-    EXPECT_EQ(*pilot::DIR_VEC("left"), (pilot::Vec2{-1, 0}));
-    for (const auto& d : pilot::DIRECTIONS) {
-        const auto u = *pilot::DIR_VEC(d.name);
+    EXPECT_EQ(*steering::DIR_VEC("left"), (steering::Vec2{-1, 0}));
+    for (const auto& d : steering::DIRECTIONS) {
+        const auto u = *steering::DIR_VEC(d.name);
         EXPECT_NEAR(std::hypot(u.x, u.y), 1.0, 1e-12);
     }
 }

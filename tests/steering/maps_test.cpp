@@ -11,7 +11,7 @@
 #include "support/noise.hpp"
 
 using namespace brakken;
-using namespace brakken::pilot;
+using namespace brakken::steering;
 
 namespace {
 
