@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         std::cerr << "[오류] brakken-capture는 인자를 받지 않습니다: '" << args[0] << "'\n" << USAGE << std::endl;
         return 2;
     }
-    vs_agent::_enable_dpi_awareness();
+    window::_enable_dpi_awareness();
 #ifdef _WIN32
     platform::win32::prepare_console_entry();  // UTF-8 console; Ctrl+C ends the loop
 #else
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        return vs_agent::capture_main(*desktop);
+        return window::capture_main(*desktop);
     } catch (const std::exception& e) {
         std::cerr << "[오류] " << core::error_kind(e) << ": " << e.what() << std::endl;
         return 1;

@@ -41,7 +41,7 @@ struct Bench {
 
     Bench() {
         fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
-        agent.emplace(fake, *vs_agent::find_game_window(fake), 1.0);
+        agent.emplace(fake, *window::find_game_window(fake), 1.0);
         grabber = fake.open_grabber();
     }
     ~Bench() { agent->hands->release(); }

@@ -128,8 +128,8 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
                                     std::to_string(stage)},
                                    testkit::LaunchOptions{scratch, {}, scratch / "sim.out"});
         auto plat = platform::open_native_platform();
-        std::optional<vs_agent::GameWindow> win;
-        testkit::wait_until([&] { return (win = vs_agent::find_game_window(plat->windows())).has_value(); }, 20.0);
+        std::optional<window::GameWindow> win;
+        testkit::wait_until([&] { return (win = window::find_game_window(plat->windows())).has_value(); }, 20.0);
         if (!win) {
             state.SkipWithError("the simulator's window did not come up");
             return;

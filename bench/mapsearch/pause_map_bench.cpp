@@ -52,7 +52,7 @@ void BM_PauseMapSteps(benchmark::State& state) {
     core::ScopedClock scope(clock);
     platform::fake::FakePlatform fake;
     fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
-    agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
+    agent::Agent agent(fake, *window::find_game_window(fake), 1.0);
     agent.knowledge.db = decision::load_db();
     agent.inventory.map_zoomed = true;  // the zoom's clicks happen once per run, not at every refresh
     std::ostringstream sink;   // the log lines are not what is measured

@@ -228,7 +228,7 @@ private:
 
 // One run of the agent whose movement step is the random walk: its screen dispatch (pop-ups,
 // chests, arcana, revives, the pause-screen reads of the inventory) is Brakken's own.
-launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::GameWindow& win,
+launcher::RunResult random_build_run(sim::SimPlatform& desk, const window::GameWindow& win,
                                      const core::RunSignals& run_signals, std::uint64_t seed) {
     agent::Agent agent(desk, win, std::nullopt, run_signals);
     Walker walker(Player::Random, seed);
@@ -238,7 +238,7 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const vs_agent::Gam
     try {
         agent.refresh_inventory(*sct);
         while (!run_signals.stop_requested()) {
-            vs_agent::grab_bgr(*sct, agent.session.region, frame);
+            window::grab_bgr(*sct, agent.session.region, frame);
             to_rgb(frame, rgb);
             const agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
             if (outcome == agent::TickOutcome::EndLoop) break;
@@ -262,7 +262,7 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
     rec.on_done = [&shared] { shared.stop_event.set(); };
     launcher::RunSteps steps = launcher::real_steps();
     if (config.player == Player::RandomBuild)
-        steps.play = [&desk, seed = config.seed](platform::Platform&, const vs_agent::GameWindow& win,
+        steps.play = [&desk, seed = config.seed](platform::Platform&, const window::GameWindow& win,
                                                  const core::RunSignals& run_signals, const launcher::ProgressFn&) {
             return random_build_run(desk, win, run_signals, seed);
         };
@@ -271,7 +271,7 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
 }
 
 // A held click at a client point of the game, as a player's mouse would make it.
-void click_client(sim::SimPlatform& desk, const vs_agent::CaptureRegion& region, int x, int y) {
+void click_client(sim::SimPlatform& desk, const window::CaptureRegion& region, int x, int y) {
     menus::_held_click(desk.input(), region.left + x, region.top + y, 0.15, 0.3);
 }
 
@@ -286,7 +286,7 @@ void press(sim::SimPlatform& desk, const char* key) {
 // screen the simplest way (first option, first card, open, revive), so that only their movement
 // differs from one another.
 void baseline_loop(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec,
-                   const vs_agent::CaptureRegion& region, steering::Hands& hands) {
+                   const window::CaptureRegion& region, steering::Hands& hands) {
     Walker walker(config.player, config.seed);
     while (!rec.done) {
         switch (desk.game().state().screen) {
@@ -308,13 +308,13 @@ void baseline_loop(sim::SimPlatform& desk, const PlayConfig& config, Recorder& r
 }
 
 void play_baseline(sim::SimPlatform& desk, const PlayConfig& config, Recorder& rec) {
-    const auto win = vs_agent::find_game_window(desk.windows());
+    const auto win = window::find_game_window(desk.windows());
     if (!win) return;
     // The menus' lines would only repeat the same start for every seed.
     if (menus::start_run(desk, *win, config.character, config.stage, [](std::string_view) {}) !=
         menus::StartResult::Started)
         return;
-    const vs_agent::CaptureRegion region = vs_agent::make_region(desk.windows(), *win);
+    const window::CaptureRegion region = window::make_region(desk.windows(), *win);
     steering::Hands hands(desk.input());
     try {
         baseline_loop(desk, config, rec, region, hands);

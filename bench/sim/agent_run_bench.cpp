@@ -22,7 +22,7 @@ void BM_AgentTenMinuteRun(benchmark::State& bench) {
         core::ScopedClock scope(clock);
         // Revives enough that the run lasts the stage's ten minutes whatever the agent does.
         sim::SimPlatform desk(clock, {.seed = 5, .stage_seconds = 600, .revives = 1000, .start_running = true, .stage = 1});
-        const auto win = vs_agent::find_game_window(desk.windows()).value();
+        const auto win = window::find_game_window(desk.windows()).value();
         // A stand-in hand for pop-ups the agent leaves unanswered for 3 s of game time, so that an
         // agent without pop-up handling still plays ten minutes of busy running game.
         double popup_since = -1;

@@ -47,7 +47,7 @@ void BM_MovementStepNoChestSearch(benchmark::State& state) {
     core::ScopedClock scope(clock);
     platform::fake::FakePlatform fake;
     fake.add_window("Vampire Survivors", platform::Region{0, 0, 1600, 900});
-    agent::Agent agent(fake, *vs_agent::find_game_window(fake), 1.0);
+    agent::Agent agent(fake, *window::find_game_window(fake), 1.0);
     auto grabber = fake.open_grabber();
     const RgbFrame rgb[2] = {to_rgb(frames()[0]), to_rgb(frames()[1])};
     agent.targets.aim_detour(steering::Vec2{1, 0}, "");  // one steady direction, so every window is measured

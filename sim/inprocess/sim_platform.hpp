@@ -8,7 +8,7 @@
 //   core::TestClock clock;
 //   core::ScopedClock use(clock);
 //   sim::SimPlatform desk(clock, {.seed = 4, .stage_seconds = 600});
-//   const auto win = *vs_agent::find_game_window(desk.windows());
+//   const auto win = *window::find_game_window(desk.windows());
 //   menus::start_run(desk, win, "안토니오", "화려한 도서관");
 //   desk.game().status().seconds ...
 //

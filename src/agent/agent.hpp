@@ -82,7 +82,7 @@ struct ScratchFrames {
 
 class Agent {
 public:
-    Agent(platform::Platform& platform, vs_agent::GameWindow win, std::optional<double> duration = std::nullopt,
+    Agent(platform::Platform& platform, window::GameWindow win, std::optional<double> duration = std::nullopt,
           core::RunSignals run_signals = {}, AgentSwitches switches = {});
 
     void run();
@@ -177,11 +177,11 @@ private:
 // live shots are off.
 std::optional<std::filesystem::path> _new_live_dir(bool save_debug_screenshots = SAVE_DEBUG_SCREENSHOTS);
 
-using vs_agent::grab_bgr;
+using window::grab_bgr;
 
 
 // Brings the game window to the foreground: up to `tries` times restore, raise, wait 0.3 s and
 // test. True once it is the foreground window.
-bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries = 4);
+bool focus(platform::WindowSystem& ws, const window::GameWindow& win, int tries = 4);
 
 }  // namespace brakken::agent

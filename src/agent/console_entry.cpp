@@ -43,7 +43,7 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
     return out;
 }
 
-menus::RestartResult _restart(platform::Platform& platform, const vs_agent::CaptureRegion& region, int& restarts) {
+menus::RestartResult _restart(platform::Platform& platform, const window::CaptureRegion& region, int& restarts) {
     ++restarts;
     say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
     menus::RestartResult result = menus::RestartResult::StillInMenu;
@@ -66,7 +66,7 @@ namespace {
 // revive left the fixed restart leads the game to the next run, any other end closes the session.
 class ConsoleSession final : public RunPasses {
 public:
-    ConsoleSession(platform::Platform& platform, const vs_agent::GameWindow& win, int seconds)
+    ConsoleSession(platform::Platform& platform, const window::GameWindow& win, int seconds)
         : platform_(platform), win_(win), seconds_(seconds), start_(core::now()) {}
 
     RunStart before_run(int) override {
@@ -85,7 +85,7 @@ public:
 
 private:
     platform::Platform& platform_;
-    const vs_agent::GameWindow& win_;
+    const window::GameWindow& win_;
     const int seconds_;
     const double start_;
     const core::RunSignals run_signals_;  // a console session has no stop or pause but Ctrl+C
@@ -111,17 +111,17 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
 
     platform::Platform& platform = open_platform();
     auto& ws = platform.windows();
-    const auto win = vs_agent::find_game_window(ws);
+    const auto win = window::find_game_window(ws);
     if (!win) {
         say("게임 창을 찾지 못했습니다.");
         return 0;
     }
     say(fmt::format("게임 창: {}x{}", win->width, win->height));
 
-    const auto region = vs_agent::make_region(ws, *win);
-    if (region.width != vs_agent::EXPECTED_WIDTH || region.height != vs_agent::EXPECTED_HEIGHT) {
+    const auto region = window::make_region(ws, *win);
+    if (region.width != window::EXPECTED_WIDTH || region.height != window::EXPECTED_HEIGHT) {
         say(fmt::format("[중단] 캡처 영역이 {}x{}입니다 (필요: {}x{}).", region.width, region.height,
-                        vs_agent::EXPECTED_WIDTH, vs_agent::EXPECTED_HEIGHT));
+                        window::EXPECTED_WIDTH, window::EXPECTED_HEIGHT));
         say("       게임을 창모드 1600x900으로 맞추고 다시 실행하세요.");
         say("       (창 테두리를 드래그하거나 게임 내 해상도 설정에서 조정)");
         return 0;

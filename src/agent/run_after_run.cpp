@@ -23,7 +23,7 @@ int run_after_run(const core::RunSignals& run_signals, RunPasses& passes) {
     return run_no;
 }
 
-RunResult play_run(platform::Platform& platform, const vs_agent::GameWindow& win, std::optional<double> duration,
+RunResult play_run(platform::Platform& platform, const window::GameWindow& win, std::optional<double> duration,
                    const core::RunSignals& run_signals, const std::function<void(const Agent&)>& on_tick) {
     Agent agent(platform, win, duration, run_signals);
     agent.session.on_tick = on_tick;

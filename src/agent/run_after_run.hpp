@@ -24,7 +24,7 @@ struct RunResult {
     std::optional<RunEnd> ended_reason;  // absent when the run's time was up
     int popups = 0;
     int deaths = 0;
-    vs_agent::CaptureRegion region{};  // the rectangle the run captured
+    window::CaptureRegion region{};  // the rectangle the run captured
 };
 
 // Before a run: play it, leave this pass and begin the next, or end the session.
@@ -51,7 +51,7 @@ int run_after_run(const core::RunSignals& run_signals, RunPasses& passes);
 // One agent run in the game window, limited to `duration` seconds (absent: until the run ends by
 // itself), stopped and paused by `run_signals`; `on_tick` sees the agent after every tick. Its
 // keys are let go whatever happens.
-RunResult play_run(platform::Platform& platform, const vs_agent::GameWindow& win, std::optional<double> duration,
+RunResult play_run(platform::Platform& platform, const window::GameWindow& win, std::optional<double> duration,
                    const core::RunSignals& run_signals, const std::function<void(const Agent&)>& on_tick = {});
 
 }  // namespace brakken::agent

@@ -14,7 +14,7 @@ namespace brakken::agent {
 
 using core::say;
 
-bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int tries) {
+bool focus(platform::WindowSystem& ws, const window::GameWindow& win, int tries) {
     for (int i = 0; i < tries; ++i) {
         ws.restore(win.handle);
         ws.set_foreground(win.handle);
@@ -24,10 +24,10 @@ bool focus(platform::WindowSystem& ws, const vs_agent::GameWindow& win, int trie
     return false;
 }
 
-Agent::Agent(platform::Platform& platform, vs_agent::GameWindow game_window, std::optional<double> run_duration,
+Agent::Agent(platform::Platform& platform, window::GameWindow game_window, std::optional<double> run_duration,
              core::RunSignals run_signals, AgentSwitches agent_switches)
     : plat(platform), switches(agent_switches) {
-    session.region = vs_agent::make_region(platform.windows(), game_window);
+    session.region = window::make_region(platform.windows(), game_window);
     session.win = std::move(game_window);
     session.duration = run_duration;
     session.run_signals = std::move(run_signals);

@@ -13,8 +13,8 @@ namespace brakken::agent {
 class Agent;
 
 struct RunSession {
-    vs_agent::GameWindow win;
-    vs_agent::CaptureRegion region;
+    window::GameWindow win;
+    window::CaptureRegion region;
     std::optional<double> duration;  // none: until the run ends by itself
     core::RunSignals run_signals;
     // Told after every tick of the loop, on the run's own thread (the launcher's run line).

@@ -54,7 +54,7 @@ private:
 // run, then the way back to the title. Every failure counts; only a whole cycle resets the count.
 class WorkerPasses final : public agent::RunPasses {
 public:
-    WorkerPasses(platform::Platform& pdi, const vs_agent::GameWindow& win, RunShared& shared, const RunSteps& steps)
+    WorkerPasses(platform::Platform& pdi, const window::GameWindow& win, RunShared& shared, const RunSteps& steps)
         : pdi_(pdi), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
 
     RunStart before_run(int run_no) override {
@@ -113,7 +113,7 @@ private:
     }
 
     platform::Platform& pdi_;
-    const vs_agent::GameWindow& win_;
+    const window::GameWindow& win_;
     RunShared& shared_;
     const RunSteps& steps_;
     const core::RunSignals run_signals_;
@@ -132,7 +132,7 @@ RunProgress progress_of(const agent::Agent& a) {
 
 }  // namespace
 
-RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
+RunResult play_agent_run(platform::Platform& pdi, const window::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress) {
     std::function<void(const agent::Agent&)> on_tick;
     if (progress) on_tick = [&progress](const agent::Agent& a) { progress(progress_of(a)); };
@@ -147,9 +147,9 @@ RunSteps real_steps() {
 }
 
 void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
-    std::optional<vs_agent::GameWindow> win;
+    std::optional<window::GameWindow> win;
     try {
-        win = vs_agent::find_game_window(pdi.windows());
+        win = window::find_game_window(pdi.windows());
     } catch (const std::exception& e) {
         // Without a line the window would only say "Finished", as if the runs had been played.
         shared.say(fmt::format("[Error] {}: {}", core::error_kind(e), e.what()));

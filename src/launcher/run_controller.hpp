@@ -84,7 +84,7 @@ struct RunSteps {
     std::function<void()> new_run_log;
     // One agent run with no time limit, telling `progress` how it goes; every held key is let go
     // afterwards, also on an error.
-    std::function<RunResult(platform::Platform&, const vs_agent::GameWindow&, const core::RunSignals&,
+    std::function<RunResult(platform::Platform&, const window::GameWindow&, const core::RunSignals&,
                             const ProgressFn& progress)>
         play;
 };
@@ -92,7 +92,7 @@ struct RunSteps {
 RunSteps real_steps();
 
 // The real agent run behind RunSteps::play.
-RunResult play_agent_run(platform::Platform& pdi, const vs_agent::GameWindow& win, const core::RunSignals& run_signals,
+RunResult play_agent_run(platform::Platform& pdi, const window::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress = {});
 
 // The worker's body: finds the game window once, then plays pass after pass. Returns when a

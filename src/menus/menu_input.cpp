@@ -5,9 +5,9 @@
 
 namespace brakken::menus {
 
-bool _has_client_area(const vs_agent::CaptureRegion& region) { return region.width > 0 && region.height > 0; }
+bool _has_client_area(const window::CaptureRegion& region) { return region.width > 0 && region.height > 0; }
 
-bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries) {
+bool focus(platform::Platform& pdi, const window::GameWindow& win, int tries) {
     auto& ws = pdi.windows();
     if (ws.foreground() == win.handle) return true;
     for (int i = 0; i < tries; ++i) {
@@ -19,15 +19,15 @@ bool focus(platform::Platform& pdi, const vs_agent::GameWindow& win, int tries) 
     return false;
 }
 
-void click(platform::Platform& pdi, const vs_agent::GameWindow& win, int x, int y, double hold, double settle) {
+void click(platform::Platform& pdi, const window::GameWindow& win, int x, int y, double hold, double settle) {
     focus(pdi, win);
-    const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+    const window::CaptureRegion region = window::make_region(pdi.windows(), win);
     if (!_has_client_area(region)) return;
     _held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
 }
 
-void _wheel(platform::Platform& pdi, const vs_agent::GameWindow& win, int notches) {
-    const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+void _wheel(platform::Platform& pdi, const window::GameWindow& win, int notches) {
+    const window::CaptureRegion region = window::make_region(pdi.windows(), win);
     if (!_has_client_area(region)) return;
     auto& input = pdi.input();
     input.move_to(region.left + LIST_HOVER.x, region.top + LIST_HOVER.y);
@@ -36,20 +36,20 @@ void _wheel(platform::Platform& pdi, const vs_agent::GameWindow& win, int notche
     core::sleep(WHEEL_WAIT);
 }
 
-void reset_list_scroll(platform::Platform& pdi, const vs_agent::GameWindow& win, int notches) {
+void reset_list_scroll(platform::Platform& pdi, const window::GameWindow& win, int notches) {
     focus(pdi, win);
     for (int i = 0; i < notches; ++i) _wheel(pdi, win, 1);
     core::sleep(LIST_RESET_WAIT);
 }
 
-void _press_exit(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, std::string_view line) {
+void _press_exit(platform::Platform& pdi, const window::GameWindow& win, const LogFn& log, std::string_view line) {
     focus(pdi, win);
     _emit(log, line);
     pdi.input().press("space");
     core::sleep(EXIT_PRESS_WAIT);
 }
 
-void zoom_map_to_max(platform::Platform& pdi, const vs_agent::GameWindow& win, int clicks) {
+void zoom_map_to_max(platform::Platform& pdi, const window::GameWindow& win, int clicks) {
     for (int i = 0; i < clicks; ++i) click(pdi, win, ZOOM_IN_BTN.x, ZOOM_IN_BTN.y, ZOOM_HOLD, ZOOM_SETTLE);
 }
 

@@ -12,7 +12,7 @@ bool _looks_like_arcana(const BgrFrame& frame_bgr) {
     return g > RESTART_ARCANA_GREEN_MIN && g > r + RESTART_ARCANA_GREEN_MARGIN && g > b + RESTART_ARCANA_GREEN_MARGIN;
 }
 
-RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region,
+RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const window::CaptureRegion& region,
                    const LogFn& log) {
     auto& input = pdi.input();
 

@@ -5,7 +5,7 @@
 
 namespace brakken::menus {
 
-void click(platform::Platform& pdi, const vs_agent::CaptureRegion& region, int x, int y, double hold, double settle) {
+void click(platform::Platform& pdi, const window::CaptureRegion& region, int x, int y, double hold, double settle) {
     _held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
 }
 

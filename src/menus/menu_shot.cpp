@@ -4,7 +4,7 @@
 
 namespace brakken::menus {
 
-RgbFrame _shot(platform::ScreenGrabber& sct, const vs_agent::CaptureRegion& region) {
+RgbFrame _shot(platform::ScreenGrabber& sct, const window::CaptureRegion& region) {
     return to_rgb(menus::grab_bgr(sct, region));
 }
 

@@ -8,9 +8,9 @@
 
 namespace brakken::menus {
 
-ReturnResult return_to_title(platform::Platform& pdi, const vs_agent::GameWindow& win, const LogFn& log, double timeout,
+ReturnResult return_to_title(platform::Platform& pdi, const window::GameWindow& win, const LogFn& log, double timeout,
                      const core::RunSignals& run_signals) {
-    const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
+    const window::CaptureRegion region = window::make_region(pdi.windows(), win);
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };
 

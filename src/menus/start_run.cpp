@@ -18,7 +18,7 @@ constexpr std::string_view STOP_LINE = "  [Stop] Stopping at user's request";
 // only gets its confirm button.
 struct StartAttempt {
     platform::Platform& pdi;
-    const vs_agent::GameWindow& win;
+    const window::GameWindow& win;
     const LogFn& log;
     std::string_view character;
     std::string_view stage;
@@ -70,13 +70,13 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
 
 }  // namespace
 
-StartResult start_run(platform::Platform& pdi, const vs_agent::GameWindow& win, std::string_view character,
+StartResult start_run(platform::Platform& pdi, const window::GameWindow& win, std::string_view character,
                std::string_view stage, const LogFn& log, double timeout,
                const core::RunSignals& run_signals) {
-    const vs_agent::CaptureRegion region = vs_agent::make_region(pdi.windows(), win);
-    if (region.width != vs_agent::EXPECTED_WIDTH || region.height != vs_agent::EXPECTED_HEIGHT) {
+    const window::CaptureRegion region = window::make_region(pdi.windows(), win);
+    if (region.width != window::EXPECTED_WIDTH || region.height != window::EXPECTED_HEIGHT) {
         _emit(log, fmt::format("[Abort] Game window is {}x{}. Please set it to {}x{}.", region.width, region.height,
-                               vs_agent::EXPECTED_WIDTH, vs_agent::EXPECTED_HEIGHT));
+                               window::EXPECTED_WIDTH, window::EXPECTED_HEIGHT));
         return StartResult::WrongWindowSize;
     }
     StartAttempt attempt{pdi, win, log, character, stage, char_pos(character), map_pos(stage)};

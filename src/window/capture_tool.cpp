@@ -18,7 +18,7 @@
 #include "core/interrupt.hpp"
 #include "core/paths.hpp"
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 void _enable_dpi_awareness() { platform::set_dpi_awareness_capture_form(); }
 
@@ -173,4 +173,4 @@ int capture_main(platform::Platform& platform, const CaptureSetup& setup) {
     return 0;
 }
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

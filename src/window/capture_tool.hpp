@@ -16,7 +16,7 @@
 #include "platform/platform.hpp"
 #include "window/vs_agent.hpp"
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 inline constexpr double AUTO_CAPTURE_INTERVAL = 5.0;  // 0 or less: no automatic shots
 inline constexpr std::string_view OUTPUT_ROOT = "captures";
@@ -79,4 +79,4 @@ std::filesystem::path write_log(const std::filesystem::path& session_dir, const 
 // passes on to the caller.
 int capture_main(platform::Platform& platform, const CaptureSetup& setup = {});
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

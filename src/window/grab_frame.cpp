@@ -1,6 +1,6 @@
 #include "window/grab_frame.hpp"
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 void grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region, BgrFrame& out) {
     if (region.width <= 0 || region.height <= 0) {
@@ -18,4 +18,4 @@ BgrFrame grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region) 
     return out;
 }
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

@@ -4,7 +4,7 @@
 #include "core/frame.hpp"
 #include "platform/platform.hpp"
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 // Captures `region` into `out` (blue-green-red, the grabber's spare byte dropped), reusing
 // out's buffer when the size fits. A region with no area (a minimised window) gives an empty
@@ -12,4 +12,4 @@ namespace brakken::vs_agent {
 void grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region, BgrFrame& out);
 BgrFrame grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region);
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 std::string lower_ascii(std::string_view text) {
     std::string out(text);
@@ -47,4 +47,4 @@ bool describe_window(const GameWindow& win, const CaptureRegion& region,
     return true;
 }
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

@@ -8,7 +8,7 @@
 
 #include "platform/platform.hpp"
 
-namespace brakken::vs_agent {
+namespace brakken::window {
 
 using GameWindow = platform::WindowEntry;
 using CaptureRegion = platform::Region;
@@ -34,4 +34,4 @@ CaptureRegion make_region(platform::WindowSystem& ws, const GameWindow& win);
 // ASCII lower-casing; titles are compared this way against the keyword.
 std::string lower_ascii(std::string_view text);
 
-}  // namespace brakken::vs_agent
+}  // namespace brakken::window

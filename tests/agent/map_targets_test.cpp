@@ -54,13 +54,13 @@ struct MapTargets : ::testing::Test {
     core::ScopedClock scope{clock};
     platform::fake::FakePlatform fake;
     test_support::CaptureStdout output;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     fs::path root;
     cv::Mat book = grey_noise(24, 1), mask = grey_noise(24, 2), chest = grey_noise(28, 3), chicken = grey_noise(30, 4);
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
+        win = *window::find_game_window(fake);
         root = fs::temp_directory_path() / ("brakken_maptargets_" + std::to_string(test_support::process_id()));
         for (const char* folder : {"map_items", "map_chest", "map"}) fs::create_directories(root / "templates" / folder);
         // The real database, for an agent that reads it when it is made.

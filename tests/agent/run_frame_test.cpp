@@ -28,12 +28,12 @@ struct AgentFixture : ::testing::Test {
     core::ScopedClock scope{clock};
     FakePlatform fake;
     test_support::CaptureStdout output;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     agent::AgentSwitches no_refresh{.use_pause_refresh = false};
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
+        win = *window::find_game_window(fake);
     }
     bool has_line(const std::string& line) const {
         const auto lines = output.lines();

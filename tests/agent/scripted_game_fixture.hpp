@@ -19,12 +19,12 @@ struct ScriptedGameTest : ::testing::Test {
     core::ScopedClock scope{clock};
     platform::fake::FakePlatform fake;
     CaptureStdout output;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     std::optional<ScriptedGame> game;
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
+        win = *window::find_game_window(fake);
         game.emplace(fake, clock, platform::Region{40, 60, 1600, 900});
     }
 };

@@ -102,7 +102,7 @@ struct SimAgentTest : ::testing::Test {
     core::ScopedClock scope{clock};
     platform::fake::FakePlatform fake;
     CaptureStdout output;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     SimWorld world;
     std::filesystem::path no_templates;
     // These tests are about steering: no pause-screen reads in between.
@@ -110,7 +110,7 @@ struct SimAgentTest : ::testing::Test {
 
     void SetUp() override {
         fake.add_window("Vampire Survivors", platform::Region{40, 60, 1600, 900});
-        win = *vs_agent::find_game_window(fake);
+        win = *window::find_game_window(fake);
         world.attach(fake, clock);
     }
     void TearDown() override {

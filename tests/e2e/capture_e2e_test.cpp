@@ -245,15 +245,15 @@ TEST(CaptureWithWindowManager, MinimisedGameWindow) {
     StandIn game(scratch, options);
     testkit::TestDisplay x(server.display());
     auto real = platform::open_x11_platform(server.display());
-    ASSERT_TRUE(testkit::wait_until([&] { return vs_agent::find_game_window(real->windows()).has_value(); }));
+    ASSERT_TRUE(testkit::wait_until([&] { return window::find_game_window(real->windows()).has_value(); }));
 
     // Found, then minimised: the description, the minimised line, status 1, no folder.
     MinimisedAfterSearch plat(*real, x, game.window());
     std::vector<std::string> lines;
-    vs_agent::CaptureSetup setup;
+    window::CaptureSetup setup;
     setup.output_root = scratch.path() / "captures";
     setup.print = [&](std::string_view line) { lines.emplace_back(line); };
-    EXPECT_EQ(vs_agent::capture_main(plat, setup), 1);
+    EXPECT_EQ(window::capture_main(plat, setup), 1);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex(R"(  캡처 영역  : 0 x 0  @ x=-?\d+, y=-?\d+)")))
         << lines[lines.size() - 2];

@@ -36,17 +36,17 @@ std::string pattern_mismatch(const BgrFrame& frame) {
 
 // Finds the game window, computes its region and captures it the way a run does.
 struct Capture {
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     Region region;
     BgrFrame frame;
 };
 
 Capture capture_game(platform::Platform& plat) {
     Capture c;
-    const auto win = vs_agent::find_game_window(plat.windows());
+    const auto win = window::find_game_window(plat.windows());
     if (!win) throw std::runtime_error("no game window found");
     c.win = *win;
-    c.region = vs_agent::make_region(plat.windows(), c.win);
+    c.region = window::make_region(plat.windows(), c.win);
     auto grabber = plat.open_grabber();
     agent::grab_bgr(*grabber, c.region, c.frame);
     return c;
@@ -98,7 +98,7 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
     x.iconify(game.window());
     ASSERT_TRUE(testkit::wait_until([&] { return ws.client_region(game.window()).width == 0; }));
     EXPECT_EQ(ws.client_region(game.window()).height, 0);
-    EXPECT_EQ(vs_agent::find_game_window(ws), std::nullopt);
+    EXPECT_EQ(window::find_game_window(ws), std::nullopt);
     EXPECT_TRUE(agent::focus(ws, c.win));
     EXPECT_EQ(ws.client_region(game.window()), c.region);
 }
@@ -111,10 +111,10 @@ TEST_F(Desktop, NeverChoosesThinUnmappedOrOwnWindows) {
     x.create(own);
 
     auto plat = platform::open_native_platform();
-    EXPECT_EQ(vs_agent::find_game_window(plat->windows()), std::nullopt);
+    EXPECT_EQ(window::find_game_window(plat->windows()), std::nullopt);
 
     StandIn game(scratch);
-    const auto found = vs_agent::find_game_window(plat->windows());
+    const auto found = window::find_game_window(plat->windows());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->handle, game.window());
 }
@@ -122,7 +122,7 @@ TEST_F(Desktop, NeverChoosesThinUnmappedOrOwnWindows) {
 TEST_F(Desktop, KeyHeldByHandsArrivesAsOnePressAndOneRelease) {
     StandIn game(scratch);
     auto plat = platform::open_native_platform();
-    const auto win = vs_agent::find_game_window(plat->windows());
+    const auto win = window::find_game_window(plat->windows());
     ASSERT_TRUE(win);
     ASSERT_TRUE(agent::focus(plat->windows(), *win));
 
@@ -143,9 +143,9 @@ TEST_F(Desktop, KeyHeldByHandsArrivesAsOnePressAndOneRelease) {
 TEST_F(Desktop, MouseInputArrivesAtClientCoordinates) {
     StandIn game(scratch);
     auto plat = platform::open_native_platform();
-    const auto win = vs_agent::find_game_window(plat->windows());
+    const auto win = window::find_game_window(plat->windows());
     ASSERT_TRUE(win);
-    const Region r = vs_agent::make_region(plat->windows(), *win);
+    const Region r = window::make_region(plat->windows(), *win);
     auto& in = plat->input();
     in.move_to(r.left + 751, r.top + 760);
     in.click();
@@ -164,7 +164,7 @@ TEST_F(Desktop, InterruptedHolderLeavesNoArrowKeyHeld) {
         StandIn game(scratch);
         {
             auto plat = platform::open_native_platform();
-            ASSERT_TRUE(agent::focus(plat->windows(), *vs_agent::find_game_window(plat->windows())));
+            ASSERT_TRUE(agent::focus(plat->windows(), *window::find_game_window(plat->windows())));
         }
         std::vector<std::string> args;
         if (!hands_release) args.push_back("--no-release");

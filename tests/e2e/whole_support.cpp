@@ -31,11 +31,11 @@ void WholeDesk::start_game(const std::vector<std::string>& flags) {
     argv.insert(argv.end(), flags.begin(), flags.end());
     game = std::make_unique<testkit::ChildProcess>(
         argv, testkit::LaunchOptions{scratch->path(), {{"DISPLAY", server->display()}}, scratch->path() / "game.out"});
-    std::optional<vs_agent::GameWindow> found;
+    std::optional<window::GameWindow> found;
     const bool up = testkit::wait_until(
         [&] {
-            found = vs_agent::find_game_window(plat->windows());
-            return found && vs_agent::make_region(plat->windows(), *found).width == 1600;
+            found = window::find_game_window(plat->windows());
+            return found && window::make_region(plat->windows(), *found).width == 1600;
         },
         20.0);
     if (!up) throw std::runtime_error("the game's window did not come up: " + output("game.out"));
@@ -98,7 +98,7 @@ std::vector<std::string> WholeDesk::held_arrows() {
 
 void WholeDesk::tap(const std::string& keysym_name) { x->tap_key(keysym_name); }
 
-platform::Region WholeDesk::game_region() { return vs_agent::make_region(plat->windows(), game_window); }
+platform::Region WholeDesk::game_region() { return window::make_region(plat->windows(), game_window); }
 
 bool arrow_down_in_game(const std::vector<json>& events) {
     for (const char* k : {"up", "down", "left", "right"}) {

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<platform::Platform> plat;  // Brakken's X11 backend, for looking only
     std::unique_ptr<ScratchDir> scratch;
     std::unique_ptr<testkit::ChildProcess> game;
-    vs_agent::GameWindow game_window;
+    window::GameWindow game_window;
     std::filesystem::path events_file;
 };
 

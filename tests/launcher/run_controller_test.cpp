@@ -48,7 +48,7 @@ struct Worker : ::testing::Test {
 
     Worker() {
         steps.new_run_log = [this] { ++logs_opened; };
-        steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, const core::RunSignals&,
+        steps.play = [this](platform::Platform&, const window::GameWindow&, const core::RunSignals&,
                             const launcher::ProgressFn&) {
             return script(++plays);
         };
@@ -370,7 +370,7 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
             if (in_menus) {
                 menus.emplace(fake, h, sim::Screen::Title);
                 clock.on_sleep = [&](double) { throw_while_held(); };
-                steps.play = [this](platform::Platform&, const vs_agent::GameWindow&, const core::RunSignals&,
+                steps.play = [this](platform::Platform&, const window::GameWindow&, const core::RunSignals&,
                                     const launcher::ProgressFn&) {
                     ++plays;
                     shared.stop_event.set();
@@ -384,7 +384,7 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
                     if (thrown && std::count(running->taken.begin(), running->taken.end(), "pause:close") > 0)
                         shared.stop_event.set();
                 };
-                steps.play = [this](platform::Platform& pdi, const vs_agent::GameWindow& w,
+                steps.play = [this](platform::Platform& pdi, const window::GameWindow& w,
                                     const core::RunSignals& run_signals, const launcher::ProgressFn& progress) {
                     ++plays;
                     return launcher::play_agent_run(pdi, w, run_signals, progress);

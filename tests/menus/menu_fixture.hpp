@@ -25,14 +25,14 @@ struct MenuFixture : ::testing::Test {
     core::TestClock clock{T0};
     core::ScopedClock scope{clock};
     platform::fake::FakePlatform fake;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
     std::vector<LoggedLine> logged;
     menus::LogFn log = [this](std::string_view line) { logged.push_back({core::now(), std::string(line)}); };
 
     // The game's client area; negative on a monitor left of and above the primary one.
     void open_window(platform::Region region = {-1640, -260, 1600, 900}) {
         const auto handle = fake.add_window("Vampire Survivors", region);
-        win = *vs_agent::find_game_window(fake);
+        win = *window::find_game_window(fake);
         EXPECT_EQ(win.handle, handle);
         fake.foreground_window = handle;
     }

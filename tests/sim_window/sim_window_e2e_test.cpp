@@ -118,10 +118,10 @@ protected:
         argv.insert(argv.end(), flags.begin(), flags.end());
         game_ = std::make_unique<testkit::ChildProcess>(
             argv, testkit::LaunchOptions{scratch_, {{"DISPLAY", server_->display()}}, scratch_ / "play.out"});
-        std::optional<vs_agent::GameWindow> found;
+        std::optional<window::GameWindow> found;
         ASSERT_TRUE(testkit::wait_until([&] {
-            found = vs_agent::find_game_window(plat_->windows());
-            return found && vs_agent::make_region(plat_->windows(), *found).width > 0;
+            found = window::find_game_window(plat_->windows());
+            return found && window::make_region(plat_->windows(), *found).width > 0;
         }, 15.0)) << "no game window; the game said: " << output();
         win_ = *found;
     }
@@ -133,7 +133,7 @@ protected:
 
     RgbFrame grab() {
         auto grabber = plat_->open_grabber();
-        return to_rgb(agent::grab_bgr(*grabber, vs_agent::make_region(plat_->windows(), win_)));
+        return to_rgb(agent::grab_bgr(*grabber, window::make_region(plat_->windows(), win_)));
     }
 
     // Grabs until `seen` accepts a frame.
@@ -157,7 +157,7 @@ protected:
     std::filesystem::path events_file_;
     std::unique_ptr<platform::Platform> plat_;
     std::unique_ptr<testkit::ChildProcess> game_;
-    vs_agent::GameWindow win_;
+    window::GameWindow win_;
 };
 
 testkit::XvfbServer* SimWindow::server_ = nullptr;
@@ -167,7 +167,7 @@ TEST_F(SimWindow, FoundFramedAndItsStartButtonLeadsToCharacterSelect) {
     start_game({"--seed", "1"});
     EXPECT_EQ(win_.title, "Vampire Survivors");
     EXPECT_EQ(plat_->windows().owner_pid(win_.handle), static_cast<std::uint64_t>(game_->pid()));
-    const platform::Region region = vs_agent::make_region(plat_->windows(), win_);
+    const platform::Region region = window::make_region(plat_->windows(), win_);
     EXPECT_EQ(region.width, 1600);
     EXPECT_EQ(region.height, 900);
     // Openbox's frame is around the client area, not part of it.
@@ -208,7 +208,7 @@ TEST_F(SimWindow, TakesNoInputWhileAnotherWindowHasTheFocus) {
     // Qt lets a moment pass before it calls a window inactive.
     ASSERT_TRUE(wait_for_event({{"kind", "focus"}, {"focused", "no"}})) << events_text();
 
-    const platform::Region region = vs_agent::make_region(ws, win_);
+    const platform::Region region = window::make_region(ws, win_);
     auto& input = plat_->input();
     input.move_to(region.left + 797, region.top + 585);
     input.wheel(1);

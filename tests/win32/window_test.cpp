@@ -64,7 +64,7 @@ TEST_F(WindowSearch, TheGameIsFoundPastTheOwnProcessesWindowsAndANarrowOne) {
     EXPECT_EQ(found_game->width, outer.right - outer.left);
     EXPECT_EQ(found_game->height, outer.bottom - outer.top);
 
-    const auto found = vs_agent::find_game_window(ws);
+    const auto found = window::find_game_window(ws);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->handle, game->window());
 }
@@ -104,7 +104,7 @@ TEST_F(WindowSearch, AMinimisedWindowHasAnEmptyRegionUntilRestored) {
     EXPECT_EQ(minimised.width, 0);
     EXPECT_EQ(minimised.height, 0);
     // Still listed: the agent reports it as minimised rather than missing.
-    EXPECT_TRUE(vs_agent::find_game_window(ws).has_value());
+    EXPECT_TRUE(window::find_game_window(ws).has_value());
     ws.restore(game->window());
     EXPECT_EQ(ws.client_region(game->window()), region);
 }

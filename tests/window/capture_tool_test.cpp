@@ -92,7 +92,7 @@ struct CaptureSession : ::testing::Test {
     int run(double auto_interval = 5.0) {
         core::ScopedClock scoped(clock);
         start = clock.now();
-        vs_agent::CaptureSetup setup;
+        window::CaptureSetup setup;
         setup.output_root = root / "captures";
         setup.auto_interval = auto_interval;
         setup.wall = [this] {
@@ -107,7 +107,7 @@ struct CaptureSession : ::testing::Test {
                 lines.push_back(text.substr(from, nl - from));
             lines.push_back(text.substr(from));
         };
-        return vs_agent::capture_main(fake, setup);
+        return window::capture_main(fake, setup);
     }
 
     fs::path session() const { return root / "captures" / "20251215_110203"; }
@@ -131,10 +131,10 @@ std::vector<std::string> head(const std::vector<std::string>& v, std::size_t n) 
 TEST(CaptureNames, ShotFileNameAndLocalTimes) {
     use_utc();
     const auto t = std::chrono::system_clock::time_point(std::chrono::seconds(BASE_EPOCH) + std::chrono::microseconds(45999));
-    EXPECT_EQ(vs_agent::shot_file_name("pause", 7, t), "pause_0007_110203_045.png");
-    EXPECT_EQ(vs_agent::shot_file_name("auto", 12345, t), "auto_12345_110203_045.png");
-    EXPECT_EQ(vs_agent::local_time_text(t, "%Y%m%d_%H%M%S"), "20251215_110203");
-    EXPECT_EQ(vs_agent::local_time_text(t, "%Y-%m-%dT%H:%M:%S"), "2025-12-15T11:02:03");
+    EXPECT_EQ(window::shot_file_name("pause", 7, t), "pause_0007_110203_045.png");
+    EXPECT_EQ(window::shot_file_name("auto", 12345, t), "auto_12345_110203_045.png");
+    EXPECT_EQ(window::local_time_text(t, "%Y%m%d_%H%M%S"), "20251215_110203");
+    EXPECT_EQ(window::local_time_text(t, "%Y-%m-%dT%H:%M:%S"), "2025-12-15T11:02:03");
 }
 
 TEST_F(CaptureSession, HotkeysOncePerPressAutoEveryFiveSecondsAndTheRecord) {

@@ -19,10 +19,10 @@ struct Desk {
     core::TestClock clock{500.0};
     core::ScopedClock scope{clock};
     sim::SimPlatform desk;
-    vs_agent::GameWindow win;
+    window::GameWindow win;
 
     explicit Desk(sim::GameOptions options, sim::SimDesktop desktop = {}) : desk(clock, std::move(options), std::move(desktop)) {
-        win = vs_agent::find_game_window(desk.windows()).value();
+        win = window::find_game_window(desk.windows()).value();
     }
 };
 

@@ -36,11 +36,11 @@ void say(const std::string& line) { std::cout << line << std::endl; }
 // Finds the test window as the agent finds the game, brings it to the front and holds input in it.
 void hold_in_game_window(platform::Platform& desktop) {
     auto& ws = desktop.windows();
-    const auto win = vs_agent::find_game_window(ws);
+    const auto win = window::find_game_window(ws);
     if (!win) throw std::runtime_error("no game window");
     ws.restore(win->handle);
     ws.set_foreground(win->handle);
-    const auto region = vs_agent::make_region(ws, *win);
+    const auto region = window::make_region(ws, *win);
     auto& input = desktop.input();
     input.key_down("up");
     input.key_down("left");
