@@ -232,15 +232,15 @@ launcher::RunResult random_build_run(sim::SimPlatform& desk, const window::GameW
                                      const core::RunSignals& run_signals, std::uint64_t seed) {
     agent::Agent agent(desk, win, std::nullopt, run_signals);
     Walker walker(Player::Random, seed);
-    auto sct = desk.open_grabber();
+    auto grabber = desk.open_grabber();
     BgrFrame frame;
     RgbFrame rgb;
     try {
-        agent.refresh_inventory(*sct);
+        agent.refresh_inventory(*grabber);
         while (!run_signals.stop_requested()) {
-            window::grab_bgr(*sct, agent.session.region, frame);
+            window::grab_bgr(*grabber, agent.session.region, frame);
             to_rgb(frame, rgb);
-            const agent::TickOutcome outcome = agent.dispatch(*sct, frame, rgb);
+            const agent::TickOutcome outcome = agent.dispatch(*grabber, frame, rgb);
             if (outcome == agent::TickOutcome::EndLoop) break;
             if (outcome == agent::TickOutcome::NextIteration) continue;
             agent.hands->steer(walker.direction_at(desk.game().status().seconds));

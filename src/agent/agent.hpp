@@ -90,10 +90,10 @@ public:
     void write_summary();
 
     // The screen states of one tick, tested in a fixed order; Move when none takes the tick.
-    TickOutcome dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    TickOutcome dispatch(platform::ScreenGrabber& grabber, const BgrFrame& frame, const RgbFrame& rgb);
     // The movement step of a tick that no screen state took: goals, HP, the wanted direction,
     // obstacles, a human at the keys, progress, then the held keys and the status line.
-    void movement_step(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb);
+    void movement_step(platform::ScreenGrabber& grabber, const BgrFrame& frame, const RgbFrame& rgb);
     // The HP ratio the agent believes: a sudden full reading after low HP must repeat first.
     double read_hp(const RgbFrame& image);
 
@@ -114,15 +114,15 @@ public:
     // --- Screen states, pop-ups and the inventory belief ---------------------------------
     // The level-up pop-up: decide, click, record the pick; an unaccountable pick has the pause
     // screen read at once.
-    void handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    void handle_popup(platform::ScreenGrabber& grabber, const BgrFrame& frame);
     // A plain click at the centre of option box `index` (0 to 3) of the stored region.
     void click_option(int index);
     // Opens the chest of a treasure pop-up and closes what it shows.
-    void handle_treasure(platform::ScreenGrabber& sct);
+    void handle_treasure(platform::ScreenGrabber& grabber);
     // Tries every in-run arcana card and takes the one that helps most of the held weapons.
-    void handle_arcana(platform::ScreenGrabber& sct);
+    void handle_arcana(platform::ScreenGrabber& grabber);
     // Reads the held items on the pause screen (opening it when needed) and closes it again.
-    void refresh_inventory(platform::ScreenGrabber& sct);
+    void refresh_inventory(platform::ScreenGrabber& grabber);
 
     // Knowledge read afresh for every run, before `hands` is made.
     Knowledge knowledge;
@@ -148,10 +148,10 @@ public:
 
 private:
     // The ticks of run(), until the duration is over or a tick ends the run.
-    void loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb);
+    void loop(platform::ScreenGrabber& grabber, BgrFrame& frame, RgbFrame& rgb);
     // The frozen-screen test of a tick that no screen took; EndLoop when the picture has stood
     // still too long and a second look finds nothing the agent can handle.
-    TickOutcome _frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame);
+    TickOutcome _frozen_screen_check(platform::ScreenGrabber& grabber, const BgrFrame& frame);
     // Whether the pop-up of this tick has stood as the very same picture, answered each time,
     // for longer than a frozen picture may.
     bool _answered_popup_stands(const BgrFrame& frame);

@@ -18,7 +18,7 @@ namespace brakken::agent {
 
 using core::say;
 
-void Agent::handle_treasure(platform::ScreenGrabber& sct) {
+void Agent::handle_treasure(platform::ScreenGrabber& grabber) {
     hands->release();
     ++tally.chests_opened;
     say(fmt::format("  [상자개봉#{}] 열기 -> 연출넘기기 -> 완료", tally.chests_opened));
@@ -34,7 +34,7 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
     input.press("space");
     core::sleep(0.4);
 
-    grab_bgr(sct, session.region, _scratch.bgr);
+    grab_bgr(grabber, session.region, _scratch.bgr);
     to_rgb(_scratch.bgr, _scratch.rgb);
     if (recognition::is_treasure_popup(_scratch.rgb)) {
         input.press("space");
@@ -44,13 +44,13 @@ void Agent::handle_treasure(platform::ScreenGrabber& sct) {
     targets.drop_chest();
 }
 
-void Agent::handle_arcana(platform::ScreenGrabber& sct) {
+void Agent::handle_arcana(platform::ScreenGrabber& grabber) {
     hands->release();
     ++tally.arcanas;
     std::vector<int> hits;
     for (const recognition::Point card : recognition::ARCANA_CARDS) {
         menus::click(plat, session.win, card.x, card.y, menus::CLICK_HOLD, 0.35);
-        grab_bgr(sct, session.region, _scratch.bgr);
+        grab_bgr(grabber, session.region, _scratch.bgr);
         to_rgb(_scratch.bgr, _scratch.rgb);
         if (!recognition::is_arcana_screen(_scratch.rgb)) break;
         hits.push_back(recognition::count_owned_arcana_icons(_scratch.rgb));

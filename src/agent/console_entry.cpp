@@ -48,13 +48,13 @@ menus::RestartResult _restart(platform::Platform& platform, const window::Captur
     say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
     menus::RestartResult result = menus::RestartResult::StillInMenu;
     {
-        const auto sct = platform.open_grabber();
+        const auto grabber = platform.open_grabber();
         auto& input = platform.input();
         input.press("space");
         core::sleep(RESTART_FIRST_SPACE_WAIT);
         input.press("space");
         core::sleep(RESTART_SECOND_SPACE_WAIT);
-        result = menus::start_new_run(platform, *sct, region);  // lines go to the console
+        result = menus::start_new_run(platform, *grabber, region);  // lines go to the console
     }
     if (result != menus::RestartResult::InGame) say("  [중단] 재시작 확인 실패 - 화면 상태를 직접 확인해 주세요");
     return result;

@@ -14,7 +14,7 @@ namespace brakken::agent {
 
 using core::say;
 
-TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame, const RgbFrame& rgb) {
+TickOutcome Agent::dispatch(platform::ScreenGrabber& grabber, const BgrFrame& frame, const RgbFrame& rgb) {
     // A single frame that looks like the final game-over screen must not end the run.
     if (recognition::is_game_over_exit(rgb)) {
         if (!screen.game_over_confirmed()) {
@@ -39,17 +39,17 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
     }
     if (recognition::is_levelup_popup(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
-        handle_popup(sct, frame);
+        handle_popup(grabber, frame);
         return TickOutcome::NextIteration;
     }
     if (recognition::is_treasure_popup(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
-        handle_treasure(sct);
+        handle_treasure(grabber);
         return TickOutcome::NextIteration;
     }
     if (recognition::is_arcana_screen(rgb)) {
         if (_answered_popup_stands(frame)) return _end_frozen();
-        handle_arcana(sct);
+        handle_arcana(grabber);
         return TickOutcome::NextIteration;
     }
     // The pop-ups' own streak counts only pop-ups answered one after the other.
@@ -74,11 +74,11 @@ TickOutcome Agent::dispatch(platform::ScreenGrabber& sct, const BgrFrame& frame,
         return TickOutcome::NextIteration;
     }
 
-    if (const TickOutcome frozen = _frozen_screen_check(sct, frame); frozen != TickOutcome::Move) return frozen;
+    if (const TickOutcome frozen = _frozen_screen_check(grabber, frame); frozen != TickOutcome::Move) return frozen;
 
     const bool human = switches.enable_manual_override && _human_driving();
     if (inventory.refresh_due(core::now()) && !human) {
-        refresh_inventory(sct);
+        refresh_inventory(grabber);
         return TickOutcome::NextIteration;
     }
     return TickOutcome::Move;
@@ -95,12 +95,12 @@ TickOutcome Agent::_end_frozen() {
     return TickOutcome::EndLoop;
 }
 
-TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& sct, const BgrFrame& frame) {
+TickOutcome Agent::_frozen_screen_check(platform::ScreenGrabber& grabber, const BgrFrame& frame) {
     if (screen.still_ticks(frame) <= FROZEN_LIMIT) return TickOutcome::Move;
 
     // Particles over a button can hide a screen the agent knows how to leave; one more look.
     core::sleep(1.0);
-    grab_bgr(sct, session.region, _scratch.bgr);
+    grab_bgr(grabber, session.region, _scratch.bgr);
     to_rgb(_scratch.bgr, _scratch.rgb);
     if (recognition::is_revive_screen(_scratch.rgb) || recognition::is_levelup_popup(_scratch.rgb) ||
         recognition::is_treasure_popup(_scratch.rgb)) {

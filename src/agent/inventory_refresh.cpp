@@ -27,19 +27,19 @@ std::string listed(const std::vector<items::InventoryItem>& entries) {
 
 }  // namespace
 
-void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
+void Agent::refresh_inventory(platform::ScreenGrabber& grabber) {
     inventory.last_refresh = core::now();  // the next refresh falls due from the start of this one
     if (!switches.use_pause_refresh) return;
     hands->release();
     auto& input = plat.input();
 
     // A pause screen already open is read as it is; pressing would close it.
-    grab_bgr(sct, session.region, _scratch.bgr);
+    grab_bgr(grabber, session.region, _scratch.bgr);
     auto entries = items::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     if (entries.empty()) {
         input.press("escape");
         core::sleep(0.7);
-        grab_bgr(sct, session.region, _scratch.bgr);
+        grab_bgr(grabber, session.region, _scratch.bgr);
         entries = items::parse_inventory(_scratch.bgr, knowledge.inv_tpl_full, 0.6);
     }
     const bool entries_read = !entries.empty();
@@ -57,7 +57,7 @@ void Agent::refresh_inventory(platform::ScreenGrabber& sct) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         input.press("escape");
         core::sleep(0.6);
-        grab_bgr(sct, session.region, _scratch.bgr);
+        grab_bgr(grabber, session.region, _scratch.bgr);
         if (items::parse_inventory(_scratch.bgr).empty()) return;
     }
     say("  [경고] 일시정지가 풀리지 않았을 수 있습니다");

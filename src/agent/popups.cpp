@@ -35,7 +35,7 @@ void save_unknown_popup(const BgrFrame& frame, int popups) {
 
 }  // namespace
 
-void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
+void Agent::handle_popup(platform::ScreenGrabber& grabber, const BgrFrame& frame) {
     hands->release();
     ++tally.popups;  // also when nothing can be chosen: the next tick sees the pop-up again
     to_rgb(frame, _scratch.rgb);
@@ -76,7 +76,7 @@ void Agent::handle_popup(platform::ScreenGrabber& sct, const BgrFrame& frame) {
     if (!picked || new_weapon) {
         const std::string why = picked ? fmt::format("신규 무기({})", *picked) : std::string("미인식 픽업");
         say(fmt::format("  [즉시확인] {} - 다음 판단 전에 바로 일시정지해서 상태 갱신", why));
-        refresh_inventory(sct);
+        refresh_inventory(grabber);
     }
 }
 

@@ -38,29 +38,29 @@ Agent::Agent(platform::Platform& platform, window::GameWindow game_window, std::
 
 void Agent::run() {
     tally.begin(core::now());
-    auto sct = plat.open_grabber();
+    auto grabber = plat.open_grabber();
 
     BgrFrame frame;
     RgbFrame rgb;
     try {
-        refresh_inventory(*sct);  // the belief and the map targets the first ticks steer by
+        refresh_inventory(*grabber);  // the belief and the map targets the first ticks steer by
         if (session.duration)
             say("\n" + core::py_float(*session.duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
         else
             say("\n게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)\n");
-        loop(*sct, frame, rgb);
+        loop(*grabber, frame, rgb);
     } catch (...) {
         // An error ends the run (a vanished window, a failed write); no arrow key may stay down.
         hands->release();
         throw;
     }
 
-    sct.reset();
+    grabber.reset();
     hands->release();
     write_summary();
 }
 
-void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
+void Agent::loop(platform::ScreenGrabber& grabber, BgrFrame& frame, RgbFrame& rgb) {
     while (session.time_left(core::now() - tally.start)) {
         core::check_interrupt();
         if (session.run_signals.stop_requested()) {
@@ -76,11 +76,11 @@ void Agent::loop(platform::ScreenGrabber& sct, BgrFrame& frame, RgbFrame& rgb) {
             core::sleep(0.2);
             continue;
         }
-        grab_bgr(sct, session.region, frame);
+        grab_bgr(grabber, session.region, frame);
         to_rgb(frame, rgb);
-        const TickOutcome outcome = dispatch(sct, frame, rgb);
+        const TickOutcome outcome = dispatch(grabber, frame, rgb);
         if (outcome == TickOutcome::EndLoop) break;
-        if (outcome == TickOutcome::Move) movement_step(sct, frame, rgb);
+        if (outcome == TickOutcome::Move) movement_step(grabber, frame, rgb);
         if (session.on_tick) session.on_tick(*this);
         if (outcome == TickOutcome::Move) core::sleep(TICK);
     }

@@ -12,7 +12,7 @@ bool _looks_like_arcana(const BgrFrame& frame_bgr) {
     return g > RESTART_ARCANA_GREEN_MIN && g > r + RESTART_ARCANA_GREEN_MARGIN && g > b + RESTART_ARCANA_GREEN_MARGIN;
 }
 
-RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const window::CaptureRegion& region,
+RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& grabber, const window::CaptureRegion& region,
                    const LogFn& log) {
     auto& input = pdi.input();
 
@@ -26,7 +26,7 @@ RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sc
     // A click on the stage screen's start button may only highlight it.
     _emit(log, "  [재시작] 스테이지선택 - 시작(클릭 시도)");
     click(pdi, region, RESTART_BUTTONS.confirm.x, RESTART_BUTTONS.confirm.y, RESTART_CLICK_HOLD, RESTART_STAGE_START_SETTLE);
-    if (!_looks_like_arcana(grab_bgr(sct, region))) {
+    if (!_looks_like_arcana(grab_bgr(grabber, region))) {
         _emit(log, "  [재시작] 넘어가지 않음 - Enter로 재시도");
         input.press("enter");
         core::sleep(RESTART_ENTER_RETRY_WAIT);
@@ -38,7 +38,7 @@ RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sc
     click(pdi, region, RESTART_BUTTONS.arcana_acquire.x, RESTART_BUTTONS.arcana_acquire.y, RESTART_CLICK_HOLD,
           RESTART_ARCANA_ACQUIRE_SETTLE);
 
-    const RgbFrame img = to_rgb(grab_bgr(sct, region));
+    const RgbFrame img = to_rgb(grab_bgr(grabber, region));
     const RestartResult result =
         recognition::is_levelup_popup(img) || recognition::is_treasure_popup(img) || recognition::is_revive_screen(img)
             ? RestartResult::StillInMenu

@@ -45,7 +45,7 @@ enum class RestartResult {
 
 // Title (Space), character (confirm), stage (start, Enter if that only highlighted it), arcana
 // (card IV, acquire), then the look that tells the two results apart.
-RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& sct, const window::CaptureRegion& region,
+RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& grabber, const window::CaptureRegion& region,
                    const LogFn& log = {});
 
 }  // namespace brakken::menus

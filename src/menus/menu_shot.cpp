@@ -4,8 +4,8 @@
 
 namespace brakken::menus {
 
-RgbFrame _shot(platform::ScreenGrabber& sct, const window::CaptureRegion& region) {
-    return to_rgb(menus::grab_bgr(sct, region));
+RgbFrame _shot(platform::ScreenGrabber& grabber, const window::CaptureRegion& region) {
+    return to_rgb(menus::grab_bgr(grabber, region));
 }
 
 }  // namespace brakken::menus

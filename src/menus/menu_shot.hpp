@@ -8,6 +8,6 @@
 
 namespace brakken::menus {
 
-RgbFrame _shot(platform::ScreenGrabber& sct, const window::CaptureRegion& region);
+RgbFrame _shot(platform::ScreenGrabber& grabber, const window::CaptureRegion& region);
 
 }  // namespace brakken::menus

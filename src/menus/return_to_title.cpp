@@ -14,7 +14,7 @@ ReturnResult return_to_title(platform::Platform& pdi, const window::GameWindow& 
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };
 
-    const auto sct = pdi.open_grabber();
+    const auto grabber = pdi.open_grabber();
     while (core::now() < deadline) {
         if (run_signals.stop_requested()) return ReturnResult::Stopped;
         if (run_signals.paused()) {
@@ -22,7 +22,7 @@ ReturnResult return_to_title(platform::Platform& pdi, const window::GameWindow& 
             if (_wait_while_paused(run_signals, reset_deadline)) return ReturnResult::Stopped;
             _emit(log, "  [Resumed] Continuing");
         }
-        const RgbFrame img = _shot(*sct, region);
+        const RgbFrame img = _shot(*grabber, region);
         if (recognition::is_title_screen(img)) return ReturnResult::AtTitle;
         if (recognition::is_stage_cleared(img)) {
             _press_exit(pdi, win, log, "  [Menu] STAGE COMPLETED - pressing Space to exit");

@@ -84,7 +84,7 @@ StartResult start_run(platform::Platform& pdi, const window::GameWindow& win, st
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };
 
-    const auto sct = pdi.open_grabber();
+    const auto grabber = pdi.open_grabber();
     while (core::now() < deadline) {
         if (run_signals.stop_requested()) {
             _emit(log, STOP_LINE);
@@ -98,7 +98,7 @@ StartResult start_run(platform::Platform& pdi, const window::GameWindow& win, st
             }
             _emit(log, "  [Resumed] Continuing");
         }
-        const RgbFrame img = _shot(*sct, region);
+        const RgbFrame img = _shot(*grabber, region);
         if (!act_on_menu(attempt, img)) {
             if (++in_game_streak >= IN_GAME_STREAK) {
                 _emit(log, "  [Menu] Game start confirmed");

@@ -49,10 +49,10 @@ void ensure_dirs(const std::filesystem::path& session_dir) {
         std::filesystem::create_directories(session_dir / std::string(category));
 }
 
-std::filesystem::path save_shot(platform::ScreenGrabber& sct, const CaptureRegion& region,
+std::filesystem::path save_shot(platform::ScreenGrabber& grabber, const CaptureRegion& region,
                                 const std::filesystem::path& session_dir, std::string_view category, int counter,
                                 std::vector<CaptureEntry>& log, const WallClock& wall) {
-    const platform::ImageView view = sct.grab(region);
+    const platform::ImageView view = grabber.grab(region);
     // The grabber's pixels are blue-green-red already; the spare fourth byte never reaches us.
     const cv::Mat picture(view.height, view.width, CV_8UC3, const_cast<std::uint8_t*>(view.data), view.stride);
     const std::string name = shot_file_name(category, counter, wall());
@@ -130,7 +130,7 @@ int capture_main(platform::Platform& platform, const CaptureSetup& setup) {
     std::set<std::string_view> held;
     std::exception_ptr error;
     try {
-        const auto sct = platform.open_grabber();
+        const auto grabber = platform.open_grabber();
         for (;;) {
             if (platform.is_key_down(QUIT_KEY)) {
                 print("\n종료합니다.");
@@ -144,13 +144,13 @@ int capture_main(platform::Platform& platform, const CaptureSetup& setup) {
                 if (held.count(key)) continue;  // one shot per press, however long it is held
                 held.insert(key);
                 const int n = ++counters[category];
-                const auto path = save_shot(*sct, region, session_dir, category, n, log, setup.wall);
+                const auto path = save_shot(*grabber, region, session_dir, category, n, log, setup.wall);
                 print(fmt::format("  [{}] 저장 -> {}", category, core::path_utf8(path.filename())));
             }
             if (auto_on && core::now() - last_auto >= setup.auto_interval) {
                 last_auto = core::now();
                 const int n = ++counters[AUTO_CATEGORY];
-                save_shot(*sct, region, session_dir, AUTO_CATEGORY, n, log, setup.wall);
+                save_shot(*grabber, region, session_dir, AUTO_CATEGORY, n, log, setup.wall);
             }
             core::sleep(POLL_INTERVAL);
         }

@@ -65,7 +65,7 @@ void ensure_dirs(const std::filesystem::path& session_dir);
 
 // Grabs the region, writes it as PNG into the category's folder and appends its entry to `log`.
 // Returns the written file's path. Throws when the grab or the write fails.
-std::filesystem::path save_shot(platform::ScreenGrabber& sct, const CaptureRegion& region,
+std::filesystem::path save_shot(platform::ScreenGrabber& grabber, const CaptureRegion& region,
                                 const std::filesystem::path& session_dir, std::string_view category, int counter,
                                 std::vector<CaptureEntry>& log, const WallClock& wall);
 

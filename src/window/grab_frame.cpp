@@ -2,19 +2,19 @@
 
 namespace brakken::window {
 
-void grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region, BgrFrame& out) {
+void grab_bgr(platform::ScreenGrabber& grabber, const platform::Region& region, BgrFrame& out) {
     if (region.width <= 0 || region.height <= 0) {
-        sct.grab(region);  // a backend may still want to answer an empty region its own way
+        grabber.grab(region);  // a backend may still want to answer an empty region its own way
         out.mat.release();
         return;
     }
     out.mat.create(region.height, region.width, CV_8UC3);
-    sct.grab_into(region, out.mat.data, out.mat.step[0]);
+    grabber.grab_into(region, out.mat.data, out.mat.step[0]);
 }
 
-BgrFrame grab_bgr(platform::ScreenGrabber& sct, const platform::Region& region) {
+BgrFrame grab_bgr(platform::ScreenGrabber& grabber, const platform::Region& region) {
     BgrFrame out;
-    grab_bgr(sct, region, out);
+    grab_bgr(grabber, region, out);
     return out;
 }
 

@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct RefreshTest : test_support::ScriptedGameTest {
-    std::unique_ptr<platform::ScreenGrabber> sct;
+    std::unique_ptr<platform::ScreenGrabber> grabber;
 
     void SetUp() override {
         ScriptedGameTest::SetUp();
-        sct = fake.open_grabber();
+        grabber = fake.open_grabber();
     }
     std::vector<std::string> lines_with(const std::string& tag) const {
         std::vector<std::string> found;
@@ -70,7 +70,7 @@ struct DataFolder {
 TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     Agent agent(fake, win);
     agent.inventory.items = {held("도끼", 3)};
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(game->taken, (std::vector<std::string>{"pause:open", "pause:close"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 5개: 채찍(4), 마법지팡이(2), 성경(1), 빈책(2), 날개(1)"});
     ASSERT_EQ(agent.inventory.items.size(), 5u);  // replaced as a whole
@@ -88,7 +88,7 @@ TEST_F(RefreshTest, ClosedPauseScreenIsOpenedReadAndClosed) {
     // The next read opens and closes only.
     fake.events.clear();
     const double t = clock.now();
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
     EXPECT_NEAR(clock.now() - t, 0.7 + 0.6, 1e-9);
 }
@@ -99,7 +99,7 @@ TEST_F(RefreshTest, OpenPauseScreenIsReadWithoutAnOpeningPress) {
     game->state.passives = {};
     Agent agent(fake, win);
     agent.inventory.map_zoomed = true;
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape"}));
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(2), 도끼(1)"});
 }
@@ -109,7 +109,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     game->change(sim::Screen::LevelUp);
     Agent agent(fake, win);
     agent.inventory.items = {held("도끼", 3)};
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 일시정지 화면을 읽지 못함"});
     EXPECT_EQ(agent.inventory.items.size(), 1u);
     EXPECT_EQ(fake.event_texts(), (std::vector<std::string>{"down:escape", "up:escape", "down:escape", "up:escape"}));
@@ -120,7 +120,7 @@ TEST_F(RefreshTest, PauseScreenThatNeverOpensOrNeverCloses) {
     game->change(sim::Screen::Pause);
     game->frozen = true;
     agent.inventory.map_zoomed = true;
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(fake.event_texts().size(), 6u);
     EXPECT_EQ(lines_with("경고"), std::vector<std::string>{"  [경고] 일시정지가 풀리지 않았을 수 있습니다"});
 }
@@ -131,7 +131,7 @@ TEST_F(RefreshTest, SwitchedOffOnlyRestartsTheTimer) {
     Agent agent(fake, win, std::nullopt, {}, off);
     agent.hands->steer("left");
     clock.advance(7.0);
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(agent.inventory.last_refresh, 107.0);
     EXPECT_EQ(fake.event_texts(), std::vector<std::string>{"down:left"});  // not even released
     EXPECT_EQ(game->grabs, 0);
@@ -145,7 +145,7 @@ TEST_F(RefreshTest, UnidentifiedEntryIsListedAsAQuestionMark) {
     agent.knowledge.inv_tpl_full.erase(std::remove_if(agent.knowledge.inv_tpl_full.begin(), agent.knowledge.inv_tpl_full.end(),
                                             [](const auto& t) { return t.name.starts_with("날개"); }),
                              agent.knowledge.inv_tpl_full.end());
-    agent.refresh_inventory(*sct);
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(lines_with("보유"), std::vector<std::string>{"  [보유] 2개: 채찍(3), ?(2)"});
     ASSERT_EQ(agent.inventory.items.size(), 2u);
     EXPECT_FALSE(agent.inventory.items[1].name.has_value());

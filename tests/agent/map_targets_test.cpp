@@ -164,8 +164,8 @@ TEST_F(MapTargets, ColourPickupsCloseTogetherAreTwoPickups) {
     // The chest to the right; the pickups 62 and 50 degrees off its heading.
     const BgrFrame map = PauseFrame().put(chest, 200, 0).dot(45, 83).dot(64, 77).f;
     fake.frame_source = [&](const platform::Region&) { return map.mat; };
-    const auto sct = fake.open_grabber();
-    agent.refresh_inventory(*sct);
+    const auto grabber = fake.open_grabber();
+    agent.refresh_inventory(*grabber);
     EXPECT_EQ(agent.targets.map_item_info(), "아이템 거리94");
     ASSERT_TRUE(agent.targets.detour());
     EXPECT_EQ(agent.targets.detour_info(), "아이템 거리100");

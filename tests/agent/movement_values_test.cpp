@@ -26,8 +26,8 @@ Frames black_frame(int red_columns = 0) {
 }
 
 struct MovementValues : SimAgentTest {
-    std::unique_ptr<platform::ScreenGrabber> sct = fake.open_grabber();
-    void step(Agent& agent, const Frames& f) { agent.movement_step(*sct, f.bgr, f.rgb); }
+    std::unique_ptr<platform::ScreenGrabber> grabber = fake.open_grabber();
+    void step(Agent& agent, const Frames& f) { agent.movement_step(*grabber, f.bgr, f.rgb); }
     void step(Agent& agent) { step(agent, black_frame()); }
 };
 

@@ -21,13 +21,13 @@ using test_support::ScriptedGame;
 namespace {
 
 struct HandlerTest : test_support::ScriptedGameTest {
-    std::unique_ptr<platform::ScreenGrabber> sct;
+    std::unique_ptr<platform::ScreenGrabber> grabber;
 
     std::filesystem::path old_cwd, scratch;
 
     void SetUp() override {
         ScriptedGameTest::SetUp();
-        sct = fake.open_grabber();
+        grabber = fake.open_grabber();
     }
     void TearDown() override {
         if (scratch.empty()) return;
@@ -75,7 +75,7 @@ TEST_F(HandlerTest, ArcanaCardWithMostHeldWeaponsWinsTheLeftmostOnTies) {
     // Held: 채찍, 마법지팡이, 성경.
     game->card_weapons = {{{"채찍", "도끼"}, {"채찍", "성경", "마법지팡이"}, {"마법지팡이", "성경", "채찍", "도끼"}, {"도끼"}}};
     Agent agent(fake, win);
-    agent.handle_arcana(*sct);
+    agent.handle_arcana(*grabber);
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나#1] 보유무기 적중수 [1, 3, 3, 0] -> 2번 카드 선택"});
     EXPECT_EQ(game->taken, (std::vector<std::string>{"arcana:card 1", "arcana:card 2", "arcana:card 3", "arcana:card 4",
                                                      "arcana:card 2", "arcana:acquire 2"}));
@@ -88,7 +88,7 @@ TEST_F(HandlerTest, ArcanaScreenGoneAfterTheFirstCardIsSkipped) {
         if (!game->taken.empty() && game->state.screen == sim::Screen::InRunArcana) game->change(sim::Screen::Running);
     };
     Agent agent(fake, win);
-    agent.handle_arcana(*sct);
+    agent.handle_arcana(*grabber);
     EXPECT_EQ(output.lines(), std::vector<std::string>{"  [아르카나] 카드를 읽지 못함 - 건너뜀"});
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(agent.tally.arcanas, 1);
@@ -101,7 +101,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     agent.hands->steer("right");
     fake.events.clear();
     const double t = clock.now();
-    agent.handle_treasure(*sct);
+    agent.handle_treasure(*grabber);
     std::vector<std::string> keys;
     for (const auto& e : fake.events)
         keys.push_back(fmt::format("{:.1f} {}", e.t - t, platform::fake::describe(e)));
@@ -119,7 +119,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     game->change(sim::Screen::Treasure);
     game->frozen = true;
     fake.events.clear();
-    agent.handle_treasure(*sct);
+    agent.handle_treasure(*grabber);
     EXPECT_EQ(fake.event_texts().size(), 14u);
     EXPECT_EQ(fake.event_texts().back(), "up:space");
     EXPECT_EQ(agent.tally.chests_opened, 2);
@@ -144,8 +144,8 @@ TEST_F(HandlerTest, ReviveAndStageClearedTakeSpaceASecondAndTheirShot) {
         switches.save_debug_screenshots = true;
         Agent agent(fake, win, std::nullopt, {}, switches);
         agent.targets.sight_chest(steering::Vec2{1, 0}, 200, clock.now());
-        const BgrFrame frame = grab_bgr_of(*sct, agent);
-        agent.dispatch(*sct, frame, to_rgb(frame));
+        const BgrFrame frame = grab_bgr_of(*grabber, agent);
+        agent.dispatch(*grabber, frame, to_rgb(frame));
         ASSERT_FALSE(game->taken.empty());
         EXPECT_EQ(game->taken.back(), c.answer);
         EXPECT_EQ(game->waits_after(c.answer), std::vector<double>{1.0});
@@ -168,8 +168,8 @@ TEST_F(HandlerTest, UnidentifiedPopUpIsKeptAsAPictureOnlyWithTheSwitchOn) {
         switches.use_pause_refresh = false;
         Agent agent(fake, win, std::nullopt, {}, switches);
         agent.knowledge.pop_tpl.clear();  // no option can be named
-        const BgrFrame frame = grab_bgr_of(*sct, agent);
-        agent.handle_popup(*sct, frame);
+        const BgrFrame frame = grab_bgr_of(*grabber, agent);
+        agent.handle_popup(*grabber, frame);
         EXPECT_EQ(agent.inventory.picks, std::vector<std::optional<std::string>>{std::nullopt});
         if (!on) {
             EXPECT_FALSE(fs::exists("captures"));

@@ -64,8 +64,8 @@ TEST_F(GameModel, TheRecognisersSeeEachScreenTheWayTheMenuLoopsNeed) {
     MenuGameModel game(fake, win.handle, Screen::Title);
     for (const Case& c : cases) {
         game.go_to(c.screen);
-        auto sct = fake.open_grabber();
-        const platform::ImageView v = sct->grab(fake.client_region(win.handle));
+        auto grabber = fake.open_grabber();
+        const platform::ImageView v = grabber->grab(fake.client_region(win.handle));
         const cv::Mat bgr(v.height, v.width, CV_8UC3, const_cast<std::uint8_t*>(v.data), v.stride);
         const RgbFrame img = to_rgb(BgrFrame(bgr.clone()));
         Texts seen;

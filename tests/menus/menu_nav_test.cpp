@@ -52,12 +52,12 @@ TEST_F(MenuNavFlow, GrabsKeepTheGrabbersPixelsInTheirOrder) {
     cv::Mat picture(900, 1600, CV_8UC3, cv::Scalar(10, 20, 30));
     picture.at<cv::Vec3b>(5, 7) = {1, 2, 3};
     fake.frame_source = [&](const platform::Region&) { return picture; };
-    auto sct = fake.open_grabber();
+    auto grabber = fake.open_grabber();
     const platform::Region region{-1640, -260, 1600, 900};
-    const BgrFrame bgr = menus::grab_bgr(*sct, region);
+    const BgrFrame bgr = menus::grab_bgr(*grabber, region);
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(5, 7), cv::Vec3b(1, 2, 3));
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));
-    const RgbFrame rgb = menus::_shot(*sct, region);
+    const RgbFrame rgb = menus::_shot(*grabber, region);
     EXPECT_EQ(rgb.mat.at<cv::Vec3b>(5, 7), cv::Vec3b(3, 2, 1));
     picture.setTo(cv::Scalar::all(0));
     EXPECT_EQ(bgr.mat.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));  // the frame owns its pixels
