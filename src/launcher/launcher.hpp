@@ -38,7 +38,7 @@ struct Cell {
 using WorkerBody = std::function<void(RunShared&)>;
 
 // The real worker: `_run` on this desktop.
-WorkerBody game_worker(platform::Platform& pdi);
+WorkerBody game_worker(platform::Platform& desktop);
 
 inline constexpr int POLL_MS = 120;
 
@@ -52,7 +52,7 @@ class Launcher : public QMainWindow {
 
 public:
     // Builds the window and registers F9 and F10 with the desktop's keyboard hook.
-    Launcher(platform::Platform& pdi, WorkerBody body);
+    Launcher(platform::Platform& desktop, WorkerBody body);
     // A worker still running has the stop request; it is waited for, so that it lets go of
     // every key before the process ends.
     ~Launcher() override;

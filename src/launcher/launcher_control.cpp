@@ -23,11 +23,11 @@ constexpr const char* PAUSE_TEXT = "⏸  Pause";
 constexpr const char* RESUME_TEXT = "▶  Resume";
 }  // namespace
 
-WorkerBody game_worker(platform::Platform& pdi) {
-    return [&pdi](RunShared& shared) { _run(pdi, shared); };
+WorkerBody game_worker(platform::Platform& desktop) {
+    return [&desktop](RunShared& shared) { _run(desktop, shared); };
 }
 
-Launcher::Launcher(platform::Platform& pdi, WorkerBody body) : pdi_(pdi), body_(std::move(body)) {
+Launcher::Launcher(platform::Platform& desktop, WorkerBody body) : pdi_(desktop), body_(std::move(body)) {
     _build_ui();
     forward_run_status();
     _bind_hotkeys();

@@ -54,8 +54,8 @@ private:
 // run, then the way back to the title. Every failure counts; only a whole cycle resets the count.
 class WorkerPasses final : public agent::RunPasses {
 public:
-    WorkerPasses(platform::Platform& pdi, const window::GameWindow& win, RunShared& shared, const RunSteps& steps)
-        : pdi_(pdi), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
+    WorkerPasses(platform::Platform& desktop, const window::GameWindow& win, RunShared& shared, const RunSteps& steps)
+        : pdi_(desktop), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
 
     RunStart before_run(int run_no) override {
         // A change of character made during a run counts from the next pass on.
@@ -132,11 +132,11 @@ RunProgress progress_of(const agent::Agent& a) {
 
 }  // namespace
 
-RunResult play_agent_run(platform::Platform& pdi, const window::GameWindow& win, const core::RunSignals& run_signals,
+RunResult play_agent_run(platform::Platform& desktop, const window::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress) {
     std::function<void(const agent::Agent&)> on_tick;
     if (progress) on_tick = [&progress](const agent::Agent& a) { progress(progress_of(a)); };
-    return agent::play_run(pdi, win, std::nullopt, run_signals, on_tick);
+    return agent::play_run(desktop, win, std::nullopt, run_signals, on_tick);
 }
 
 RunSteps real_steps() {
@@ -146,10 +146,10 @@ RunSteps real_steps() {
     return steps;
 }
 
-void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
+void _run(platform::Platform& desktop, RunShared& shared, const RunSteps& steps) {
     std::optional<window::GameWindow> win;
     try {
-        win = window::find_game_window(pdi.windows());
+        win = window::find_game_window(desktop.windows());
     } catch (const std::exception& e) {
         // Without a line the window would only say "Finished", as if the runs had been played.
         shared.say(fmt::format("[Error] {}: {}", core::error_kind(e), e.what()));
@@ -168,7 +168,7 @@ void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps) {
         return;
     }
 
-    WorkerPasses passes(pdi, *win, shared, steps);
+    WorkerPasses passes(desktop, *win, shared, steps);
     try {
         agent::run_after_run(passes.run_signals(), passes);
     } catch (const core::Interrupted&) {

@@ -92,11 +92,11 @@ struct RunSteps {
 RunSteps real_steps();
 
 // The real agent run behind RunSteps::play.
-RunResult play_agent_run(platform::Platform& pdi, const window::GameWindow& win, const core::RunSignals& run_signals,
+RunResult play_agent_run(platform::Platform& desktop, const window::GameWindow& win, const core::RunSignals& run_signals,
                          const ProgressFn& progress = {});
 
 // The worker's body: finds the game window once, then plays pass after pass. Returns when a
 // stop is requested, the game window is missing, or the failures in a row reach the limit.
-void _run(platform::Platform& pdi, RunShared& shared, const RunSteps& steps = real_steps());
+void _run(platform::Platform& desktop, RunShared& shared, const RunSteps& steps = real_steps());
 
 }  // namespace brakken::launcher

@@ -30,7 +30,7 @@ inline constexpr int RESTART_ARCANA_GREEN_MARGIN = 20;
 
 // One held left click at client point (x, y) of `region`. Unlike the choosing start's click it neither
 // takes the focus nor asks for the region again.
-void click(platform::Platform& pdi, const window::CaptureRegion& region, int x, int y, double hold = RESTART_CLICK_HOLD,
+void click(platform::Platform& desktop, const window::CaptureRegion& region, int x, int y, double hold = RESTART_CLICK_HOLD,
            double settle = RESTART_CLICK_SETTLE);
 
 using window::grab_bgr;
@@ -45,7 +45,7 @@ enum class RestartResult {
 
 // Title (Space), character (confirm), stage (start, Enter if that only highlighted it), arcana
 // (card IV, acquire), then the look that tells the two results apart.
-RestartResult start_new_run(platform::Platform& pdi, platform::ScreenGrabber& grabber, const window::CaptureRegion& region,
+RestartResult start_new_run(platform::Platform& desktop, platform::ScreenGrabber& grabber, const window::CaptureRegion& region,
                    const LogFn& log = {});
 
 }  // namespace brakken::menus

@@ -5,8 +5,8 @@
 
 namespace brakken::menus {
 
-void click(platform::Platform& pdi, const window::CaptureRegion& region, int x, int y, double hold, double settle) {
-    _held_click(pdi.input(), region.left + x, region.top + y, hold, settle);
+void click(platform::Platform& desktop, const window::CaptureRegion& region, int x, int y, double hold, double settle) {
+    _held_click(desktop.input(), region.left + x, region.top + y, hold, settle);
 }
 
 }  // namespace brakken::menus

@@ -17,7 +17,7 @@ enum class ReturnResult {
     TimedOut,  // `timeout` seconds passed outside pauses (with its abort line)
 };
 
-ReturnResult return_to_title(platform::Platform& pdi, const window::GameWindow& win, const LogFn& log = {},
+ReturnResult return_to_title(platform::Platform& desktop, const window::GameWindow& win, const LogFn& log = {},
                      double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menus

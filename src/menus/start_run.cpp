@@ -17,7 +17,7 @@ constexpr std::string_view STOP_LINE = "  [Stop] Stopping at user's request";
 // One attempt's marks: they last for the whole call, so a character screen seen again later
 // only gets its confirm button.
 struct StartAttempt {
-    platform::Platform& pdi;
+    platform::Platform& desktop;
     const window::GameWindow& win;
     const LogFn& log;
     std::string_view character;
@@ -28,7 +28,7 @@ struct StartAttempt {
     bool stage_picked = false;
 };
 
-void click_at(StartAttempt& a, Point p, double settle) { click(a.pdi, a.win, p.x, p.y, CLICK_HOLD, settle); }
+void click_at(StartAttempt& a, Point p, double settle) { click(a.desktop, a.win, p.x, p.y, CLICK_HOLD, settle); }
 
 // A selection screen: the first time the list reset and the pick, afterwards only its button.
 void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const std::string& label, Point point,
@@ -38,7 +38,7 @@ void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const
         return;
     }
     _emit(a.log, "  [Menu] Resetting list scroll to top");
-    reset_list_scroll(a.pdi, a.win);
+    reset_list_scroll(a.desktop, a.win);
     _emit(a.log, fmt::format("  [Menu] Selecting {} - {}", what, label));
     click_at(a, point, PICK_SETTLE);
     picked = true;
@@ -47,7 +47,7 @@ void pick_or_confirm(StartAttempt& a, bool& picked, std::string_view what, const
 // Acts on the first menu screen that `img` shows; false when it shows none.
 bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
     if (recognition::is_game_over_exit(img)) {
-        _press_exit(a.pdi, a.win, a.log, "  [Menu] Previous GAME OVER screen still showing - pressing Space to exit");
+        _press_exit(a.desktop, a.win, a.log, "  [Menu] Previous GAME OVER screen still showing - pressing Space to exit");
     } else if (recognition::is_result_screen(img)) {
         _emit(a.log, "  [Menu] Previous results screen still showing - Done");
         click_at(a, RESULT_DONE, RESULT_DONE_SETTLE);
@@ -70,21 +70,21 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
 
 }  // namespace
 
-StartResult start_run(platform::Platform& pdi, const window::GameWindow& win, std::string_view character,
+StartResult start_run(platform::Platform& desktop, const window::GameWindow& win, std::string_view character,
                std::string_view stage, const LogFn& log, double timeout,
                const core::RunSignals& run_signals) {
-    const window::CaptureRegion region = window::make_region(pdi.windows(), win);
+    const window::CaptureRegion region = window::make_region(desktop.windows(), win);
     if (region.width != window::EXPECTED_WIDTH || region.height != window::EXPECTED_HEIGHT) {
         _emit(log, fmt::format("[Abort] Game window is {}x{}. Please set it to {}x{}.", region.width, region.height,
                                window::EXPECTED_WIDTH, window::EXPECTED_HEIGHT));
         return StartResult::WrongWindowSize;
     }
-    StartAttempt attempt{pdi, win, log, character, stage, char_pos(character), map_pos(stage)};
+    StartAttempt attempt{desktop, win, log, character, stage, char_pos(character), map_pos(stage)};
     int in_game_streak = 0;
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };
 
-    const auto grabber = pdi.open_grabber();
+    const auto grabber = desktop.open_grabber();
     while (core::now() < deadline) {
         if (run_signals.stop_requested()) {
             _emit(log, STOP_LINE);

@@ -384,10 +384,10 @@ TEST_F(Worker, AnErrorOrInterruptionDuringAHeldClickLeavesNothingDown) {
                     if (thrown && std::count(running->taken.begin(), running->taken.end(), "pause:close") > 0)
                         shared.stop_event.set();
                 };
-                steps.play = [this](platform::Platform& pdi, const window::GameWindow& w,
+                steps.play = [this](platform::Platform& desktop, const window::GameWindow& w,
                                     const core::RunSignals& run_signals, const launcher::ProgressFn& progress) {
                     ++plays;
-                    return launcher::play_agent_run(pdi, w, run_signals, progress);
+                    return launcher::play_agent_run(desktop, w, run_signals, progress);
                 };
             }
             ButtonWatch watch(fake);
