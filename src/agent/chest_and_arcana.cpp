@@ -7,7 +7,7 @@
 
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 #include "menus/menu_input.hpp"
 #include "recognition/popups.hpp"
@@ -60,7 +60,7 @@ void Agent::handle_arcana(platform::ScreenGrabber& grabber) {
         return;
     }
     const auto best = static_cast<std::size_t>(std::max_element(hits.begin(), hits.end()) - hits.begin());
-    say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", tally.arcanas, core::py_int_list(hits), best + 1));
+    say(fmt::format("  [아르카나#{}] 보유무기 적중수 {} -> {}번 카드 선택", tally.arcanas, core::format_int_list(hits), best + 1));
     const recognition::Point chosen = recognition::ARCANA_CARDS[best];
     menus::click(plat, session.win, chosen.x, chosen.y, menus::CLICK_HOLD, 0.35);
     menus::click(plat, session.win, recognition::ARCANA_ACQUIRE.x, recognition::ARCANA_ACQUIRE.y, menus::CLICK_HOLD, 0.9);

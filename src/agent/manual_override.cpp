@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 
 namespace brakken::agent {

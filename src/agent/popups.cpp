@@ -12,7 +12,7 @@
 #include "core/clock.hpp"
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 #include "items/identify.hpp"
 #include "recognition/popups.hpp"
@@ -66,10 +66,10 @@ void Agent::handle_popup(platform::ScreenGrabber& grabber, const BgrFrame& frame
     inventory.picks.push_back(picked);
 
     if (choice.action == "pick")
-        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", tally.popups, core::py_list(names), core::or_none(picked),
+        say(fmt::format("  [레벨업#{}] {} -> {} ({}) / 목표={}", tally.popups, core::format_text_list(names), core::or_none(picked),
                         choice.reason, target));
     else
-        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", tally.popups, core::py_list(names),
+        say(fmt::format("  [레벨업#{}] {} -> {} (원래 판단: {} - {}) / 목표={}", tally.popups, core::format_text_list(names),
                         core::or_none(picked), choice.action, choice.reason, target));
     core::sleep(0.35);
 

@@ -7,7 +7,7 @@
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
 #include "core/interrupt.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 
 namespace brakken::agent {
@@ -45,7 +45,7 @@ void Agent::run() {
     try {
         refresh_inventory(*grabber);  // the belief and the map targets the first ticks steer by
         if (session.duration)
-            say("\n" + core::py_float(*session.duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
+            say("\n" + core::format_float(*session.duration) + "초 동안 주행합니다. (Ctrl+C로 중단)\n");
         else
             say("\n게임오버(부활 소진)까지 주행합니다. (Ctrl+C로 중단)\n");
         loop(*grabber, frame, rgb);

@@ -4,7 +4,7 @@
 
 #include "agent/agent.hpp"
 #include "core/clock.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 
 namespace brakken::agent {

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "decision/decide.hpp"
 
 namespace brakken::decision {

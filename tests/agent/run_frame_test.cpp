@@ -9,7 +9,7 @@
 #include "agent/console_entry.hpp"
 #include "core/clock.hpp"
 #include "core/interrupt.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "core/tee.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "support/capture_stdout.hpp"

@@ -1,4 +1,4 @@
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 namespace brakken::core {
 
-std::string py_float(double v) {
+std::string format_float(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     // {fmt}'s shortest form switches to an exponent at the same points as Python (1e-4, 1e16);
@@ -37,7 +37,7 @@ std::string ljust(std::string_view text, std::size_t width) {
 
 std::string or_none(const std::optional<std::string>& text) { return text ? *text : "None"; }
 
-std::string py_list(const std::vector<std::string>& items) {
+std::string format_text_list(const std::vector<std::string>& items) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
@@ -46,7 +46,7 @@ std::string py_list(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-std::string py_int_list(const std::vector<int>& items) {
+std::string format_int_list(const std::vector<int>& items) {
     return "[" + fmt::format("{}", fmt::join(items, ", ")) + "]";
 }
 

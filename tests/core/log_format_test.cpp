@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/error_kind.hpp"
-#include "core/pyformat.hpp"
+#include "core/log_format.hpp"
 #include "platform/platform.hpp"
 
 using namespace brakken::core;
@@ -14,7 +14,7 @@ TEST(PyFormat, FloatTextMatchesPython) {
         {1e16, "1e+16"},  {-2.5, "-2.5"}, {1e-05, "1e-05"},
         {0.0001, "0.0001"},
     };
-    for (const auto& [v, text] : cases) EXPECT_EQ(py_float(v), text) << v;
+    for (const auto& [v, text] : cases) EXPECT_EQ(format_float(v), text) << v;
 }
 
 TEST(PyFormat, FixedPointRoundsHalvesToEven) {
@@ -36,9 +36,9 @@ TEST(PyFormat, LeftAlignCountsCodePoints) {
 TEST(PyFormat, NumbersAndLists) {
     EXPECT_EQ(plain_number(12.0), "12");
     EXPECT_EQ(plain_number(12.5), "12.5");
-    EXPECT_EQ(py_list({"채찍", "?", "마늘"}), "['채찍', '?', '마늘']");
-    EXPECT_EQ(py_list({}), "[]");
-    EXPECT_EQ(py_int_list({2, 0, 1, 3}), "[2, 0, 1, 3]");
+    EXPECT_EQ(format_text_list({"채찍", "?", "마늘"}), "['채찍', '?', '마늘']");
+    EXPECT_EQ(format_text_list({}), "[]");
+    EXPECT_EQ(format_int_list({2, 0, 1, 3}), "[2, 0, 1, 3]");
     EXPECT_EQ(or_none(std::nullopt), "None");
 }
 

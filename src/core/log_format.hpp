@@ -11,7 +11,7 @@ namespace brakken::core {
 
 // A real number's ordinary text: the shortest form that reads back, always with a decimal
 // point or an exponent ("3.0", "0.1", "59.99998712539673", "1e+16").
-std::string py_float(double v);
+std::string format_float(double v);
 
 // A number that is whole prints without decimals, otherwise in its shortest form ("12.5").
 std::string plain_number(double v);
@@ -26,9 +26,9 @@ std::size_t utf8_length(std::string_view text);
 std::string or_none(const std::optional<std::string>& text);
 
 // ['a', '?', 'c']: a list of texts as Python prints one.
-std::string py_list(const std::vector<std::string>& items);
+std::string format_text_list(const std::vector<std::string>& items);
 
 // [2, 0, 1, 3]: a list of integers as Python prints one.
-std::string py_int_list(const std::vector<int>& items);
+std::string format_int_list(const std::vector<int>& items);
 
 }  // namespace brakken::core
