@@ -17,7 +17,7 @@ std::optional<std::string> ProgressEscape::escaping(double now) const {
 
 std::optional<std::string> ProgressEscape::count(const std::optional<std::string>& direction) {
     if (direction) {
-        const steering::Vec2 u = *steering::DIR_VEC(*direction);
+        const steering::Vec2 u = *steering::unit_vector(*direction);
         window.vx += u.x;
         window.vy += u.y;
         ++window.ticks;

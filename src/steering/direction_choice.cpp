@@ -25,7 +25,7 @@ Vec2 add(Vec2 a, Vec2 b, double weight = 1.0) { return {a.x + weight * b.x, a.y 
 Vec2 unit_of(const std::optional<Vec2>& v) { return v ? unit(*v) : Vec2{}; }
 
 Vec2 direction_vector(const std::string& name) {
-    const auto v = DIR_VEC(name);
+    const auto v = unit_vector(name);
     if (!v) throw std::invalid_argument("unknown direction name: " + name);
     return *v;
 }
@@ -96,7 +96,7 @@ std::optional<std::string> quantize(double vx, double vy) {
     double best = -9.0;
     std::string name;
     for (const auto& d : DIRECTIONS) {
-        const Vec2 dv = *DIR_VEC(d.name);
+        const Vec2 dv = *unit_vector(d.name);
         const double dot = ux * dv.x + uy * dv.y;
         if (dot > best) {
             best = dot;
@@ -138,7 +138,7 @@ std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias, do
     std::string best = candidates.front();
     double best_score = std::numeric_limits<double>::infinity();
     for (const auto& name : candidates) {
-        const Vec2 u = *DIR_VEC(name);
+        const Vec2 u = *unit_vector(name);
         const double score = direction_threat(threat, name) - bias_weight * (u.x * b.x + u.y * b.y);
         if (score < best_score) {
             best_score = score;

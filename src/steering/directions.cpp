@@ -23,13 +23,13 @@ std::optional<int> direction_index(std::string_view name) {
     return std::nullopt;
 }
 
-const std::vector<std::string>& KEYS(std::string_view name) {
+const std::vector<std::string>& arrow_keys(std::string_view name) {
     static const std::vector<std::string> none;
     const auto i = direction_index(name);
     return i ? KEY_TABLE[static_cast<std::size_t>(*i)] : none;
 }
 
-std::optional<Vec2> DIR_VEC(std::string_view name) {
+std::optional<Vec2> unit_vector(std::string_view name) {
     const auto i = direction_index(name);
     if (!i) return std::nullopt;
     const auto& d = DIRECTIONS[static_cast<std::size_t>(*i)];

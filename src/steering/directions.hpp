@@ -36,10 +36,10 @@ inline constexpr std::array<Direction, 8> DIRECTIONS = {{
 }};
 
 // Arrow keys that produce a direction; empty for an unknown name.
-const std::vector<std::string>& KEYS(std::string_view name);
+const std::vector<std::string>& arrow_keys(std::string_view name);
 
 // Unit vector of a direction; absent for an unknown name.
-std::optional<Vec2> DIR_VEC(std::string_view name);
+std::optional<Vec2> unit_vector(std::string_view name);
 
 // Index into DIRECTIONS; absent for an unknown name.
 std::optional<int> direction_index(std::string_view name);

@@ -19,7 +19,7 @@ void Hands::steer(const std::optional<std::string>& wanted) {
     }
     std::set<std::string> want;
     if (wanted)
-        for (const auto& k : KEYS(*wanted)) want.insert(k);
+        for (const auto& k : arrow_keys(*wanted)) want.insert(k);
 
     // `held` follows every key that went out, so a failing synthesiser leaves it truthful.
     for (const auto& k : std::vector<std::string>(held.begin(), held.end()))

@@ -26,7 +26,7 @@ TEST_F(SimAgentTest, CrowdOnOneSideHoldsTheKeysOfTheOther) {
         agent.run();
         EXPECT_TRUE(fake.keys_down.empty());  // released at the end of the run
         ASSERT_FALSE(agent.tally.dir_counts.empty());
-        const auto keys_of = [](const std::string& name) { return Keys(steering::KEYS(name).begin(), steering::KEYS(name).end()); };
+        const auto keys_of = [](const std::string& name) { return Keys(steering::arrow_keys(name).begin(), steering::arrow_keys(name).end()); };
         EXPECT_TRUE(keys_of(agent.tally.dir_counts.front().first).count(c.away)) << agent.tally.dir_counts.front().first;
         // Once far enough, the crowd stops pushing sideways; it never draws the character in.
         for (const auto& [name, count] : agent.tally.dir_counts) EXPECT_FALSE(keys_of(name).count(c.towards)) << name;

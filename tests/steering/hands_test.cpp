@@ -32,15 +32,15 @@ struct HandsFixture : ::testing::Test {
 TEST(Directions, TableOrderKeysAndVectors) {
     const char* names[] = {"right", "downright", "down", "downleft", "left", "upleft", "up", "upright"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(steering::DIRECTIONS[i].name, names[i]);
-    EXPECT_EQ(steering::KEYS("downleft"), (Texts{"down", "left"}));
-    EXPECT_EQ(steering::KEYS("up"), (Texts{"up"}));
-    EXPECT_TRUE(steering::KEYS("sideways").empty());
-    const auto v = *steering::DIR_VEC("upright");
+    EXPECT_EQ(steering::arrow_keys("downleft"), (Texts{"down", "left"}));
+    EXPECT_EQ(steering::arrow_keys("up"), (Texts{"up"}));
+    EXPECT_TRUE(steering::arrow_keys("sideways").empty());
+    const auto v = *steering::unit_vector("upright");
     EXPECT_NEAR(v.x, 0.7071, 1e-4);
     EXPECT_NEAR(v.y, -0.7071, 1e-4);
-    EXPECT_EQ(*steering::DIR_VEC("left"), (steering::Vec2{-1, 0}));
+    EXPECT_EQ(*steering::unit_vector("left"), (steering::Vec2{-1, 0}));
     for (const auto& d : steering::DIRECTIONS) {
-        const auto u = *steering::DIR_VEC(d.name);
+        const auto u = *steering::unit_vector(d.name);
         EXPECT_NEAR(std::hypot(u.x, u.y), 1.0, 1e-12);
     }
 }
