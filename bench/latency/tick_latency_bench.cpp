@@ -121,7 +121,7 @@ void BM_TickWorkInTheLiveLoop(benchmark::State& state) {
     std::filesystem::current_path(scratch);  // the run log lands here, not in the build
     core::remember_console_streams();
     core::set_console_streams(nullptr, nullptr);
-    core::_setup_logging();
+    core::setup_logging();
 
     for (auto _ : state) {
         testkit::ChildProcess game({BRAKKEN_SIM_EXE, "play", "--start", "running", "--seed", "3", "--stage-seconds",

@@ -46,7 +46,7 @@ void BM_TwoHoursBackToBack(benchmark::State& bench) {
             peak = std::max(peak, mb);
             if (minute >= HOURS * 60) shared.stop_event.set();
         };
-        launcher::_run(desk, shared, launcher::real_steps());
+        launcher::run_worker(desk, shared, launcher::real_steps());
         desk.after_step = nullptr;
     }
     bench.counters["runs"] = runs;

@@ -266,7 +266,7 @@ void play_with_worker(sim::SimPlatform& desk, const PlayConfig& config, Recorder
                                                  const core::RunSignals& run_signals, const launcher::ProgressFn&) {
             return random_build_run(desk, win, run_signals, seed);
         };
-    launcher::_run(desk, shared, steps);
+    launcher::run_worker(desk, shared, steps);
     while (auto line = shared.q.try_pop()) rec.record.worker_lines.push_back(*line);
 }
 

@@ -43,7 +43,7 @@ SessionArg parse_session_arg(const std::vector<std::string>& args) {
     return out;
 }
 
-menus::RestartResult _restart(platform::Platform& platform, const window::CaptureRegion& region, int& restarts) {
+menus::RestartResult restart(platform::Platform& platform, const window::CaptureRegion& region, int& restarts) {
     ++restarts;
     say(fmt::format("\n[재시작 #{}] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작", restarts));
     menus::RestartResult result = menus::RestartResult::StillInMenu;
@@ -76,7 +76,7 @@ public:
     RunResult play(int) override { return play_run(platform_, win_, remaining_, run_signals_); }
     PassEnd after_run(int, const RunResult& result) override {
         if (result.ended_reason != RunEnd::NoReviveOrMenu) return PassEnd::End;
-        return _restart(platform_, result.region, restarts_) == menus::RestartResult::InGame ? PassEnd::Again
+        return restart(platform_, result.region, restarts_) == menus::RestartResult::InGame ? PassEnd::Again
                                                                                                  : PassEnd::End;
     }
 
@@ -107,7 +107,7 @@ int main(const PlatformOpener& open_platform, const std::vector<std::string>& ar
         std::cerr << arg.error << '\n' << USAGE << std::endl;
         return 2;
     }
-    core::_setup_logging();
+    core::setup_logging();
 
     platform::Platform& platform = open_platform();
     auto& ws = platform.windows();

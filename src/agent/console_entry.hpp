@@ -34,7 +34,7 @@ SessionArg parse_session_arg(const std::vector<std::string>& args);
 // and results screens to the title, then the fixed start sequence confirms the remembered
 // character, stage and arcana. Counts the restart in `restarts` whether it works or not; a game
 // still in a menu (after the failure line) ends the session.
-menus::RestartResult _restart(platform::Platform& platform, const window::CaptureRegion& region, int& restarts);
+menus::RestartResult restart(platform::Platform& platform, const window::CaptureRegion& region, int& restarts);
 
 // The console entry after the process set-up; returns the exit status. The desktop is opened
 // only once the argument has been accepted.

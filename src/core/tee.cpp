@@ -133,7 +133,7 @@ void set_console_streams(std::streambuf* out, std::streambuf* err) {
     s.remembered = true;
 }
 
-std::filesystem::path _setup_logging() {
+std::filesystem::path setup_logging() {
     remember_console_streams();
     auto& s = state();
 

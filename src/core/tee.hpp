@@ -32,7 +32,7 @@ private:
 }  // namespace detail
 
 // Remembers the current std::cout / std::cerr buffers as the console streams. Runs on first use
-// of _setup_logging; an entry calls it early so that nothing else is mistaken for the console.
+// of setup_logging; an entry calls it early so that nothing else is mistaken for the console.
 void remember_console_streams();
 // For a process without a console (or a test): either stream may be null, i.e. missing.
 void set_console_streams(std::streambuf* out, std::streambuf* err);
@@ -43,7 +43,7 @@ inline constexpr const char* LOGS_DIR = "logs";
 // Creates logs/run_%Y%m%d_%H%M%S.log (with "_2", "_3", ... before ".log" when a run that
 // started in the same second has that name), tees std::cout and std::cerr into it and writes
 // "[로그] {path}". Returns the path.
-std::filesystem::path _setup_logging();
+std::filesystem::path setup_logging();
 
 // Ends the per-run log: std::cout and std::cerr write to the console streams alone again and the
 // log file is closed (Windows lets nobody move or remove a file while it is open).

@@ -37,7 +37,7 @@ struct Cell {
 // What Start runs on the worker thread.
 using WorkerBody = std::function<void(RunShared&)>;
 
-// The real worker: `_run` on this desktop.
+// The real worker: `run_worker` on this desktop.
 WorkerBody game_worker(platform::Platform& desktop);
 
 inline constexpr int POLL_MS = 120;
@@ -69,13 +69,13 @@ public:
     QPlainTextEdit* log = nullptr;
     QLabel* status = nullptr;
 
-    void _build_ui();
-    void _apply_theme();
-    void _build_menu();
-    void _show_about();
-    Cell _make_cell(QWidget* parent, const std::string& name, int row, int col);
-    std::optional<QPixmap> _icon(const std::string& name, int w = 100);
-    void _select(const std::string& name);
+    void build_ui();
+    void apply_theme();
+    void build_menu();
+    void show_about();
+    Cell make_cell(QWidget* parent, const std::string& name, int row, int col);
+    std::optional<QPixmap> icon_for(const std::string& name, int w = 100);
+    void select_character(const std::string& name);
     // The Korean name of the checked stage button.
     std::string stage_value() const;
 
@@ -85,8 +85,8 @@ public:
     QAction* keep_on_top_action = nullptr;
     // Interface thread; the worker's reports arrive through queued calls.
     void show_run_status(const QString& text);
-    void _keep_on_top(bool on);
-    void _open_logs_folder();
+    void keep_on_top(bool on);
+    void open_logs_folder();
 
     // --- the run controller -----------------------------------------------------------------
     RunShared& shared() { return *shared_; }
@@ -97,9 +97,9 @@ public:
     void on_start();
     void on_pause();
     void on_stop();
-    void _bind_hotkeys();
-    void _hotkey_f9();
-    void _on_close();
+    void bind_hotkeys();
+    void hotkey_f9();
+    void on_close();
     // Schedules the first poll; the caller then runs the event loop.
     void run();
 

@@ -34,7 +34,7 @@ QString cell_style(bool selected) {
 
 }  // namespace
 
-std::optional<QPixmap> Launcher::_icon(const std::string& name, int w) {
+std::optional<QPixmap> Launcher::icon_for(const std::string& name, int w) {
     if (const auto it = icons.find(name); it != icons.end()) return it->second;
     std::optional<QPixmap> picture;
     const std::filesystem::path file = core::data_path("templates/chars/" + name + ".png");
@@ -56,7 +56,7 @@ std::optional<QPixmap> Launcher::_icon(const std::string& name, int w) {
     return picture;
 }
 
-Cell Launcher::_make_cell(QWidget* parent, const std::string& name, int row, int col) {
+Cell Launcher::make_cell(QWidget* parent, const std::string& name, int row, int col) {
     Cell cell;
     cell.frame = new QFrame(parent);
     cell.frame->setObjectName("cell");
@@ -69,7 +69,7 @@ Cell Launcher::_make_cell(QWidget* parent, const std::string& name, int row, int
 
     cell.icon = new QLabel;
     cell.icon->setObjectName("icon");
-    if (const auto picture = _icon(name)) cell.icon->setPixmap(*picture);
+    if (const auto picture = icon_for(name)) cell.icon->setPixmap(*picture);
     else cell.icon->hide();
     box->addWidget(cell.icon, 0, Qt::AlignHCenter);
 
@@ -87,7 +87,7 @@ Cell Launcher::_make_cell(QWidget* parent, const std::string& name, int row, int
     return cell;
 }
 
-void Launcher::_select(const std::string& name) {
+void Launcher::select_character(const std::string& name) {
     character = name;
     shared_->character.set(name);
     for (auto& [cell_name, cell] : cells) cell.frame->setStyleSheet(cell_style(cell_name == name));
@@ -98,7 +98,7 @@ bool Launcher::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QVariant name = watched->property(CHARACTER_PROPERTY);
         if (mouse->button() == Qt::LeftButton && name.isValid()) {
-            _select(name.toString().toStdString());
+            select_character(name.toString().toStdString());
             return true;
         }
     }

@@ -24,13 +24,13 @@ constexpr const char* RESUME_TEXT = "▶  Resume";
 }  // namespace
 
 WorkerBody game_worker(platform::Platform& desktop) {
-    return [&desktop](RunShared& shared) { _run(desktop, shared); };
+    return [&desktop](RunShared& shared) { run_worker(desktop, shared); };
 }
 
 Launcher::Launcher(platform::Platform& desktop, WorkerBody body) : pdi_(desktop), body_(std::move(body)) {
-    _build_ui();
+    build_ui();
     forward_run_status();
-    _bind_hotkeys();
+    bind_hotkeys();
 }
 
 Launcher::~Launcher() {
@@ -120,14 +120,14 @@ void Launcher::on_stop() {
     stop_btn->setEnabled(false);
 }
 
-void Launcher::_hotkey_f9() {
+void Launcher::hotkey_f9() {
     if (!worker_)
         on_start();
     else
         on_pause();
 }
 
-void Launcher::_bind_hotkeys() {
+void Launcher::bind_hotkeys() {
     try {
         hook_ = pdi_.open_keyboard_hook();
     } catch (const std::exception& e) {
@@ -144,11 +144,11 @@ void Launcher::_bind_hotkeys() {
             say(fmt::format("[Error] Hotkey {} is not available: {}", label, e.what()));
         }
     };
-    bind("f9", "F9", &Launcher::_hotkey_f9);
+    bind("f9", "F9", &Launcher::hotkey_f9);
     bind("f10", "F10", &Launcher::on_stop);
 }
 
-void Launcher::_on_close() {
+void Launcher::on_close() {
     shared_->stop_event.set();
     if (hook_) {
         for (const char* key : {"f9", "f10"}) {
@@ -163,7 +163,7 @@ void Launcher::_on_close() {
 }
 
 void Launcher::closeEvent(QCloseEvent* event) {
-    _on_close();
+    on_close();
     event->accept();
 }
 

@@ -15,7 +15,7 @@ namespace brakken::launcher {
 
 std::filesystem::path logs_folder() { return std::filesystem::absolute(core::LOGS_DIR); }
 
-void Launcher::_open_logs_folder() {
+void Launcher::open_logs_folder() {
     const std::filesystem::path dir = logs_folder();
     // Before the first run there is no folder yet; an empty one is where the logs will be.
     std::error_code ignored;

@@ -92,7 +92,7 @@ QGroupBox* group(const char* caption) {
 
 }  // namespace
 
-void Launcher::_apply_theme() {
+void Launcher::apply_theme() {
     for (const char* name : THEMES) {
         if (QStyleFactory::keys().contains(QString::fromLatin1(name), Qt::CaseInsensitive)) {
             QApplication::setStyle(QString::fromLatin1(name));
@@ -102,10 +102,10 @@ void Launcher::_apply_theme() {
     setStyleSheet(window_style());
 }
 
-void Launcher::_build_menu() {
+void Launcher::build_menu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setTearOffEnabled(false);
-    file->addAction(QStringLiteral("Open logs folder"), this, &Launcher::_open_logs_folder);
+    file->addAction(QStringLiteral("Open logs folder"), this, &Launcher::open_logs_folder);
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"), this, &QWidget::close);
     // Beside a full-size game the window would otherwise disappear behind it.
@@ -113,19 +113,19 @@ void Launcher::_build_menu() {
     view->setTearOffEnabled(false);
     keep_on_top_action = view->addAction(QStringLiteral("Keep on top"));
     keep_on_top_action->setCheckable(true);
-    connect(keep_on_top_action, &QAction::toggled, this, &Launcher::_keep_on_top);
+    connect(keep_on_top_action, &QAction::toggled, this, &Launcher::keep_on_top);
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setTearOffEnabled(false);
-    help->addAction(QStringLiteral("About"), this, &Launcher::_show_about);
+    help->addAction(QStringLiteral("About"), this, &Launcher::show_about);
 }
 
-void Launcher::_keep_on_top(bool on) {
+void Launcher::keep_on_top(bool on) {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown) show();  // a new window flag hides the window until it is shown again
 }
 
-void Launcher::_show_about() {
+void Launcher::show_about() {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(WINDOW_TITLE),
                     QStringLiteral("Vampire Survivors auto-play launcher\n\nF9: Toggle Start/Pause\nF10: Stop\n\n"
                                    "Runs continue automatically until game over (no revives left)."),
@@ -135,16 +135,16 @@ void Launcher::_show_about() {
         qs(fmt::format("Version {}\nRun logs: {}", BRAKKEN_VERSION, core::path_utf8(logs_folder()))));
     QPushButton* open_logs = box.addButton(QStringLiteral("Open logs folder"), QMessageBox::ActionRole);
     box.exec();
-    if (box.clickedButton() == open_logs) _open_logs_folder();
+    if (box.clickedButton() == open_logs) open_logs_folder();
 }
 
-void Launcher::_build_ui() {
+void Launcher::build_ui() {
     setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     // For this and every later window; without a readable file the default icon stays.
     const QIcon icon(qs(core::path_utf8(core::data_path("app_icon.ico"))));
     if (!icon.availableSizes().isEmpty()) QApplication::setWindowIcon(icon);
-    _apply_theme();
-    _build_menu();
+    apply_theme();
+    build_menu();
 
     auto* central = new QWidget;
     central->setObjectName("central");
@@ -205,7 +205,7 @@ void Launcher::_build_ui() {
     grid->setSpacing(8);  // 4 pixels on each side of every cell
     for (const auto& entry : menus::CHARACTERS) {
         const std::string name(entry.name);
-        cells[name] = _make_cell(board, name, entry.row, entry.column);
+        cells[name] = make_cell(board, name, entry.row, entry.column);
     }
     characters_box->addWidget(board);
     column->addWidget(characters);
@@ -280,7 +280,7 @@ void Launcher::_build_ui() {
     setCentralWidget(central);
     // The first stage button would otherwise open with a focus frame around it.
     log->setFocus();
-    _select(character);
+    select_character(character);
 
     // Size and place
     if (layout()) layout()->activate();

@@ -141,12 +141,12 @@ RunResult play_agent_run(platform::Platform& desktop, const window::GameWindow& 
 
 RunSteps real_steps() {
     RunSteps steps;
-    steps.new_run_log = [] { core::_setup_logging(); };
+    steps.new_run_log = [] { core::setup_logging(); };
     steps.play = play_agent_run;
     return steps;
 }
 
-void _run(platform::Platform& desktop, RunShared& shared, const RunSteps& steps) {
+void run_worker(platform::Platform& desktop, RunShared& shared, const RunSteps& steps) {
     std::optional<window::GameWindow> win;
     try {
         win = window::find_game_window(desktop.windows());

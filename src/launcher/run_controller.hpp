@@ -97,6 +97,6 @@ RunResult play_agent_run(platform::Platform& desktop, const window::GameWindow& 
 
 // The worker's body: finds the game window once, then plays pass after pass. Returns when a
 // stop is requested, the game window is missing, or the failures in a row reach the limit.
-void _run(platform::Platform& desktop, RunShared& shared, const RunSteps& steps = real_steps());
+void run_worker(platform::Platform& desktop, RunShared& shared, const RunSteps& steps = real_steps());
 
 }  // namespace brakken::launcher

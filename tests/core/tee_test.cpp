@@ -59,7 +59,7 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     std::stringstream console_out, console_err;
     set_console_streams(console_out.rdbuf(), console_err.rdbuf());
 
-    const fs::path first = _setup_logging();
+    const fs::path first = setup_logging();
     EXPECT_TRUE(std::regex_match(first.filename().string(), std::regex(R"(run_\d{8}_\d{6}\.log)")));
     EXPECT_EQ(first.parent_path(), fs::path("logs"));
     say("  [중지] 첫 번째");
@@ -68,7 +68,7 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
     const std::string one = read_file(first);
 
     // Each run has a file of its own (the first stays where it is: Windows moves no open file).
-    const fs::path second = _setup_logging();
+    const fs::path second = setup_logging();
     say("두 번째");
     const std::string two = read_file(second);
     EXPECT_NE(second, first);
@@ -88,12 +88,12 @@ TEST_F(LoggingTest, EachLogFileGetsOnlyWhatFollowsIt) {
 // their own: the second name carries a suffix, and nothing of one run lands in the other's file.
 TEST_F(LoggingTest, RunsStartedInTheSameSecondGetFilesOfTheirOwn) {
     set_console_streams(nullptr, nullptr);
-    const fs::path first = _setup_logging();
+    const fs::path first = setup_logging();
     say("첫 실행");
     const std::string stamp = first.stem().string().substr(4);  // after "run_"
     // A file of that second already made by another program.
     std::ofstream(first.parent_path() / ("run_" + stamp + "_2.log"), std::ios::binary) << "다른 프로그램\n";
-    const fs::path second = _setup_logging();
+    const fs::path second = setup_logging();
     say("둘째 실행");
     if (second.stem().string().substr(4, 15) != stamp) GTEST_SKIP() << "the clock passed a second between the calls";
     EXPECT_EQ(second.filename().string(), "run_" + stamp + "_3.log");
@@ -104,7 +104,7 @@ TEST_F(LoggingTest, RunsStartedInTheSameSecondGetFilesOfTheirOwn) {
 
 TEST_F(LoggingTest, WithoutConsoleTheFileIsTheOnlyStream) {
     set_console_streams(nullptr, nullptr);
-    const fs::path path = _setup_logging();
+    const fs::path path = setup_logging();
     say("콘솔 없음");
     EXPECT_NE(read_file(path).find("콘솔 없음\n"), std::string::npos);
 }

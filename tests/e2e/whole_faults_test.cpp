@@ -28,7 +28,7 @@ TEST_F(WholeFaults, AGameKilledDuringARunIsReportedCountedAndEndsTheWorkerAfterF
     launcher::RunShared shared;
     std::atomic<bool> finished = false;
     std::thread worker([&] {
-        launcher::_run(*plat, shared);
+        launcher::run_worker(*plat, shared);
         finished = true;
     });
     std::vector<std::string> pane;

@@ -275,7 +275,7 @@ private slots:
         QTRY_VERIFY(l.worker_exists());
         worker.release = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        l._hotkey_f9();
+        l.hotkey_f9();
         QVERIFY(l.shared().pause_event.is_set());
         QCOMPARE(l.status->text(), PAUSED);
         l.poll();
@@ -306,7 +306,7 @@ private slots:
         launcher::RunSteps steps = launcher::real_steps();
         steps.new_run_log = [&] { agent_running = true; };
         auto l = std::make_unique<Launcher>(fake, [&](RunShared& shared) {
-            launcher::_run(fake, shared, steps);
+            launcher::run_worker(fake, shared, steps);
             worker_done = true;
         });
         l->show();
@@ -342,7 +342,7 @@ private slots:
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QStringLiteral("Open logs folder")) b->click();
         });
-        l._show_about();
+        l.show_about();
         QCOMPARE(title, QStringLiteral("Brakken - Vampire Survivors"));
         QCOMPARE(text, QStringLiteral("Vampire Survivors auto-play launcher\n\nF9: Toggle Start/Pause\nF10: Stop\n\n"
                                       "Runs continue automatically until game over (no revives left)."));
@@ -453,7 +453,7 @@ private slots:
         test_support::CaptureStdout agent_lines;
         launcher::RunSteps steps = launcher::real_steps();
         steps.new_run_log = [] {};
-        Launcher l(hotkeys, [&](RunShared& shared) { launcher::_run(desk, shared, steps); });
+        Launcher l(hotkeys, [&](RunShared& shared) { launcher::run_worker(desk, shared, steps); });
         l.show();
         l.run();
         QVERIFY(QTest::qWaitForWindowExposed(&l));

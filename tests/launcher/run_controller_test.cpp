@@ -63,7 +63,7 @@ struct Worker : ::testing::Test {
         for (auto& l : shared.q.drain()) lines.push_back(std::move(l));
     }
     void run_worker() {
-        launcher::_run(fake, shared, steps);
+        launcher::run_worker(fake, shared, steps);
         drain();
     }
     int count_of(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }

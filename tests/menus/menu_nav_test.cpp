@@ -67,7 +67,7 @@ TEST_F(MenuNavFlow, RestartOnScreensWithoutMenusRetriesWithEnterAndCountsItself)
     test_support::CaptureStdout out;
     const platform::Region region{-1640, -260, 1600, 900};
     int restarts = 2;
-    EXPECT_EQ(agent::_restart(fake, region, restarts), menus::RestartResult::InGame);
+    EXPECT_EQ(agent::restart(fake, region, restarts), menus::RestartResult::InGame);
     EXPECT_EQ(restarts, 3);
     EXPECT_EQ(out.lines(), (Texts{"", "[재시작 #3] 부활 소진 확인 - 나가기/결과화면 처리 후 새 판 시작",
                                   "  [재시작] 메인메뉴 - 시작(Space)", "  [재시작] 캐릭터선택 - 확인(클릭)",

@@ -63,7 +63,7 @@ TEST_F(Restart, ClickOnTheStageScreenStartsAtOnceSoNoEnterIsPressed) {
     game.last_character = 10;
     game.last_stage = 2;
     const platform::Region region = fake.client_region(win.handle);
-    EXPECT_EQ(agent::_restart(fake, region, restarts), menus::RestartResult::InGame);
+    EXPECT_EQ(agent::restart(fake, region, restarts), menus::RestartResult::InGame);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(out.lines(), joined(HEAD, {"  [재시작] 아르카나선택 - IV(각성) 시도 후 획득하기", "  [재시작] 게임 진입 확인됨"}));
     const ExpectedInputs x = expected_restart(region, false);
@@ -83,7 +83,7 @@ TEST_F(Restart, AStartButtonThatOnlyLightsUpIsPressedAgainWithEnter) {
     MenuGameModel game(fake, win.handle, Screen::GameOver);
     game.stage_needs_second_press = true;
     const platform::Region region = fake.client_region(win.handle);
-    EXPECT_EQ(agent::_restart(fake, region, restarts), menus::RestartResult::InGame);
+    EXPECT_EQ(agent::restart(fake, region, restarts), menus::RestartResult::InGame);
     EXPECT_EQ(out.lines(), joined(HEAD, {"  [재시작] 넘어가지 않음 - Enter로 재시도",
                                          "  [재시작] 아르카나선택 - IV(각성) 시도 후 획득하기", "  [재시작] 게임 진입 확인됨"}));
     const ExpectedInputs x = expected_restart(region, true);
@@ -98,7 +98,7 @@ TEST_F(Restart, APopUpAfterTheSequenceReportsAGameStillInAMenuAndCountsTheRestar
     MenuGameModel game(fake, win.handle, Screen::GameOver);
     game.after_acquire = Screen::LevelUp;
     restarts = 4;
-    EXPECT_EQ(agent::_restart(fake, fake.client_region(win.handle), restarts), menus::RestartResult::StillInMenu);
+    EXPECT_EQ(agent::restart(fake, fake.client_region(win.handle), restarts), menus::RestartResult::StillInMenu);
     EXPECT_EQ(restarts, 5);
     const Texts got = out.lines();
     ASSERT_GE(got.size(), 2u);
