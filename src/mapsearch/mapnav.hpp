@@ -70,8 +70,8 @@ struct ItemBearing {
 
 // The item templates (named as the recipe database names the items) and the chest templates,
 // each loaded on first use and kept once the set holds anything.
-const mapsearch::TemplateSet& load_templates();
-const mapsearch::TemplateSet& load_chest_templates();
+const TemplateSet& load_map_templates();
+const TemplateSet& load_chest_templates();
 // Forgets both sets. Only for tests that swap the data folder.
 void _map_templates_cache_clear();
 
@@ -86,7 +86,7 @@ void _nearest_first(std::vector<MapHit>& hits);
 
 // Hits of every template of `templates`, at most `max_hits_each` tries per template, nearest
 // first. Two templates on one object give two hits.
-std::vector<MapHit> _find_with(const BgrFrame& frame, const mapsearch::TemplateSet& templates, double threshold,
+std::vector<MapHit> _find_with(const BgrFrame& frame, const TemplateSet& templates, double threshold,
                                int max_hits_each);
 
 std::vector<MapHit> find_map_items(const BgrFrame& frame, double threshold = MAP_MATCH_THRESHOLD, int max_hits_each = 3);

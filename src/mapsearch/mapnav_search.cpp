@@ -21,7 +21,7 @@ mapsearch::TemplateSet chest_cache;
 
 std::optional<core::ColourAxis> axis_cache;
 
-const mapsearch::TemplateSet& cached(mapsearch::TemplateSet& cache, std::string_view dir) {
+const TemplateSet& cached(mapsearch::TemplateSet& cache, std::string_view dir) {
     std::lock_guard lock(cache_mutex);
     if (cache.empty()) {
         cache = mapsearch::_load_template_folder(core::data_path(dir));
@@ -34,8 +34,8 @@ const mapsearch::TemplateSet& cached(mapsearch::TemplateSet& cache, std::string_
 // first, most of the crop is ruled out cheaply; one axis for both sets, so that the crop is
 // seen along it once per refresh.
 core::ColourAxis search_axis() {
-    const mapsearch::TemplateSet& items = load_templates();
-    const mapsearch::TemplateSet& chests = load_chest_templates();
+    const TemplateSet& items = load_map_templates();
+    const TemplateSet& chests = load_chest_templates();
     std::lock_guard lock(cache_mutex);
     if (!axis_cache) {
         std::vector<cv::Mat> pictures;
@@ -64,9 +64,9 @@ void _nearest_first(std::vector<MapHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const MapHit& a, const MapHit& b) { return a.distance < b.distance; });
 }
 
-const mapsearch::TemplateSet& load_templates() { return cached(item_cache, ITEM_TEMPLATE_DIR); }
+const TemplateSet& load_map_templates() { return cached(item_cache, ITEM_TEMPLATE_DIR); }
 
-const mapsearch::TemplateSet& load_chest_templates() { return cached(chest_cache, CHEST_TEMPLATE_DIR); }
+const TemplateSet& load_chest_templates() { return cached(chest_cache, CHEST_TEMPLATE_DIR); }
 
 void _map_templates_cache_clear() {
     std::lock_guard lock(cache_mutex);
@@ -83,7 +83,7 @@ std::pair<cv::Mat, cv::Point> _map_crop(const BgrFrame& frame) {
     return {frame.mat(inside), inside.tl()};
 }
 
-std::vector<MapHit> _find_with(const BgrFrame& frame, const mapsearch::TemplateSet& templates, double threshold,
+std::vector<MapHit> _find_with(const BgrFrame& frame, const TemplateSet& templates, double threshold,
                                int max_hits_each) {
     std::vector<MapHit> hits;
     if (templates.empty() || frame.mat.type() != CV_8UC3) return hits;
@@ -134,7 +134,7 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const mapsearch::TemplateS
 }
 
 std::vector<MapHit> find_map_items(const BgrFrame& frame, double threshold, int max_hits_each) {
-    return _find_with(frame, load_templates(), threshold, max_hits_each);
+    return _find_with(frame, load_map_templates(), threshold, max_hits_each);
 }
 
 std::vector<MapHit> find_map_chests(const BgrFrame& frame, double threshold, int max_hits) {
