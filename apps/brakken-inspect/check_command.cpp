@@ -134,8 +134,8 @@ Json check_picture(const std::string& category, const std::string& file, const F
 
     Json inventory = Json::array();
     Json unnamed_items = Json::array();
-    const auto items = items::parse_inventory(in.frame, pack.merged, items::MATCH_THRESHOLD);
-    for (const auto& item : items) {
+    const auto held = items::parse_inventory(in.frame, pack.merged, items::INVENTORY_MATCH_THRESHOLD);
+    for (const auto& item : held) {
         Json entry = {{"name", item.name ? Json(*item.name) : Json(nullptr)},
                       {"score", rounded(item.score.value_or(0.0))},
                       {"level", item.level}};
@@ -156,8 +156,8 @@ Json check_picture(const std::string& category, const std::string& file, const F
     Json verdict = nullptr;
     Json miss = nullptr;
     if (category == "pause") {
-        verdict = !items.empty() && unnamed_items.empty();
-        if (items.empty()) miss = {{"reason", "no inventory level pips found"}};
+        verdict = !held.empty() && unnamed_items.empty();
+        if (held.empty()) miss = {{"reason", "no inventory level pips found"}};
         else if (!unnamed_items.empty()) miss = {{"reason", "inventory icons left unnamed"}, {"items", unnamed_items}};
     } else if (category == "levelup") {
         verdict = levelup && boxes > 0 && unnamed_options.empty();

@@ -184,18 +184,18 @@ std::vector<Piece> plan_levelup(const Args& a, const FrameInput& in) {
 }
 
 std::vector<Piece> plan_inventory(const Args& a, const FrameInput& in, const std::filesystem::path& root) {
-    const auto items = items::parse_inventory(in.frame);
-    if (items.empty()) throw InputError(a.picture + ": no inventory icons found (is it a pause screen?)");
+    const auto held = items::parse_inventory(in.frame);
+    if (held.empty()) throw InputError(a.picture + ": no inventory icons found (is it a pause screen?)");
     const auto names = split(a.names, ',');
-    if (a.names.empty() || names.size() != items.size())
+    if (a.names.empty() || names.size() != held.size())
         throw InputError(fmt::format("{}: the inventory shows {} icon(s); --names must give as many names, "
-                                     "comma-separated, \"-\" to leave one out", a.picture, items.size()));
+                                     "comma-separated, \"-\" to leave one out", a.picture, held.size()));
     std::vector<Piece> out;
     std::set<std::string> taken;  // names planned in this call
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < held.size(); ++i) {
         if (names[i] == "-") continue;
         check_name(names[i]);
-        const auto& b = *items[i].icon_box;
+        const auto& b = *held[i].icon_box;
         Piece p{"inv_icons", names[i], {b[0], b[1], b[2] - b[0], b[3] - b[1]}};
         // A name already in the folder gets the next free "#" variant: the translucent list
         // shows an icon differently on each background, and every variant helps.

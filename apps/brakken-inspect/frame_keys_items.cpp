@@ -22,7 +22,7 @@ Json options(const FrameInput& in) {
 // The agent's own template set for the pause screen: level-up icons, then inventory icons.
 Json inventory_key(const FrameInput& in) {
     const auto templates = items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
-                                                     items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+                                                     items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR)));
     Json out = Json::array();
     for (const auto& item : items::parse_inventory(in.frame, templates, 0.6)) out.push_back(inventory_item_json(item));
     return out;

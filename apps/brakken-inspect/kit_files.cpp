@@ -87,7 +87,7 @@ FrameInput read_game_picture(const std::filesystem::path& file) {
 CheckedPack load_checked_pack() {
     try {
         CheckedPack pack{items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
-                         items::load_templates_checked(core::data_path(items::TEMPLATE_DIR))};
+                         items::load_templates_checked(core::data_path(items::INVENTORY_TEMPLATE_DIR))};
         for (std::string_view dir : {recognition::MENU_TEMPLATE_DIR, mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR,
                                      mapsearch::CHEST_TEMPLATE_DIR})
             (void)items::load_templates_checked(core::data_path(dir));

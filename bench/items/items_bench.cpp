@@ -43,7 +43,7 @@ const Pictures& pictures() {
         out.pause = sim::render_frame(pause);
         out.icons = items::load_templates(core::data_path(items::TEMPLATE_DIR));
         out.inventory_templates =
-            items::merge_templates(out.icons, items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+            items::merge_templates(out.icons, items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR)));
         return out;
     }();
     return p;

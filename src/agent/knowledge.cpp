@@ -18,7 +18,7 @@ namespace {
 // and its item or screen never recognised.
 Knowledge read_knowledge() {
     Knowledge k{decision::load_db(), items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)),
-                items::load_templates_checked(core::data_path(items::TEMPLATE_DIR)), {}, {}};
+                items::load_templates_checked(core::data_path(items::INVENTORY_TEMPLATE_DIR)), {}, {}};
     for (std::string_view dir : {mapsearch::TEMPLATE_DIR, mapsearch::ITEM_TEMPLATE_DIR, mapsearch::CHEST_TEMPLATE_DIR,
                                  recognition::MENU_TEMPLATE_DIR})
         (void)items::load_templates_checked(core::data_path(dir));

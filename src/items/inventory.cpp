@@ -134,7 +134,7 @@ std::optional<std::string> normalize_name(const std::optional<std::string>& name
     return normalize_name(*name);
 }
 
-std::vector<InventoryItem> parse_inventory(const BgrFrame& frame) { return parse(frame, nullptr, MATCH_THRESHOLD); }
+std::vector<InventoryItem> parse_inventory(const BgrFrame& frame) { return parse(frame, nullptr, INVENTORY_MATCH_THRESHOLD); }
 
 std::vector<InventoryItem> parse_inventory(const BgrFrame& frame, const TemplateMap& templates,
                                            double match_threshold) {

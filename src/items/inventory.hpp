@@ -17,7 +17,7 @@ namespace brakken::items {
 
 using items::TemplateMap;
 
-inline constexpr const char* TEMPLATE_DIR = "templates/inv_icons";  // in the data folder
+inline constexpr const char* INVENTORY_TEMPLATE_DIR = "templates/inv_icons";  // in the data folder
 inline constexpr int PIP_SIZE = 7;
 inline constexpr int COLUMN_PITCH = 38;
 inline constexpr int COLUMN_ORIGIN = 8;
@@ -25,7 +25,7 @@ inline constexpr int SHELF_GAP = 25;
 inline constexpr int ICON_SIZE = 34;
 inline constexpr int MATCH_PAD = 4;
 inline constexpr double SOCKET_MIN_RATIO = 0.2;
-inline constexpr double MATCH_THRESHOLD = 0.6;
+inline constexpr double INVENTORY_MATCH_THRESHOLD = 0.6;
 
 // 255 where a pixel is pip gold, 0 elsewhere (CV_8UC1).
 cv::Mat _gold_mask(const cv::Mat& bgr);
@@ -49,6 +49,6 @@ std::optional<std::string> normalize_name(const std::optional<std::string>& name
 // Levels only: every record without a name and with score 0.0.
 std::vector<InventoryItem> parse_inventory(const BgrFrame& frame);
 std::vector<InventoryItem> parse_inventory(const BgrFrame& frame, const TemplateMap& templates,
-                                           double match_threshold = MATCH_THRESHOLD);
+                                           double match_threshold = INVENTORY_MATCH_THRESHOLD);
 
 }  // namespace brakken::items

@@ -18,7 +18,7 @@ namespace {
 const items::TemplateMap& pause_templates() {
     static const items::TemplateMap pack =
         items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
-                                  items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+                                  items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR)));
     return pack;
 }
 
@@ -32,18 +32,18 @@ sim::State pause_screen(std::vector<sim::HeldItem> weapons, std::vector<sim::Hel
 
 // What the screen shows, item by item, as the simulator laid it out.
 void expect_read_as_laid_out(const sim::State& s) {
-    const auto items = items::parse_inventory(sim::render_frame(s), pause_templates());
+    const auto held = items::parse_inventory(sim::render_frame(s), pause_templates());
     const auto slots = sim::inventory_layout(s);
-    ASSERT_EQ(items.size(), slots.size());
+    ASSERT_EQ(held.size(), slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const sim::InventorySlot& slot = slots[i];
         SCOPED_TRACE(::testing::Message() << "item " << i << " " << slot.name << " level " << slot.level);
-        EXPECT_EQ(items[i].name, slot.name);
-        EXPECT_GE(*items[i].score, items::MATCH_THRESHOLD);
-        EXPECT_EQ(items[i].level, slot.lit);
-        EXPECT_EQ(items[i].shelf, slot.shelf);
-        EXPECT_EQ(items[i].col, slot.col);
-        EXPECT_EQ(items[i].icon_box, (std::array<int, 4>{slot.icon.x, slot.icon.y, slot.icon.br().x, slot.icon.br().y}));
+        EXPECT_EQ(held[i].name, slot.name);
+        EXPECT_GE(*held[i].score, items::INVENTORY_MATCH_THRESHOLD);
+        EXPECT_EQ(held[i].level, slot.lit);
+        EXPECT_EQ(held[i].shelf, slot.shelf);
+        EXPECT_EQ(held[i].col, slot.col);
+        EXPECT_EQ(held[i].icon_box, (std::array<int, 4>{slot.icon.x, slot.icon.y, slot.icon.br().x, slot.icon.br().y}));
     }
 }
 
@@ -85,12 +85,12 @@ TEST(PauseOnSimulator, EveryHeldItemOfTheCatalogueIsReadByNameAndLevel) {
 
 TEST(PauseOnSimulator, LevelsAloneWithoutTemplatesAndNothingOffThePauseScreen) {
     const sim::State s = pause_screen({{"채찍", 8}}, {{"빈책", 5}}, 6);
-    const auto items = items::parse_inventory(sim::render_frame(s));
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].level, 8);
-    EXPECT_EQ(items[1].level, 5);
-    EXPECT_FALSE(items[0].name);
-    EXPECT_EQ(items[0].score, 0.0);
+    const auto held = items::parse_inventory(sim::render_frame(s));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].level, 8);
+    EXPECT_EQ(held[1].level, 5);
+    EXPECT_FALSE(held[0].name);
+    EXPECT_EQ(held[0].score, 0.0);
     // (A gold spark over a dark socket-coloured backdrop can pass for a pip, so the other
     // screens are shown without their particles.)
     for (sim::Screen screen : sim::all_screens()) {

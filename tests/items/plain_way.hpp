@@ -66,11 +66,11 @@ inline cv::Mat inventory_candidate(const cv::Mat& templ, cv::Size window) {
 }
 
 inline std::vector<items::InventoryItem> parse_inventory(const BgrFrame& frame, const items::TemplateMap& templates,
-                                                             double threshold = items::MATCH_THRESHOLD) {
-    std::vector<items::InventoryItem> items = items::parse_inventory(frame);  // levels and places
+                                                             double threshold = items::INVENTORY_MATCH_THRESHOLD) {
+    std::vector<items::InventoryItem> held = items::parse_inventory(frame);  // levels and places
     const cv::Rect box(95, 45, 255, 655);
     const cv::Mat inv = frame.mat(box);
-    for (auto& item : items) {
+    for (auto& item : held) {
         const auto& b = *item.icon_box;
         const cv::Rect window = cv::Rect(cv::Point(b[0] - 95 - 4, b[1] - 45 - 4), cv::Point(b[2] - 95 + 4, b[3] - 45 + 4)) &
                                 cv::Rect(0, 0, inv.cols, inv.rows);
@@ -87,7 +87,7 @@ inline std::vector<items::InventoryItem> parse_inventory(const BgrFrame& frame, 
         item.score = best;
         if (best >= threshold) item.name = name;
     }
-    return items;
+    return held;
 }
 
 }  // namespace brakken::plain_way

@@ -32,7 +32,7 @@ TEST(PlainWayOnSimulator, IdentificationAgreesOnAFourBoxPopUpWithParticles) {
 
 TEST(PlainWayOnSimulator, InventoryAgreesOnAFullPauseScreen) {
     const auto templates = items::merge_templates(items::load_templates(core::data_path(items::TEMPLATE_DIR)),
-                                                     items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+                                                     items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR)));
     sim::State s = sim::sample_state(sim::Screen::Pause, 22);
     s.weapons = {{"오망성", 8}, {"하얀비둘기", 2}, {"검은비둘기", 1}, {"시곗바늘", 7}, {"월계수", 3}, {"헬파이어", 1}};
     s.passives = {{"은반지", 5}, {"금반지", 4}, {"좌메탈리오", 1}, {"우메탈리오", 2}, {"토로나의상자", 6}, {"티라미수", 2}};

@@ -39,7 +39,7 @@ std::set<std::string> every_name(const decision::RecipeDb& db) {
 TEST(RecipeDbAndIcons, EveryItemOfTheDatabaseHasTheSimulatorsIcons) {
     const decision::RecipeDb db = decision::load_db();
     const auto icons = names_of(items::load_templates(core::data_path(items::TEMPLATE_DIR)));
-    const auto inv_icons = names_of(items::load_templates(core::data_path(items::TEMPLATE_DIR)));
+    const auto inv_icons = names_of(items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR)));
     for (const std::string& name : every_name(db)) {
         SCOPED_TRACE(name);
         const sim::ItemInfo* info = sim::find_item(name);

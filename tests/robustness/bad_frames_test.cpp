@@ -309,7 +309,7 @@ items::TemplateMap every_fifth(const items::TemplateMap& all) {
 struct Pack {
     items::TemplateMap icons = every_fifth(items::load_templates());
     items::TemplateMap merged =
-        items::merge_templates(icons, every_fifth(items::load_templates(core::data_path(items::TEMPLATE_DIR))));
+        items::merge_templates(icons, every_fifth(items::load_templates(core::data_path(items::INVENTORY_TEMPLATE_DIR))));
 };
 
 void expensive_recognisers(const Frame& f, const Pack& pack, Findings& out) {
