@@ -116,7 +116,7 @@ private:
     // Hands the worker's statuses to the interface thread, only those that change the text.
     void forward_run_status();
 
-    platform::Platform& pdi_;
+    platform::Platform& desktop_;
     WorkerBody body_;
     // Shared with the worker, which may outlive a poll; never with the window's lifetime alone.
     std::shared_ptr<RunShared> shared_ = std::make_shared<RunShared>();

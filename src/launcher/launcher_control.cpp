@@ -27,7 +27,7 @@ WorkerBody game_worker(platform::Platform& desktop) {
     return [&desktop](RunShared& shared) { run_worker(desktop, shared); };
 }
 
-Launcher::Launcher(platform::Platform& desktop, WorkerBody body) : pdi_(desktop), body_(std::move(body)) {
+Launcher::Launcher(platform::Platform& desktop, WorkerBody body) : desktop_(desktop), body_(std::move(body)) {
     build_ui();
     forward_run_status();
     bind_hotkeys();
@@ -129,7 +129,7 @@ void Launcher::hotkey_f9() {
 
 void Launcher::bind_hotkeys() {
     try {
-        hook_ = pdi_.open_keyboard_hook();
+        hook_ = desktop_.open_keyboard_hook();
     } catch (const std::exception& e) {
         say(fmt::format("[Error] Hotkeys F9 and F10 are not available: {}", e.what()));
         return;

@@ -55,7 +55,7 @@ private:
 class WorkerPasses final : public agent::RunPasses {
 public:
     WorkerPasses(platform::Platform& desktop, const window::GameWindow& win, RunShared& shared, const RunSteps& steps)
-        : pdi_(desktop), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
+        : desktop_(desktop), win_(win), shared_(shared), steps_(steps), run_signals_(shared.run_signals()), fails_(shared) {}
 
     RunStart before_run(int run_no) override {
         // A change of character made during a run counts from the next pass on.
@@ -66,7 +66,7 @@ public:
         shared_.report({run_no, std::nullopt});
 
         const menus::StartResult started =
-            menus::start_run(pdi_, win_, character, stage, log(), menus::START_TIMEOUT, run_signals_);
+            menus::start_run(desktop_, win_, character, stage, log(), menus::START_TIMEOUT, run_signals_);
         if (started == menus::StartResult::Started) return RunStart::Play;
         if (started == menus::StartResult::Stopped || run_signals_.stop_requested()) return RunStart::End;
         return fails_.retry("Menu navigation failed") ? RunStart::End : RunStart::Skip;
@@ -75,7 +75,7 @@ public:
     RunResult play(int run_no) override {
         steps_.new_run_log();
         shared_.say("Starting auto-play. Detailed logs are written to the logs/ folder.");
-        return steps_.play(pdi_, win_, run_signals_,
+        return steps_.play(desktop_, win_, run_signals_,
                            [this, run_no](const RunProgress& p) { shared_.report({run_no, p}); });
     }
 
@@ -85,7 +85,7 @@ public:
         if (result.ended_reason == agent::RunEnd::Stopped || run_signals_.stop_requested()) return PassEnd::End;
 
         const menus::ReturnResult back =
-            menus::return_to_title(pdi_, win_, log(), menus::RETURN_TIMEOUT, run_signals_);
+            menus::return_to_title(desktop_, win_, log(), menus::RETURN_TIMEOUT, run_signals_);
         if (back != menus::ReturnResult::AtTitle) {
             if (back == menus::ReturnResult::Stopped || run_signals_.stop_requested()) return PassEnd::End;
             // The next run start also leaves a leftover game-over or results screen.
@@ -112,7 +112,7 @@ private:
         return [&shared = shared_](std::string_view line) { shared.say(line); };
     }
 
-    platform::Platform& pdi_;
+    platform::Platform& desktop_;
     const window::GameWindow& win_;
     RunShared& shared_;
     const RunSteps& steps_;
