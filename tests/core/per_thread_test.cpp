@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <map>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,33 +26,33 @@ struct Counted {
 };
 
 TEST(PerThread, EachThreadHasItsOwnObjectAndItGoesWithTheThread) {
-    constexpr int ROUNDS = 50;
+    constexpr int ROUNDS = 500;
     constexpr int THREADS = 4;
-    Counted& main_one = per_thread<Counted>();
-    main_one.owner = 99;
     const int made_before = made.load();
     const int gone_before = gone.load();
     for (int round = 0; round < ROUNDS; ++round) {
-        std::latch all_hold_theirs(THREADS);
-        std::vector<const Counted*> seen(THREADS);
-        std::vector<int> kept_owner(THREADS, -1);
+        std::vector<int> mixed_up(THREADS, -1);
         std::vector<std::thread> threads;
+        // The threads end one by one as they finish, each with its object still filled: the
+        // pattern that brought the Windows build down (ending them all at once did not).
         for (int t = 0; t < THREADS; ++t)
-            threads.emplace_back([&, t] {
+            threads.emplace_back([&mixed_up, t] {
                 Counted& mine = per_thread<Counted>();
                 mine.owner = t;
-                for (int k = 0; k < 64; ++k) mine.filled[k] = std::string(200, static_cast<char>('a' + t));
-                seen[static_cast<std::size_t>(t)] = &mine;
-                all_hold_theirs.arrive_and_wait();  // every thread's object alive at once
-                kept_owner[static_cast<std::size_t>(t)] = per_thread<Counted>().owner;
+                const std::string text(200, static_cast<char>('a' + t));
+                for (int k = 0; k < 64; ++k) mine.filled[k] = text;
+                int others = mine.owner == t ? 0 : 1;
+                for (const auto& [k, v] : per_thread<Counted>().filled) others += v == text ? 0 : 1;
+                mixed_up[static_cast<std::size_t>(t)] = others;
             });
         for (auto& th : threads) th.join();
-        EXPECT_EQ(std::set<const Counted*>(seen.begin(), seen.end()).size(), static_cast<std::size_t>(THREADS));
-        for (int t = 0; t < THREADS; ++t) EXPECT_EQ(kept_owner[static_cast<std::size_t>(t)], t);
+        for (int t = 0; t < THREADS; ++t) EXPECT_EQ(mixed_up[static_cast<std::size_t>(t)], 0) << "thread " << t;
     }
     EXPECT_EQ(made.load() - made_before, ROUNDS * THREADS);
     EXPECT_EQ(gone.load() - gone_before, ROUNDS * THREADS);
-    EXPECT_EQ(&per_thread<Counted>(), &main_one);
+    // The calling thread's own comes on its first call, apart from every other thread's.
+    per_thread<Counted>().owner = 99;
+    EXPECT_EQ(made.load() - made_before, ROUNDS * THREADS + 1);
     EXPECT_EQ(per_thread<Counted>().owner, 99);
 }
 
