@@ -9,6 +9,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "sim/draw.hpp"
 #include "sim/icon_pen.hpp"
 #include "sim/rng.hpp"
@@ -65,7 +66,10 @@ template <class Draw>
 void translucent(cv::Mat& out, cv::Rect box, double alpha, Draw&& draw) {
     box &= cv::Rect(0, 0, out.cols, out.rows);
     if (box.empty() || alpha <= 0) return;
-    thread_local cv::Mat layer;
+    struct Layer {
+        cv::Mat pixels;
+    };
+    cv::Mat& layer = core::per_thread<Layer>().pixels;
     cv::Mat roi = out(box);
     roi.copyTo(layer);
     draw(layer, box.tl());

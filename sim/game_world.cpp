@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/per_thread.hpp"
 #include "sim/game_impl.hpp"
 #include "sim/items.hpp"
 #include "sim/rules.hpp"
@@ -46,7 +47,10 @@ bool inside_walls(int stage, cv::Point2d p, double margin) {
 // The obstacles of a chunk, worked out once and kept: the walking checks ask for the same few
 // chunks many times a second. The cache is the thread's own and bounded.
 const std::vector<Obstacle>& cached_chunk(std::uint64_t seed, int stage, int cx, int cy) {
-    thread_local std::map<std::tuple<std::uint64_t, int, int, int>, std::vector<Obstacle>> cache;
+    struct Chunks {
+        std::map<std::tuple<std::uint64_t, int, int, int>, std::vector<Obstacle>> obstacles;
+    };
+    auto& cache = core::per_thread<Chunks>().obstacles;
     const auto key = std::make_tuple(seed, stage, cx, cy);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "sim/draw.hpp"
 #include "sim/effect_art.hpp"
 #include "sim/icons.hpp"
@@ -53,7 +54,10 @@ void paint_battle(cv::Mat& out, const State& s) {
     for (const Chest& ch : w.chests) blit_centered(out, chest_sprite(ch.open), world_to_screen(w, ch.pos));
     for (const ArcanaChest& ch : w.arcana_chests) blit_centered(out, arcana_chest_sprite(), world_to_screen(w, ch.pos));
     // Enemies lower on the screen stand in front.
-    thread_local std::vector<size_t> order;
+    struct DrawOrder {
+        std::vector<size_t> enemies;
+    };
+    std::vector<size_t>& order = core::per_thread<DrawOrder>().enemies;
     order.resize(w.enemies.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return w.enemies[a].pos.y < w.enemies[b].pos.y; });

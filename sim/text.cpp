@@ -12,6 +12,7 @@
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "sim/draw.hpp"
 
 namespace brakken::sim {
@@ -34,7 +35,10 @@ std::string find_font(Font font) {
 
 // FreeType objects are not shared between threads; each thread loads its own once.
 cv::freetype::FreeType2& face(Font font) {
-    thread_local std::array<cv::Ptr<cv::freetype::FreeType2>, 2> faces;
+    struct Faces {
+        std::array<cv::Ptr<cv::freetype::FreeType2>, 2> regular_bold;
+    };
+    auto& faces = core::per_thread<Faces>().regular_bold;
     auto& slot = faces[font == Font::Bold ? 1 : 0];
     if (!slot) {
         slot = cv::freetype::createFreeType2();
@@ -93,7 +97,10 @@ cv::Mat make_sprite(std::string_view text, const TextStyle& style) {
 constexpr std::size_t SPRITE_GENERATION = 512;
 
 const cv::Mat& text_sprite(std::string_view text, const TextStyle& style) {
-    thread_local std::map<Key, cv::Mat> recent, older;
+    struct Sprites {
+        std::map<Key, cv::Mat> recent, older;
+    };
+    auto& [recent, older] = core::per_thread<Sprites>();
     Key key{std::string(text), style.height, scalar_key(style.color), style.font == Font::Bold ? 1 : 0,
             style.outline ? scalar_key(*style.outline) : std::array<int, 4>{-1, -1, -1, -1}, style.outline_width};
     if (const auto it = recent.find(key); it != recent.end()) return it->second;
@@ -119,7 +126,10 @@ void draw_text(cv::Mat& img, std::string_view text, cv::Point top_left, const Te
 int text_width(std::string_view text, const TextStyle& style) {
     if (text.empty()) return 0;
     // Centred lines are measured on every frame; the font engine lays each one out only once.
-    thread_local std::map<std::tuple<std::string, int, Font>, int> widths;
+    struct Widths {
+        std::map<std::tuple<std::string, int, Font>, int> measured;
+    };
+    auto& widths = core::per_thread<Widths>().measured;
     std::tuple<std::string, int, Font> key{std::string(text), style.height, style.font};
     if (const auto it = widths.find(key); it != widths.end()) return it->second;
     if (widths.size() > 4096) widths.clear();  // changing numbers must not grow it without end

@@ -8,6 +8,7 @@
 
 #include "agent/obstacle_memory.hpp"
 #include "core/correlation.hpp"
+#include "core/per_thread.hpp"
 
 namespace brakken::agent {
 
@@ -45,7 +46,10 @@ std::optional<double> background_shift(const BgrFrame& prev_frame, const BgrFram
 
     // The scores and best place of matchTemplate (TM_CCOEFF_NORMED) and minMaxLoc; the area's
     // buffers are kept between frames.
-    thread_local core::CorrPicture area;
+    struct ShiftArea {
+        core::CorrPicture picture;
+    };
+    core::CorrPicture& area = core::per_thread<ShiftArea>().picture;
     area.assign(cur(cv::Rect(x0, y0, x1 - x0, y1 - y0)));
     const core::CorrMatch found = area.best_once(core::CorrTemplate(patch));
     if (!(found.score >= MATCH_MIN)) return std::nullopt;  // covered or changed too much

@@ -2,6 +2,7 @@
 
 #include "core/correlation_kernels.hpp"
 #include "core/window_spread.hpp"
+#include "core/per_thread.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,8 +25,7 @@ struct Scratch {
 };
 
 Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
+    return per_thread<Scratch>();
 }
 
 template <class V>

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/paths.hpp"
+#include "core/per_thread.hpp"
 #include "mapsearch/gamemap.hpp"
 #include "mapsearch/shared_match.hpp"
 
@@ -30,8 +31,7 @@ struct SearchScratch {
 };
 
 SearchScratch& scratch() {
-    thread_local SearchScratch s;
-    return s;
+    return core::per_thread<SearchScratch>();
 }
 
 template <std::size_t N>

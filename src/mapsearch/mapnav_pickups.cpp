@@ -3,6 +3,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "mapsearch/mapnav.hpp"
 
 namespace brakken::mapsearch {
@@ -16,7 +17,10 @@ std::vector<MapHit> find_map_pickups(const BgrFrame& frame) {
     const cv::Rect area = inner & cv::Rect(0, 0, frame.mat.cols, frame.mat.rows);
     if (area.empty()) return hits;
 
-    thread_local cv::Mat hsv, mask, labels, stats, centroids;
+    struct Buffers {
+        cv::Mat hsv, mask, labels, stats, centroids;
+    };
+    auto& [hsv, mask, labels, stats, centroids] = core::per_thread<Buffers>();
     cv::cvtColor(frame.mat(area), hsv, cv::COLOR_BGR2HSV);
     cv::inRange(hsv, cv::Scalar(0, PICKUP_SAT_MIN, PICKUP_VAL_MIN), cv::Scalar(255, 255, 255), mask);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::Mat::ones(5, 5, CV_8U));

@@ -8,6 +8,7 @@
 
 #include "core/axis_bound.hpp"
 #include "core/paths.hpp"
+#include "core/per_thread.hpp"
 #include "mapsearch/mapnav.hpp"
 #include "mapsearch/shared_match.hpp"
 
@@ -48,10 +49,12 @@ core::ColourAxis search_axis() {
 
 // The item and chest searches of one refresh look at the same crop: it is transformed once and
 // serves every template, and the buffers stay for the next refresh.
-mapsearch::SharedMatch& matcher() {
-    thread_local mapsearch::SharedMatch m;
-    return m;
-}
+struct MapSearchScratch {
+    mapsearch::SharedMatch match;
+    std::vector<const cv::Mat*> searched;
+    std::vector<const std::string*> names;
+    std::vector<std::vector<mapsearch::SharedMatch::Scored>> opens;
+};
 
 }  // namespace
 
@@ -90,12 +93,9 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const TemplateSet& templat
     const auto [crop, corner] = _map_crop(frame);
     if (crop.empty()) return hits;
     const core::ColourAxis axis = search_axis();
-    mapsearch::SharedMatch& m = matcher();
+    auto& [m, searched, names, opens] = core::per_thread<MapSearchScratch>();
     m.prepare(crop);
     // The templates are searched side by side, then their hits picked in the set's order.
-    thread_local std::vector<const cv::Mat*> searched;
-    thread_local std::vector<const std::string*> names;
-    thread_local std::vector<std::vector<mapsearch::SharedMatch::Scored>> opens;
     searched.clear();
     names.clear();
     for (const auto& [name, tpl] : templates) {

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "recognition/screens.hpp"
 
 namespace brakken::recognition {
@@ -18,10 +19,10 @@ int count_owned_arcana_icons(const RgbFrame& img) {
     if (!_inside(arr, panel)) return 0;
 
     // Kept per thread: the arcana handling asks once per card, and the buffers keep their size.
-    thread_local cv::Mat mask;
-    thread_local cv::Mat labels;
-    thread_local cv::Mat stats;
-    thread_local cv::Mat centroids;
+    struct Buffers {
+        cv::Mat mask, labels, stats, centroids;
+    };
+    auto& [mask, labels, stats, centroids] = core::per_thread<Buffers>();
     mask.create(panel.height(), panel.width(), CV_8UC1);
     const auto [tr, tg, tb] = ARCANA_OWNED_RGB;
     const auto [dr, dg, db] = ARCANA_OWNED_TOL;

@@ -15,6 +15,7 @@
 #include "core/frame.hpp"
 #include "core/image_io.hpp"
 #include "core/paths.hpp"
+#include "core/per_thread.hpp"
 #include "recognition/pixels.hpp"
 #include "recognition/title_boards.hpp"
 
@@ -188,7 +189,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
         std::optional<TitleScore> result;  // absent: only known to stay below `below`
         double below = 0.0;
     };
-    thread_local std::array<Memo, detail::MENU_SPOTS.size()> memos;
+    auto& memos = core::per_thread<std::array<Memo, detail::MENU_SPOTS.size()>>();
     Memo& memo = memos[*index];
     const std::uint64_t generation = cache_generation();
     const bool same_title = memo.window == window && memo.tpl_data == tpl->data && memo.generation == generation;
@@ -210,8 +211,11 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
     const std::shared_ptr<const Layout> boards = arr.cols == full.width && arr.rows == full.height ? layout() : nullptr;
     if (const int b = boards ? boards->board[*index] : -1; b >= 0) {
         // On a full-size frame: the title's board, transformed once for every title on it.
-        thread_local std::array<BoardPicture, detail::MENU_SPOTS.size()> board_pictures;
-        thread_local std::uint64_t versions = 0;
+        struct Boards {
+            std::array<BoardPicture, detail::MENU_SPOTS.size()> pictures;
+            std::uint64_t versions = 0;
+        };
+        auto& [board_pictures, versions] = core::per_thread<Boards>();
         BoardPicture& board = board_pictures[static_cast<std::size_t>(b)];
         const cv::Rect region = boards->regions[static_cast<std::size_t>(b)];
         const cv::Mat part = arr(region);
@@ -238,7 +242,10 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
 
     const cv::Mat seen = arr(window);
     if (same_title && memo.board_version == 0 && memo.result && same_pixels(memo.window_rgb, seen)) return memo.result;
-    thread_local core::CorrPicture picture;
+    struct WindowPicture {
+        core::CorrPicture picture;
+    };
+    core::CorrPicture& picture = core::per_thread<WindowPicture>().picture;
     picture.assign(seen);
     seen.copyTo(memo.window_rgb);
     return remember(found(picture.best(*entry->rgb), {0, 0}), 0.0, 0);

@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/per_thread.hpp"
 #include "steering/map_kernels.hpp"
 
 namespace brakken::steering {
@@ -28,8 +29,7 @@ struct Scratch {
 };
 
 Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
+    return core::per_thread<Scratch>();
 }
 
 // Mean of each 10 x 10 block, summed in row-major order like OpenCV's area shrink.
