@@ -22,7 +22,7 @@ Json steer(const FrameInput& in) {
                         {"hp", info.hp},                   {"w_threat", info.w_threat},
                         {"w_gem", info.w_gem},             {"threat_sum", info.threat_sum},
                         {"gem_sum", info.gem_sum}};
-    return {{"vector", pair(v)}, {"direction", direction ? Json(*direction) : Json(nullptr)},
+    return {{"vector", pair(v)}, {"direction", direction ? Json(std::string(steering::name(*direction))) : Json(nullptr)},
             {"diagnostics", std::move(diagnostics)}};
 }
 

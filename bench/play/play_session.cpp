@@ -206,15 +206,15 @@ class Walker {
 public:
     Walker(Player player, std::uint64_t seed) : player_(player), rng_(seed * 7919 + 17) {}
 
-    std::optional<std::string> direction_at(double run_seconds) {
+    std::optional<steering::Dir> direction_at(double run_seconds) {
         if (player_ == Player::Still) return std::nullopt;
         const auto second = static_cast<long long>(std::floor(run_seconds));
         if (player_ == Player::Circle)
-            return std::string(steering::DIRECTIONS[static_cast<std::size_t>(second) % steering::DIRECTIONS.size()].name);
+            return steering::DIRECTIONS[static_cast<std::size_t>(second) % steering::DIRECTIONS.size()].dir;
         if (second != second_) {
             second_ = second;
             // The remainder, not a standard distribution: the same walk from every standard library.
-            direction_ = std::string(steering::DIRECTIONS[rng_() % steering::DIRECTIONS.size()].name);
+            direction_ = steering::DIRECTIONS[rng_() % steering::DIRECTIONS.size()].dir;
         }
         return direction_;
     }
@@ -223,7 +223,7 @@ private:
     Player player_;
     std::mt19937_64 rng_;
     long long second_ = -1;
-    std::optional<std::string> direction_;
+    std::optional<steering::Dir> direction_;
 };
 
 // One run of the agent whose movement step is the random walk: its screen dispatch (pop-ups,

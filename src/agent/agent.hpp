@@ -164,13 +164,13 @@ private:
     void _update_live_goals(const BgrFrame& frame);
     void _drop_stale_map_item();
     // False while a human drives: the step then ends without steering.
-    bool _automatic_control(double hp, const std::optional<std::string>& d, const steering::SteeringDiagnostics& info);
+    bool _automatic_control(double hp, std::optional<steering::Dir> d, const steering::SteeringDiagnostics& info);
     // The arrow keys held down that the agent did not press itself.
     std::set<std::string> _human_keys();
     // The forced escape still running, else this tick's stuck verdict (a new escape).
     void _check_progress(DirectionVotes& votes, const steering::CellMap& threat, const BgrFrame& frame, double hp,
                          const steering::SteeringDiagnostics& info);
-    void _write_status(const std::optional<std::string>& d, const steering::SteeringDiagnostics& info);
+    void _write_status(std::optional<steering::Dir> d, const steering::SteeringDiagnostics& info);
 };
 
 // This run's live-shot folder, older run folders pruned; absent (and nothing touched) when

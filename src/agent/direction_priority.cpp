@@ -4,7 +4,7 @@
 
 namespace brakken::agent {
 
-std::optional<std::string> steered_direction(const DirectionVotes& votes) {
+std::optional<steering::Dir> steered_direction(const DirectionVotes& votes) {
     if (votes.human) return std::nullopt;
     if (votes.escape) return votes.escape;
     if (votes.stuck) return votes.stuck;

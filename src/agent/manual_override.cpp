@@ -10,7 +10,7 @@ namespace brakken::agent {
 using core::say;
 
 bool ManualOverride::update(const std::set<std::string>& human, double now, double hp,
-                            const std::optional<std::string>& automatic, const steering::SteeringDiagnostics& info,
+                            std::optional<steering::Dir> automatic, const steering::SteeringDiagnostics& info,
                             const std::function<void()>& let_go) {
     if (!human.empty()) {
         last_input_ = now;
@@ -20,7 +20,7 @@ bool ManualOverride::update(const std::set<std::string>& human, double now, doub
             dir_log_.clear();
             let_go();
             say(fmt::format("  [사람조작] 시작 - 자동조작 일시중단 (위협합={:.1f} 젬합={:.1f}, 자동이었다면={})",
-                            info.threat_sum, info.gem_sum, core::or_none(automatic)));
+                            info.threat_sum, info.gem_sum, steering::name_or_none(automatic)));
         }
         std::string combination;  // `human` is sorted: the combination text is alphabetical
         for (const auto& k : human) combination += (combination.empty() ? "" : "+") + k;

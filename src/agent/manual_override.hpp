@@ -21,7 +21,7 @@ public:
     // the direction the agent would steer. `let_go` is called when the human takes over, before
     // the line saying so. True while the human drives.
     bool update(const std::set<std::string>& human, double now, double hp,
-                const std::optional<std::string>& automatic, const steering::SteeringDiagnostics& info,
+                std::optional<steering::Dir> automatic, const steering::SteeringDiagnostics& info,
                 const std::function<void()>& let_go);
     bool active() const { return active_; }
 

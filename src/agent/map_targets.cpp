@@ -30,7 +30,10 @@ constexpr double DUPLICATE_RADIUS_SQ = 900.0;
 // score orders them.
 constexpr double DISTANCE_BAND = 60.0;
 
-std::string direction_name(Vec2 v) { return steering::quantize(v.x, v.y).value_or("?"); }
+std::string direction_name(Vec2 v) {
+    const auto d = steering::quantize(v.x, v.y);
+    return d ? std::string(steering::name(*d)) : "?";
+}
 
 Vec2 unit_offset(const mapsearch::MapHit& h) { return {h.offset.x / h.distance, h.offset.y / h.distance}; }
 

@@ -47,7 +47,7 @@ void Agent::movement_step(platform::ScreenGrabber&, const BgrFrame& frame, const
     if (votes.human) return;
     _check_progress(votes, m.threat, frame, hp, info);
 
-    const std::optional<std::string> d = steered_direction(votes);
+    const std::optional<steering::Dir> d = steered_direction(votes);
     if (d) {
         hands->steer(*d);
         tally.count_direction(*d);
@@ -62,10 +62,10 @@ void Agent::_check_progress(DirectionVotes& votes, const steering::CellMap& thre
     const double now = core::now();
     votes.escape = progress.escaping(now);
     if (votes.escape) return;
-    const std::optional<std::string> d = steered_direction(votes);
+    const std::optional<steering::Dir> d = steered_direction(votes);
     if (const auto verdict = progress.count(d)) {
         const std::optional<Vec2> bias = targets.goal() ? targets.goal() : targets.map_item();
-        const std::string way =
+        const steering::Dir way =
             steering::safest_direction(threat, bias, steering::SAFE_DIR_BIAS_WEIGHT, obstacles.active(now));
         progress.start(*verdict, way, now);
         save_live_shot(frame, "stuck", hp, info);
@@ -75,7 +75,7 @@ void Agent::_check_progress(DirectionVotes& votes, const steering::CellMap& thre
     }
 }
 
-bool Agent::_automatic_control(double hp, const std::optional<std::string>& d, const steering::SteeringDiagnostics& info) {
+bool Agent::_automatic_control(double hp, std::optional<steering::Dir> d, const steering::SteeringDiagnostics& info) {
     const std::set<std::string> human = switches.enable_manual_override ? _human_keys() : std::set<std::string>{};
     return !manual.update(human, core::now(), hp, d, info, [this] { hands->release(); });
 }
@@ -95,7 +95,7 @@ void Agent::_update_live_goals(const BgrFrame& frame) {
         if (!targets.goal()) {
             ++tally.chests_seen;
             core::say(fmt::format("  [상자] 발견 - 방향 {}, 거리 {:.0f}px, 점수 {:.2f}",
-                                  *steering::quantize(chest->direction.x, chest->direction.y), chest->distance,
+                                  steering::name(*steering::quantize(chest->direction.x, chest->direction.y)), chest->distance,
                                   chest->score));
             save_live_shot(frame, "goal_new", hp_belief.last(), std::nullopt);
         }

@@ -20,7 +20,7 @@ constexpr double BLOCK_RETRY_MAX = 20.0;
 constexpr double BLOCK_CLEAR_PIXELS = 300.0;
 }  // namespace
 
-std::optional<std::string> ObstacleMemory::measure(const BgrFrame& frame, double now) {
+std::optional<steering::Dir> ObstacleMemory::measure(const BgrFrame& frame, double now) {
     if (now - check_last_ < MOVE_CHECK_INTERVAL) return std::nullopt;
 
     // The tick's frame buffer is refilled by the next capture, so the window keeps a copy; the
@@ -28,7 +28,7 @@ std::optional<std::string> ObstacleMemory::measure(const BgrFrame& frame, double
     // measurement reads only the patch it looks for again, so only that part is copied (a whole
     // frame is 4 MB): the rest of the buffer holds black or older pixels.
     std::optional<BgrFrame> prev = std::move(check_frame_);
-    std::set<std::string> dirs;
+    std::set<steering::Dir> dirs;
     dirs.swap(window_dirs_);
     cv::Mat& kept = spare_frame_.mat;
     if (kept.size() != frame.mat.size() || kept.type() != frame.mat.type())
@@ -38,7 +38,7 @@ std::optional<std::string> ObstacleMemory::measure(const BgrFrame& frame, double
     check_last_ = now;
 
     // A window without steering or with a change of direction cannot be blamed on one direction.
-    std::optional<std::string> blocked;
+    std::optional<steering::Dir> blocked;
     if (prev && dirs.size() == 1)
         if (const auto shift = background_shift(*prev, frame))
             if (judge(*dirs.begin(), *shift, now)) blocked = *dirs.begin();
@@ -46,13 +46,13 @@ std::optional<std::string> ObstacleMemory::measure(const BgrFrame& frame, double
     return blocked;
 }
 
-bool ObstacleMemory::judge(const std::string& tried, double shift, double now) {
+bool ObstacleMemory::judge(steering::Dir tried, double shift, double now) {
     if (shift < MOVE_STUCK_PIXELS) {
         const int n = ++strikes_[tried];
         const double wait = std::min(BLOCK_RETRY_BASE * std::pow(2.0, n - 1), BLOCK_RETRY_MAX);
         blocked_until_[tried] = now + wait;
         moved_since_block_ = 0.0;
-        core::say(fmt::format("  [막힘] {} 안 움직임({:.1f}px, {}번째) - {:.0f}초간 제외", tried, shift, n, wait));
+        core::say(fmt::format("  [막힘] {} 안 움직임({:.1f}px, {}번째) - {:.0f}초간 제외", steering::name(tried), shift, n, wait));
         return true;
     }
     strikes_.erase(tried);
@@ -68,23 +68,23 @@ bool ObstacleMemory::judge(const std::string& tried, double shift, double now) {
     return false;
 }
 
-std::set<std::string> ObstacleMemory::active(double now) const {
-    std::set<std::string> result;
-    for (const auto& [name, until] : blocked_until_)
-        if (now < until) result.insert(name);
+std::set<steering::Dir> ObstacleMemory::active(double now) const {
+    std::set<steering::Dir> result;
+    for (const auto& [d, until] : blocked_until_)
+        if (now < until) result.insert(d);
     return result;
 }
 
-int ObstacleMemory::strikes(const std::string& direction) const {
+int ObstacleMemory::strikes(steering::Dir direction) const {
     const auto it = strikes_.find(direction);
     return it == strikes_.end() ? 0 : it->second;
 }
 
-std::string ObstacleMemory::slide_along_wall(const std::string& blocked, const steering::CellMap& threat,
-                                             std::optional<steering::Vec2> pursuing, double now) const {
-    const std::set<std::string> blocks = active(now);
+steering::Dir ObstacleMemory::slide_along_wall(steering::Dir blocked, const steering::CellMap& threat,
+                                               std::optional<steering::Vec2> pursuing, double now) const {
+    const std::set<steering::Dir> blocks = active(now);
     const auto [first, second] = steering::perpendicular_dirs(blocked);
-    std::vector<std::string> candidates;
+    std::vector<steering::Dir> candidates;
     for (const auto& c : {first, second})
         if (!blocks.count(c)) candidates.push_back(c);
     if (candidates.empty()) return steering::safest_direction(threat, pursuing, steering::SAFE_DIR_BIAS_WEIGHT, blocks);

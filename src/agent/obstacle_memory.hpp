@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <string>
 
 #include "core/frame.hpp"
 #include "steering/direction_choice.hpp"
@@ -17,36 +16,36 @@ namespace brakken::agent {
 class ObstacleMemory {
 public:
     // A direction steered during the current measurement window.
-    void note_steered(const std::string& direction) { window_dirs_.insert(direction); }
+    void note_steered(steering::Dir direction) { window_dirs_.insert(direction); }
 
     // Ends the measurement window when it has run its length: when only one direction was steered
     // in it, the background shift since the previous window judges that direction. Returns the
     // direction found blocked by this measurement, if any.
-    std::optional<std::string> measure(const BgrFrame& frame, double now);
+    std::optional<steering::Dir> measure(const BgrFrame& frame, double now);
 
     // One judgement of `tried` after a window in which the background moved `shift` pixels.
     // True when it was found blocked.
-    bool judge(const std::string& tried, double shift, double now);
+    bool judge(steering::Dir tried, double shift, double now);
 
     // Directions whose exclusion has not run out at `now`.
-    std::set<std::string> active(double now) const;
+    std::set<steering::Dir> active(double now) const;
 
     // The way along the wall met in direction `blocked`: the less threatened free
     // perpendicular, else the safest free direction towards `pursuing`.
-    std::string slide_along_wall(const std::string& blocked, const steering::CellMap& threat,
-                                 std::optional<steering::Vec2> pursuing, double now) const;
+    steering::Dir slide_along_wall(steering::Dir blocked, const steering::CellMap& threat,
+                                   std::optional<steering::Vec2> pursuing, double now) const;
 
     // What is remembered, for the status of a run and for tests.
-    const std::map<std::string, double>& blocked_until() const { return blocked_until_; }
-    int strikes(const std::string& direction) const;
+    const std::map<steering::Dir, double>& blocked_until() const { return blocked_until_; }
+    int strikes(steering::Dir direction) const;
     double moved_since_block() const { return moved_since_block_; }
-    const std::set<std::string>& window_dirs() const { return window_dirs_; }
+    const std::set<steering::Dir>& window_dirs() const { return window_dirs_; }
 
 private:
-    std::map<std::string, double> blocked_until_;
-    std::map<std::string, int> strikes_;
+    std::map<steering::Dir, double> blocked_until_;
+    std::map<steering::Dir, int> strikes_;
     double moved_since_block_ = 0.0;
-    std::set<std::string> window_dirs_;
+    std::set<steering::Dir> window_dirs_;
     double check_last_ = 0.0;
     std::optional<BgrFrame> check_frame_;
     BgrFrame spare_frame_;  // buffer reused for the next stored measurement frame

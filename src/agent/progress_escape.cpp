@@ -10,14 +10,14 @@
 
 namespace brakken::agent {
 
-std::optional<std::string> ProgressEscape::escaping(double now) const {
+std::optional<steering::Dir> ProgressEscape::escaping(double now) const {
     if (now < until_) return direction_;
     return std::nullopt;
 }
 
-std::optional<std::string> ProgressEscape::count(const std::optional<std::string>& direction) {
+std::optional<std::string> ProgressEscape::count(std::optional<steering::Dir> direction) {
     if (direction) {
-        const steering::Vec2 u = *steering::unit_vector(*direction);
+        const steering::Vec2 u = steering::unit_vector(*direction);
         window.vx += u.x;
         window.vy += u.y;
         ++window.ticks;
@@ -32,17 +32,17 @@ std::optional<std::string> ProgressEscape::count(const std::optional<std::string
     return verdict;
 }
 
-void ProgressEscape::start(const std::string& reason, const std::string& direction, double now) {
+void ProgressEscape::start(const std::string& reason, steering::Dir direction, double now) {
     direction_ = direction;
     ++streak_;
     const double length = 2.0 + std::min(streak_ - 1, 3) * 1.0;
     until_ = now + length;
-    core::say(fmt::format("  [이탈] {} - {} 방향 {:.0f}초간 강제 이탈", reason, direction_, length));
+    core::say(fmt::format("  [이탈] {} - {} 방향 {:.0f}초간 강제 이탈", reason, steering::name(direction_), length));
 }
 
 void ProgressEscape::note_pursuit() { streak_ = std::max(streak_ - 1, 0); }
 
-void ProgressEscape::on_blocked(const std::string& direction, double now) {
+void ProgressEscape::on_blocked(steering::Dir direction, double now) {
     if (direction == direction_ && now < until_) until_ = 0.0;
 }
 

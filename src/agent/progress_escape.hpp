@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "steering/directions.hpp"
+
 namespace brakken::agent {
 
 inline constexpr int PROGRESS_WINDOW_TICKS = 50;
@@ -20,16 +22,16 @@ struct ProgressWindow {
 class ProgressEscape {
 public:
     // The direction of the forced escape still running at `now`.
-    std::optional<std::string> escaping(double now) const;
+    std::optional<steering::Dir> escaping(double now) const;
     // Counts a tick steered in `direction` (none: not counted). When the window is full it starts
     // afresh; the text of the verdict is returned when it showed too little net progress.
-    std::optional<std::string> count(const std::optional<std::string>& direction);
+    std::optional<std::string> count(std::optional<steering::Dir> direction);
     // Forces the character out in `direction`, for longer with every escape in a row; says why.
-    void start(const std::string& reason, const std::string& direction, double now);
+    void start(const std::string& reason, steering::Dir direction, double now);
     // A tick steered towards a target without a verdict: the next escape is shorter again.
     void note_pursuit();
     // A measured wall in the escape's direction ends the escape.
-    void on_blocked(const std::string& direction, double now);
+    void on_blocked(steering::Dir direction, double now);
 
     int streak() const { return streak_; }
     double until() const { return until_; }
@@ -39,7 +41,7 @@ public:
 private:
     int streak_ = 0;
     double until_ = 0.0;
-    std::string direction_ = "up";
+    steering::Dir direction_ = steering::Dir::Up;
 };
 
 }  // namespace brakken::agent

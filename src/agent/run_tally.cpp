@@ -12,10 +12,10 @@ void RunTally::begin(double now) {
     dir_counts.clear();
 }
 
-void RunTally::count_direction(const std::string& name) {
-    auto it = std::find_if(dir_counts.begin(), dir_counts.end(), [&](const auto& e) { return e.first == name; });
+void RunTally::count_direction(steering::Dir d) {
+    auto it = std::find_if(dir_counts.begin(), dir_counts.end(), [&](const auto& e) { return e.first == d; });
     if (it == dir_counts.end())
-        dir_counts.emplace_back(name, 1);
+        dir_counts.emplace_back(d, 1);
     else
         ++it->second;
 }
@@ -24,9 +24,9 @@ std::string RunTally::direction_spread() const {
     auto sorted = dir_counts;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string items;
-    for (const auto& [name, count] : sorted) {
+    for (const auto& [d, count] : sorted) {
         if (!items.empty()) items += ", ";
-        items += fmt::format("{} {}", name, count);
+        items += fmt::format("{} {}", steering::name(d), count);
     }
     return items;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agent/run_end.hpp"
+#include "steering/directions.hpp"
 
 namespace brakken::agent {
 
@@ -19,12 +20,12 @@ struct RunTally {
     int arcanas = 0;  // in-run arcana cards taken
     double start = 0.0;  // when the run's loop began
     int ticks = 0;       // movement steps
-    std::vector<std::pair<std::string, int>> dir_counts;  // in order of first use
+    std::vector<std::pair<steering::Dir, int>> dir_counts;  // in order of first use
     std::optional<RunEnd> ended_reason;  // absent when the time ran out
 
     // A new run's clock; the counts of screens handled are kept.
     void begin(double now);
-    void count_direction(const std::string& name);
+    void count_direction(steering::Dir d);
     // "name count" pairs, the most used first and equal counts in order of first use.
     std::string direction_spread() const;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
 namespace brakken::steering {
@@ -23,12 +22,6 @@ double map_sum(const CellMap& map) {
 Vec2 add(Vec2 a, Vec2 b, double weight = 1.0) { return {a.x + weight * b.x, a.y + weight * b.y}; }
 
 Vec2 unit_of(const std::optional<Vec2>& v) { return v ? unit(*v) : Vec2{}; }
-
-Vec2 direction_vector(const std::string& name) {
-    const auto v = unit_vector(name);
-    if (!v) throw std::invalid_argument("unknown direction name: " + name);
-    return *v;
-}
 
 }  // namespace
 
@@ -88,33 +81,28 @@ std::pair<Vec2, SteeringDiagnostics> desired_vector(const CellMap& threat, const
     return {v, info};
 }
 
-std::optional<std::string> quantize(double vx, double vy) {
+std::optional<Dir> quantize(double vx, double vy) {
     const double n = std::hypot(vx, vy);
     // A vector that is not a number (or not finite) points nowhere: no direction, as for zero.
     if (!std::isfinite(n) || n < 0.0001) return std::nullopt;
     const double ux = vx / n, uy = vy / n;
     double best = -9.0;
-    std::string name;
+    Dir nearest = Dir::Right;
     for (const auto& d : DIRECTIONS) {
-        const Vec2 dv = *unit_vector(d.name);
+        const Vec2 dv = unit_vector(d.dir);
         const double dot = ux * dv.x + uy * dv.y;
         if (dot > best) {
             best = dot;
-            name = d.name;
+            nearest = d.dir;
         }
     }
-    return name;
+    return nearest;
 }
 
-std::pair<std::string, std::string> perpendicular_dirs(const std::string& name) {
-    const auto i = direction_index(name);
-    if (!i) throw std::invalid_argument("unknown direction name: " + name);
-    const auto at = [](int k) { return std::string(DIRECTIONS[static_cast<std::size_t>((k % 8 + 8) % 8)].name); };
-    return {at(*i + 2), at(*i - 2)};
-}
+std::pair<Dir, Dir> perpendicular_dirs(Dir d) { return {turned(d, 2), turned(d, -2)}; }
 
-double direction_threat(const CellMap& threat, const std::string& name) {
-    const Vec2 u = direction_vector(name);
+double direction_threat(const CellMap& threat, Dir d) {
+    const Vec2 u = unit_vector(d);
     double sum = 0.0;
     for (std::size_t r = 0; r < ROWS; ++r)
         for (std::size_t c = 0; c < COLS; ++c) {
@@ -124,25 +112,25 @@ double direction_threat(const CellMap& threat, const std::string& name) {
     return sum;
 }
 
-std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias, double bias_weight,
-                             const std::set<std::string>& exclude) {
+Dir safest_direction(const CellMap& threat, std::optional<Vec2> bias, double bias_weight,
+                     const std::set<Dir>& exclude) {
     Vec2 b;
     if (bias && std::hypot(bias->x, bias->y) > 1e-6) b = unit(*bias);
 
-    std::vector<std::string> candidates;
+    std::vector<Dir> candidates;
     for (const auto& d : DIRECTIONS)
-        if (!exclude.count(std::string(d.name))) candidates.emplace_back(d.name);
+        if (!exclude.count(d.dir)) candidates.push_back(d.dir);
     if (candidates.empty())
-        for (const auto& d : DIRECTIONS) candidates.emplace_back(d.name);
+        for (const auto& d : DIRECTIONS) candidates.push_back(d.dir);
 
-    std::string best = candidates.front();
+    Dir best = candidates.front();
     double best_score = std::numeric_limits<double>::infinity();
-    for (const auto& name : candidates) {
-        const Vec2 u = *unit_vector(name);
-        const double score = direction_threat(threat, name) - bias_weight * (u.x * b.x + u.y * b.y);
+    for (const Dir d : candidates) {
+        const Vec2 u = unit_vector(d);
+        const double score = direction_threat(threat, d) - bias_weight * (u.x * b.x + u.y * b.y);
         if (score < best_score) {
             best_score = score;
-            best = name;
+            best = d;
         }
     }
     return best;

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <set>
-#include <string>
 #include <utility>
 
 #include "steering/directions.hpp"
@@ -50,21 +49,21 @@ std::pair<Vec2, SteeringDiagnostics> desired_vector(const CellMap& threat, const
                                                     double w_threat = W_THREAT, double w_gem = W_GEM,
                                                     double w_goal = W_CHEST);
 
-// The direction name whose 45-degree sector holds the vector (ties to the earlier name), or
+// The direction whose 45-degree sector holds the vector (ties to the earlier direction), or
 // absent for a vector shorter than 0.0001.
-std::optional<std::string> quantize(double vx, double vy);
+std::optional<Dir> quantize(double vx, double vy);
 
-// The two ways to slide along a wall met in direction `name`: a quarter turn clockwise on
-// screen, then anticlockwise. Throws std::invalid_argument for an unknown name.
-std::pair<std::string, std::string> perpendicular_dirs(const std::string& name);
+// The two ways to slide along a wall met in direction `d`: a quarter turn clockwise on screen,
+// then anticlockwise.
+std::pair<Dir, Dir> perpendicular_dirs(Dir d);
 
-// Threat in the half of the screen ahead of direction `name`, each cell weighted by the cosine
-// to it, without distance falloff. Throws std::invalid_argument for an unknown name.
-double direction_threat(const CellMap& threat, const std::string& name);
+// Threat in the half of the screen ahead of direction `d`, each cell weighted by the cosine to
+// it, without distance falloff.
+double direction_threat(const CellMap& threat, Dir d);
 
-// The least threatened direction, pulled towards `bias`; excluded names are left out unless
-// that leaves nothing. Ties go to the earlier name.
-std::string safest_direction(const CellMap& threat, std::optional<Vec2> bias = std::nullopt,
-                             double bias_weight = SAFE_DIR_BIAS_WEIGHT, const std::set<std::string>& exclude = {});
+// The least threatened direction, pulled towards `bias`; excluded directions are left out unless
+// that leaves nothing. Ties go to the earlier direction.
+Dir safest_direction(const CellMap& threat, std::optional<Vec2> bias = std::nullopt,
+                     double bias_weight = SAFE_DIR_BIAS_WEIGHT, const std::set<Dir>& exclude = {});
 
 }  // namespace brakken::steering

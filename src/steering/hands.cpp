@@ -10,7 +10,7 @@ namespace brakken::steering {
 Hands::Hands(platform::Input& presser, double min_hold_seconds)
     : p(presser), pressed_(presser), held(pressed_.keys()), min_hold(min_hold_seconds) {}
 
-void Hands::steer(const std::optional<std::string>& wanted) {
+void Hands::steer(std::optional<Dir> wanted) {
     const double now = core::now();
     if (wanted != direction) {
         if (direction && now - _since < min_hold) return;

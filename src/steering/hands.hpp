@@ -10,6 +10,7 @@
 
 #include "platform/platform.hpp"
 #include "platform/press_guard.hpp"
+#include "steering/directions.hpp"
 
 namespace brakken::steering {
 
@@ -17,8 +18,8 @@ class Hands {
 public:
     explicit Hands(platform::Input& presser, double min_hold = 0.12);
 
-    // `direction` is a name of DIRECTIONS or absent (release everything).
-    void steer(const std::optional<std::string>& direction);
+    // Holds the keys of `direction`; absent releases everything.
+    void steer(std::optional<Dir> direction);
     // Lets go of every held key and forgets the direction; the change time stays.
     void release();
 
@@ -29,7 +30,7 @@ private:
 
 public:
     const std::set<std::string>& held;      // arrow keys this object holds down
-    std::optional<std::string> direction;   // the direction last accepted
+    std::optional<Dir> direction;           // the direction last accepted
     double min_hold;
     double _since = 0.0;
 };

@@ -20,24 +20,25 @@
 using namespace brakken;
 using agent::DirectionVotes;
 using agent::steered_direction;
+using steering::Dir;
 using test_support::CaptureStdout;
 
 TEST(DirectionPriority, EachSourceWinsOverEveryOneAfterIt) {
     // Every source present; the first is taken away one at a time.
     DirectionVotes v{.human = true,
-                     .escape = "upleft",
-                     .stuck = "downleft",
-                     .wall = "down",
+                     .escape = Dir::UpLeft,
+                     .stuck = Dir::DownLeft,
+                     .wall = Dir::Down,
                      .detour = steering::Vec2{-1, 0},
                      .chest = steering::Vec2{0, -1},
                      .map_item = steering::Vec2{1, 0},
-                     .wanted = "downright"};
+                     .wanted = Dir::DownRight};
     EXPECT_EQ(steered_direction(v), std::nullopt);
-    const std::vector<std::pair<std::function<void()>, std::string>> steps = {
-        {[&] { v.human = false; }, "upleft"},  {[&] { v.escape.reset(); }, "downleft"},
-        {[&] { v.stuck.reset(); }, "down"},    {[&] { v.wall.reset(); }, "left"},
-        {[&] { v.detour.reset(); }, "up"},     {[&] { v.chest.reset(); }, "right"},
-        {[&] { v.map_item.reset(); }, "downright"},
+    const std::vector<std::pair<std::function<void()>, Dir>> steps = {
+        {[&] { v.human = false; }, Dir::UpLeft},  {[&] { v.escape.reset(); }, Dir::DownLeft},
+        {[&] { v.stuck.reset(); }, Dir::Down},    {[&] { v.wall.reset(); }, Dir::Left},
+        {[&] { v.detour.reset(); }, Dir::Up},     {[&] { v.chest.reset(); }, Dir::Right},
+        {[&] { v.map_item.reset(); }, Dir::DownRight},
     };
     for (const auto& [take_away, expected] : steps) {
         take_away();
@@ -51,7 +52,7 @@ TEST(DirectionPriority, APresentTargetDecidesEvenWithoutADirection) {
     // A bearing of no length names no direction; the wanted vector does not stand in for it.
     DirectionVotes v;
     v.chest = steering::Vec2{0, 0};
-    v.wanted = "left";
+    v.wanted = Dir::Left;
     EXPECT_EQ(steered_direction(v), std::nullopt);
 }
 
@@ -92,10 +93,10 @@ TEST(ManualOverride, TakesOverOnceAndHandsBackOnEveryWayOut) {
         agent::ManualOverride manual;
         int let_go = 0;
         const auto release = [&] { ++let_go; };
-        EXPECT_FALSE(manual.update({}, 0.0, 1.0, "up", info, release)) << c.name;
-        EXPECT_TRUE(manual.update({"up"}, 0.0, 1.0, "up", info, release)) << c.name;
-        EXPECT_TRUE(manual.update({"left", "up"}, 0.5, 1.0, "up", info, release)) << c.name;
-        EXPECT_EQ(manual.update(c.keys, c.at, c.hp, "up", info, release), c.active) << c.name;
+        EXPECT_FALSE(manual.update({}, 0.0, 1.0, Dir::Up, info, release)) << c.name;
+        EXPECT_TRUE(manual.update({"up"}, 0.0, 1.0, Dir::Up, info, release)) << c.name;
+        EXPECT_TRUE(manual.update({"left", "up"}, 0.5, 1.0, Dir::Up, info, release)) << c.name;
+        EXPECT_EQ(manual.update(c.keys, c.at, c.hp, Dir::Up, info, release), c.active) << c.name;
         EXPECT_EQ(manual.active(), c.active) << c.name;
         EXPECT_EQ(let_go, 1) << c.name;  // once, when the human took over
     }
@@ -113,19 +114,19 @@ TEST(ProgressEscape, AStuckWindowStartsEscapesThatGrowAndAWallEndsThem) {
     std::optional<std::string> verdict;
     for (int i = 0; i < 50; ++i) {
         EXPECT_FALSE(verdict);
-        verdict = progress.count(i % 2 ? "left" : "right");
+        verdict = progress.count(i % 2 ? Dir::Left : Dir::Right);
     }
     ASSERT_EQ(verdict, "50틱 동안 순이동 0.0(거의 제자리)");
     EXPECT_EQ(progress.window.ticks, 0);  // the window starts afresh
 
-    progress.start(*verdict, "down", 10.0);
-    EXPECT_EQ(progress.escaping(11.9), "down");
+    progress.start(*verdict, Dir::Down, 10.0);
+    EXPECT_EQ(progress.escaping(11.9), Dir::Down);
     EXPECT_FALSE(progress.escaping(12.0));
-    progress.start(*verdict, "up", 20.0);  // the second in a row lasts a second longer
-    EXPECT_EQ(progress.escaping(22.9), "up");
-    progress.on_blocked("left", 21.0);  // another direction's wall changes nothing
-    EXPECT_EQ(progress.escaping(21.0), "up");
-    progress.on_blocked("up", 21.0);
+    progress.start(*verdict, Dir::Up, 20.0);  // the second in a row lasts a second longer
+    EXPECT_EQ(progress.escaping(22.9), Dir::Up);
+    progress.on_blocked(Dir::Left, 21.0);  // another direction's wall changes nothing
+    EXPECT_EQ(progress.escaping(21.0), Dir::Up);
+    progress.on_blocked(Dir::Up, 21.0);
     EXPECT_FALSE(progress.escaping(21.0));
     EXPECT_EQ(progress.streak(), 2);
     progress.note_pursuit();
@@ -138,7 +139,7 @@ TEST(ProgressEscape, AStuckWindowStartsEscapesThatGrowAndAWallEndsThem) {
     // Ticks without a direction do not count; steady steering is progress.
     agent::ProgressEscape steady;
     for (int i = 0; i < 30; ++i) EXPECT_FALSE(steady.count(std::nullopt));
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(steady.count("downleft"));
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(steady.count(Dir::DownLeft));
 }
 
 TEST(Targets, OneUpdatePerTargetAndTheBearingTakesDetourThenChestThenMapItem) {
@@ -204,7 +205,7 @@ TEST(InventoryBelief, TheNextReadFallsDueOnlyAfterTheRefreshTime) {
 TEST(RunTally, DirectionsAreSpreadMostUsedFirstAndTiesInOrderOfFirstUse) {
     agent::RunTally tally;
     tally.popups = 2;
-    for (const char* d : {"up", "left", "left", "down", "up", "right", "left"}) tally.count_direction(d);
+    for (const Dir d : {Dir::Up, Dir::Left, Dir::Left, Dir::Down, Dir::Up, Dir::Right, Dir::Left}) tally.count_direction(d);
     EXPECT_EQ(tally.direction_spread(), "left 3, up 2, down 1, right 1");
     tally.ticks = 7;
     tally.begin(50.0);  // a new clock; the screens counted so far stay

@@ -129,7 +129,7 @@ TEST_F(RefreshTest, SwitchedOffOnlyRestartsTheTimer) {
     agent::AgentSwitches off;
     off.use_pause_refresh = false;
     Agent agent(fake, win, std::nullopt, {}, off);
-    agent.hands->steer("left");
+    agent.hands->steer(steering::Dir::Left);
     clock.advance(7.0);
     agent.refresh_inventory(*grabber);
     EXPECT_EQ(agent.inventory.last_refresh, 107.0);

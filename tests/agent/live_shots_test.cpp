@@ -129,7 +129,7 @@ TEST_F(LiveShots, AFailedWriteEndsTheRunWithNoKeyHeld) {
     without_templates();
     Agent agent(fake, win, 2.0, {}, on);
     agent.live.dir = dir / "gone" / "away";  // a folder that is not there
-    agent.hands->steer("left");
+    agent.hands->steer(steering::Dir::Left);
     EXPECT_THROW(agent.run(), std::runtime_error);
     EXPECT_TRUE(fake.keys_down.empty());
     EXPECT_TRUE(agent.hands->held.empty());

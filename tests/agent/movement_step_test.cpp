@@ -26,10 +26,10 @@ TEST_F(SimAgentTest, CrowdOnOneSideHoldsTheKeysOfTheOther) {
         agent.run();
         EXPECT_TRUE(fake.keys_down.empty());  // released at the end of the run
         ASSERT_FALSE(agent.tally.dir_counts.empty());
-        const auto keys_of = [](const std::string& name) { return Keys(steering::arrow_keys(name).begin(), steering::arrow_keys(name).end()); };
+        const auto keys_of = [](steering::Dir d) { return Keys(steering::arrow_keys(d).begin(), steering::arrow_keys(d).end()); };
         EXPECT_TRUE(keys_of(agent.tally.dir_counts.front().first).count(c.away)) << agent.tally.dir_counts.front().first;
         // Once far enough, the crowd stops pushing sideways; it never draws the character in.
-        for (const auto& [name, count] : agent.tally.dir_counts) EXPECT_FALSE(keys_of(name).count(c.towards)) << name;
+        for (const auto& [d, count] : agent.tally.dir_counts) EXPECT_FALSE(keys_of(d).count(c.towards)) << d;
     }
 }
 
@@ -42,7 +42,7 @@ TEST_F(SimAgentTest, GemsPullTheCharacter) {
         Agent agent(fake, win, 0.3, {}, steering_only);
         agent.run();
         ASSERT_FALSE(agent.tally.dir_counts.empty());
-        EXPECT_EQ(agent.tally.dir_counts.front().first, side > 0 ? "downright" : "downleft");
+        EXPECT_EQ(agent.tally.dir_counts.front().first, side > 0 ? steering::Dir::DownRight : steering::Dir::DownLeft);
     }
 }
 
@@ -55,7 +55,7 @@ TEST_F(SimAgentTest, ChestInSightBecomesTheGoalThroughACrowd) {
     EXPECT_EQ(found.size(), 1u) << output.out();
     EXPECT_EQ(agent.tally.chests_seen, 1);
     ASSERT_FALSE(agent.tally.dir_counts.empty());
-    EXPECT_EQ(agent.tally.dir_counts.front().first, "right");
+    EXPECT_EQ(agent.tally.dir_counts.front().first, steering::Dir::Right);
     EXPECT_EQ(agent.tally.dir_counts.size(), 1u);
     EXPECT_TRUE(agent.targets.goal().has_value());
     EXPECT_TRUE(agent.targets.goal_info().starts_with("거리"));

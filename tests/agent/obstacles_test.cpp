@@ -9,6 +9,7 @@
 using namespace brakken;
 using agent::background_shift;
 using agent::ObstacleMemory;
+using steering::Dir;
 using test_support::CaptureStdout;
 using agent::Agent;
 using test_support::SimAgentTest;
@@ -73,11 +74,11 @@ TEST_F(SimAgentTest, WallBlocksWithGrowingExclusionsAndTheCharacterSlidesAlong) 
 
     // The slide: the less threatened perpendicular first, then, blocked too, the other one.
     const auto m = steering::maps(moved({0, 0}));
-    const bool up_first = steering::direction_threat(m.threat, "up") <= steering::direction_threat(m.threat, "down");
+    const bool up_first = steering::direction_threat(m.threat, Dir::Up) <= steering::direction_threat(m.threat, Dir::Down);
     ASSERT_GE(agent.tally.dir_counts.size(), 3u);
-    EXPECT_EQ(agent.tally.dir_counts[0].first, "left");
-    EXPECT_EQ(agent.tally.dir_counts[1].first, up_first ? "up" : "down");
-    EXPECT_EQ(agent.tally.dir_counts[2].first, up_first ? "down" : "up");
+    EXPECT_EQ(agent.tally.dir_counts[0].first, Dir::Left);
+    EXPECT_EQ(agent.tally.dir_counts[1].first, up_first ? Dir::Up : Dir::Down);
+    EXPECT_EQ(agent.tally.dir_counts[2].first, up_first ? Dir::Down : Dir::Up);
     EXPECT_TRUE(fake.keys_down.empty());
 }
 
@@ -86,58 +87,58 @@ TEST(ObstacleMemory, MeasuredMovementFreesAndClearsBlocks) {
     ObstacleMemory memory;
     double t = 200.0;
     cv::Point2d camera(0, 0);
-    const auto measure = [&](std::set<std::string> dirs, cv::Point2d step) {
+    const auto measure = [&](std::set<Dir> dirs, cv::Point2d step) {
         for (const auto& d : dirs) memory.note_steered(d);
         camera += step;
         t += 0.5;
         return memory.measure(moved(camera), t);
     };
     EXPECT_FALSE(measure({}, {0, 0}));  // the first measurement only stores its frame
-    EXPECT_EQ(measure({"left"}, {0, 0}), "left");
-    EXPECT_EQ(memory.active(t), std::set<std::string>{"left"});
-    EXPECT_EQ(memory.blocked_until().at("left"), t + 3.0);
+    EXPECT_EQ(measure({Dir::Left}, {0, 0}), Dir::Left);
+    EXPECT_EQ(memory.active(t), std::set<Dir>{Dir::Left});
+    EXPECT_EQ(memory.blocked_until().at(Dir::Left), t + 3.0);
 
     // Up and left in one window: no verdict, strikes unchanged.
-    EXPECT_FALSE(measure({"up", "left"}, {0, 0}));
-    EXPECT_EQ(memory.strikes("left"), 1);
-    EXPECT_EQ(memory.strikes("up"), 0);
+    EXPECT_FALSE(measure({Dir::Up, Dir::Left}, {0, 0}));
+    EXPECT_EQ(memory.strikes(Dir::Left), 1);
+    EXPECT_EQ(memory.strikes(Dir::Up), 0);
 
     // 120, 100 and 90 px in "down" windows: the third brings the total to 310 and clears all.
-    measure({"down"}, {-85, 85});
-    measure({"down"}, {0, 100});
+    measure({Dir::Down}, {-85, 85});
+    measure({Dir::Down}, {0, 100});
     EXPECT_NEAR(memory.moved_since_block(), 220.2, 1.0);
     EXPECT_FALSE(memory.blocked_until().empty());
-    measure({"down"}, {0, 90});
+    measure({Dir::Down}, {0, 90});
     EXPECT_TRUE(memory.blocked_until().empty());
-    EXPECT_EQ(memory.strikes("left"), 0);
+    EXPECT_EQ(memory.strikes(Dir::Left), 0);
     EXPECT_NE(output.out().find("  [막힘] 310px 이동 - 기억 전체 해제\n"), std::string::npos) << output.out();
 
     // A measured move in the blocked direction frees it at once.
-    measure({"left"}, {0, 0});
-    measure({"left"}, {-50, 0});
-    EXPECT_FALSE(memory.blocked_until().count("left"));
-    EXPECT_EQ(memory.strikes("left"), 0);
+    measure({Dir::Left}, {0, 0});
+    measure({Dir::Left}, {-50, 0});
+    EXPECT_FALSE(memory.blocked_until().count(Dir::Left));
+    EXPECT_EQ(memory.strikes(Dir::Left), 0);
 
     // Measurements come at most every 0.5 s: a window not yet over changes nothing.
-    memory.note_steered("right");
+    memory.note_steered(Dir::Right);
     EXPECT_FALSE(memory.measure(moved(camera), t + 0.2));
-    EXPECT_EQ(memory.window_dirs(), std::set<std::string>{"right"});
+    EXPECT_EQ(memory.window_dirs(), std::set<Dir>{Dir::Right});
 }
 
 TEST(ObstacleMemory, FivePixelsAreAMoveAndThreeHundredFreeEveryDirection) {
     CaptureStdout output;
     ObstacleMemory memory;
     const double t = 200.0;
-    EXPECT_FALSE(memory.judge("right", 5.0, t));
+    EXPECT_FALSE(memory.judge(Dir::Right, 5.0, t));
     EXPECT_TRUE(memory.blocked_until().empty());
-    EXPECT_TRUE(memory.judge("right", std::hypot(4, 2), t));
-    EXPECT_EQ(memory.active(t), std::set<std::string>{"right"});
+    EXPECT_TRUE(memory.judge(Dir::Right, std::hypot(4, 2), t));
+    EXPECT_EQ(memory.active(t), std::set<Dir>{Dir::Right});
 
     // 299 px of movement in another direction keep the block, 300 clear it.
-    for (const double px : {60, 60, 60, 60, 59}) EXPECT_FALSE(memory.judge("down", px, t));
+    for (const double px : {60, 60, 60, 60, 59}) EXPECT_FALSE(memory.judge(Dir::Down, px, t));
     EXPECT_FALSE(memory.blocked_until().empty());
-    EXPECT_TRUE(memory.judge("right", 0.0, t));  // blocked again: the count starts afresh
-    for (int i = 0; i < 5; ++i) memory.judge("down", 60, t);
+    EXPECT_TRUE(memory.judge(Dir::Right, 0.0, t));  // blocked again: the count starts afresh
+    for (int i = 0; i < 5; ++i) memory.judge(Dir::Down, 60, t);
     EXPECT_TRUE(memory.blocked_until().empty());
     EXPECT_EQ(output.lines(), (std::vector<std::string>{"  [막힘] right 안 움직임(4.5px, 1번째) - 3초간 제외",
                                                         "  [막힘] right 안 움직임(0.0px, 2번째) - 6초간 제외",
@@ -149,16 +150,16 @@ TEST(ObstacleMemory, SlideTakesTheLessThreatenedFreeSide) {
     ObstacleMemory memory;
     const double now = 100.0;
     steering::CellMap threat{};
-    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "down");  // equal: the first
+    EXPECT_EQ(memory.slide_along_wall(Dir::Right, threat, std::nullopt, now), Dir::Down);  // equal: the first
     for (auto& cell : threat[16]) cell = 1.0f;                                        // a crowd below
-    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "up");
-    memory.judge("up", 0.0, now - 3.0);  // excluded until `now`
-    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now - 1.0), "down");
+    EXPECT_EQ(memory.slide_along_wall(Dir::Right, threat, std::nullopt, now), Dir::Up);
+    memory.judge(Dir::Up, 0.0, now - 3.0);  // excluded until `now`
+    EXPECT_EQ(memory.slide_along_wall(Dir::Right, threat, std::nullopt, now - 1.0), Dir::Down);
     // An expired exclusion is free again.
-    EXPECT_EQ(memory.slide_along_wall("right", threat, std::nullopt, now), "up");
-    memory.judge("down", 0.0, now);
-    memory.judge("right", 0.0, now);
-    memory.judge("up", 0.0, now);
+    EXPECT_EQ(memory.slide_along_wall(Dir::Right, threat, std::nullopt, now), Dir::Up);
+    memory.judge(Dir::Down, 0.0, now);
+    memory.judge(Dir::Right, 0.0, now);
+    memory.judge(Dir::Up, 0.0, now);
     // Both sides blocked: the safest free direction, pulled towards the chest.
-    EXPECT_EQ(memory.slide_along_wall("right", steering::CellMap{}, steering::Vec2{1, 0}, now), "downright");
+    EXPECT_EQ(memory.slide_along_wall(Dir::Right, steering::CellMap{}, steering::Vec2{1, 0}, now), Dir::DownRight);
 }

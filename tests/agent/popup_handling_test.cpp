@@ -98,7 +98,7 @@ TEST_F(HandlerTest, TreasureKeySequenceAndTheGoalForgotten) {
     game->change(sim::Screen::Treasure);
     Agent agent(fake, win);
     agent.targets.sight_chest(steering::Vec2{1, 0}, 200, clock.now());
-    agent.hands->steer("right");
+    agent.hands->steer(steering::Dir::Right);
     fake.events.clear();
     const double t = clock.now();
     agent.handle_treasure(*grabber);

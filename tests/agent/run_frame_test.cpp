@@ -78,7 +78,7 @@ TEST_F(AgentFixture, StopIsTestedBeforePause) {
 TEST_F(AgentFixture, PauseReleasesHeldKeysAndSaysSoOnce) {
     core::Event stop, pause;
     Agent agent(fake, win, std::nullopt, {stop, pause}, no_refresh);
-    agent.hands->steer("upleft");
+    agent.hands->steer(steering::Dir::UpLeft);
     pause.set();
     int sleeps = 0;
     clock.on_sleep = [&](double) {
@@ -104,7 +104,7 @@ TEST_F(AgentFixture, PauseWithoutKeysWritesNothing) {
 
 TEST_F(AgentFixture, SummaryListsDirectionsByCountAndPicks) {
     Agent agent(fake, win, 0.0);
-    agent.tally.dir_counts = {{"up", 2}, {"left", 5}, {"down", 2}};
+    agent.tally.dir_counts = {{steering::Dir::Up, 2}, {steering::Dir::Left, 5}, {steering::Dir::Down, 2}};
     agent.inventory.picks = {std::string("채찍"), std::nullopt};
     agent.write_summary();
     EXPECT_TRUE(has_line("  방향 분포: left 5, up 2, down 2"));

@@ -129,7 +129,7 @@ TEST_F(Desktop, KeyHeldByHandsArrivesAsOnePressAndOneRelease) {
     steering::Hands hands(plat->input());
     // Steered tick after tick for longer than the server's autorepeat delay, as a run does.
     for (int tick = 0; tick < 10; ++tick) {
-        hands.steer("up");
+        hands.steer(steering::Dir::Up);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     hands.release();

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         }
         steering::Hands hands(desktop->input());
         try {
-            hands.steer("upleft");
+            hands.steer(steering::Dir::UpLeft);
             std::cout << "holding" << std::endl;
             for (;;) core::sleep(1.0);
         } catch (const core::Interrupted&) {

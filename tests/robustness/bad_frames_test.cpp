@@ -236,9 +236,9 @@ bool in_range(double v, double lo, double hi) { return std::isfinite(v) && v >= 
 
 bool unit_vector(steering::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::abs(std::hypot(v.x, v.y) - 1.0) < 1e-6; }
 
-bool direction_name(const std::string& name) {
-    for (const auto& d : steering::DIRECTIONS)
-        if (name == d.name) return true;
+bool a_direction(steering::Dir d) {
+    for (const auto& e : steering::DIRECTIONS)
+        if (d == e.dir) return true;
     return false;
 }
 
@@ -291,11 +291,11 @@ void cheap_recognisers(const Frame& f, Findings& out) {
         out.expect(std::isfinite(v.x) && std::isfinite(v.y), "desired_vector", kind, "a vector that is not finite");
         out.expect(in_range(info.danger, 0.0, 1.0), "desired_vector", kind, "danger out of [0, 1]");
         const auto dir = steering::quantize(v.x, v.y);
-        out.expect(!dir || direction_name(*dir), "quantize", kind, dir ? "\"" + *dir + "\"" : "");
+        out.expect(!dir || a_direction(*dir), "quantize", kind, "not a direction");
         for (const auto& d : steering::DIRECTIONS)
-            out.expect(in_range(steering::direction_threat(m.threat, std::string(d.name)), 0.0, 1e6), "direction_threat", kind,
+            out.expect(in_range(steering::direction_threat(m.threat, d.dir), 0.0, 1e6), "direction_threat", kind,
                        std::string(d.name));
-        out.expect(direction_name(steering::safest_direction(m.threat)), "safest_direction", kind, "not a direction");
+        out.expect(a_direction(steering::safest_direction(m.threat)), "safest_direction", kind, "not a direction");
     });
 }
 

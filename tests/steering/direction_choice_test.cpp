@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <stdexcept>
 
 #include "steering/direction_choice.hpp"
 
@@ -40,7 +39,7 @@ TEST(DesiredVector, GemsRightOfTheCharacterPullExactlyRight) {
     const auto [v, info] = desired_vector(zeros(), gems);
     EXPECT_NEAR(v.x, 0.9, 1e-9);
     EXPECT_NEAR(v.y, 0.0, 1e-9);
-    EXPECT_EQ(quantize(v.x, v.y), "right");
+    EXPECT_EQ(quantize(v.x, v.y), Dir::Right);
     EXPECT_NEAR(info.attract.x, 1.0, 1e-9);
     EXPECT_EQ(info.gem_sum, 2.0);
 }
@@ -56,7 +55,7 @@ TEST(DesiredVector, CrowdPushesAwayAndTheOrbitTermTurnsItAside) {
     // No gems: the quarter turn (-ru.y, ru.x) stays, i.e. downwards.
     EXPECT_NEAR(v.x, info.w_threat, 1e-6);
     EXPECT_NEAR(v.y, 0.7 * danger, 1e-6);  // the sideways weight times the danger
-    EXPECT_EQ(quantize(v.x, v.y), "right");
+    EXPECT_EQ(quantize(v.x, v.y), Dir::Right);
 
     // Gems above: the sideways term leans towards them instead.
     CellMap gems{};
@@ -119,46 +118,44 @@ TEST(DesiredVector, TargetsAndTheirWeights) {
 TEST(Quantize, SectorsAndTies) {
     struct Case {
         double x, y;
-        std::optional<std::string> name;
+        std::optional<Dir> dir;
     };
     const Case cases[] = {
-        {1, 0, "right"},     {0, -1, "up"},        {1, 1, "downright"}, {-3, 1, "left"},
-        {-1, -1, "upleft"},  {0, 2, "down"},       {0.00005, 0, std::nullopt},
+        {1, 0, Dir::Right},      {0, -1, Dir::Up},  {1, 1, Dir::DownRight}, {-3, 1, Dir::Left},
+        {-1, -1, Dir::UpLeft},   {0, 2, Dir::Down}, {0.00005, 0, std::nullopt},
         // A vector that is not a number points nowhere, as zero does.
         {std::nan(""), 1, std::nullopt}, {1, std::nan(""), std::nullopt},
         {std::numeric_limits<double>::infinity(), 0, std::nullopt},
         // 22.5 degrees exactly between "right" and "downright": the earlier name wins.
-        {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), "right"},
+        {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), Dir::Right},
     };
-    for (const auto& c : cases) EXPECT_EQ(quantize(c.x, c.y), c.name) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(quantize(c.x, c.y), c.dir) << c.x << "," << c.y;
 }
 
 TEST(PerpendicularDirs, QuarterTurnsClockwiseFirst) {
-    EXPECT_EQ(perpendicular_dirs("right"), (std::pair<std::string, std::string>{"down", "up"}));
-    EXPECT_EQ(perpendicular_dirs("up"), (std::pair<std::string, std::string>{"right", "left"}));
-    EXPECT_EQ(perpendicular_dirs("downright"), (std::pair<std::string, std::string>{"downleft", "upright"}));
-    EXPECT_EQ(perpendicular_dirs("upright"), (std::pair<std::string, std::string>{"downright", "upleft"}));
-    EXPECT_THROW(perpendicular_dirs("forward"), std::invalid_argument);
+    EXPECT_EQ(perpendicular_dirs(Dir::Right), (std::pair{Dir::Down, Dir::Up}));
+    EXPECT_EQ(perpendicular_dirs(Dir::Up), (std::pair{Dir::Right, Dir::Left}));
+    EXPECT_EQ(perpendicular_dirs(Dir::DownRight), (std::pair{Dir::DownLeft, Dir::UpRight}));
+    EXPECT_EQ(perpendicular_dirs(Dir::UpRight), (std::pair{Dir::DownRight, Dir::UpLeft}));
 }
 
 TEST(DirectionThreat, CountsOnlyTheHalfAhead) {
     CellMap threat{};
     threat[8][31] = 1.0f;  // right edge, just above the character's row
-    const double ahead = direction_threat(threat, "right");
+    const double ahead = direction_threat(threat, Dir::Right);
     EXPECT_GT(ahead, 0.99);
     EXPECT_LE(ahead, 1.0);
-    EXPECT_EQ(direction_threat(threat, "left"), 0.0);
-    EXPECT_NEAR(direction_threat(threat, "up"), -detail::OY[8][31] / detail::DIST[8][31], 1e-6);
-    EXPECT_THROW(direction_threat(threat, "nowhere"), std::invalid_argument);
+    EXPECT_EQ(direction_threat(threat, Dir::Left), 0.0);
+    EXPECT_NEAR(direction_threat(threat, Dir::Up), -detail::OY[8][31] / detail::DIST[8][31], 1e-6);
 }
 
 TEST(SafestDirection, ScoresExclusionsAndBias) {
-    EXPECT_EQ(safest_direction(zeros()), "right");
-    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}), "up");
-    const std::set<std::string> all = {"right", "downright", "down", "downleft", "left", "upleft", "up", "upright"};
-    EXPECT_EQ(safest_direction(zeros(), std::nullopt, 25.0, all), "right");
+    EXPECT_EQ(safest_direction(zeros()), Dir::Right);
+    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}), Dir::Up);
+    const std::set<Dir> all = {Dir::Right, Dir::DownRight, Dir::Down, Dir::DownLeft, Dir::Left, Dir::UpLeft, Dir::Up, Dir::UpRight};
+    EXPECT_EQ(safest_direction(zeros(), std::nullopt, 25.0, all), Dir::Right);
     // The pursued direction blocked: the nearest unblocked one, earlier name on a tie.
-    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}, 25.0, {"up"}), "upleft");
+    EXPECT_EQ(safest_direction(zeros(), Vec2{0, -1}, 25.0, {Dir::Up}), Dir::UpLeft);
     // Pursuing "up" against threat ahead of it: the pull of the pursued direction weighs 25
     // against the threat, so the answer turns just where the threat ahead outweighs it.
     CellMap ahead{};
@@ -171,9 +168,9 @@ TEST(SafestDirection, ScoresExclusionsAndBias) {
     };
     // "up" stops winning where its pull over the diagonals', 25 x (1 - cos 45), no longer
     // outweighs the extra threat it sees ahead; just past that, "upleft" (the first diagonal) wins.
-    const double turn = 25.0 * (1.0 - std::sqrt(0.5)) / (direction_threat(ahead, "up") - direction_threat(ahead, "upleft"));
-    EXPECT_EQ(safest_direction(scaled(0.99 * turn), Vec2{0, -1}), "up");
-    EXPECT_EQ(safest_direction(scaled(1.01 * turn), Vec2{0, -1}), "upleft");
+    const double turn = 25.0 * (1.0 - std::sqrt(0.5)) / (direction_threat(ahead, Dir::Up) - direction_threat(ahead, Dir::UpLeft));
+    EXPECT_EQ(safest_direction(scaled(0.99 * turn), Vec2{0, -1}), Dir::Up);
+    EXPECT_EQ(safest_direction(scaled(1.01 * turn), Vec2{0, -1}), Dir::UpLeft);
     // A crowd on the left: the right half is safest, "right" first of the equals.
-    EXPECT_EQ(safest_direction(crowd_left(5)), "right");
+    EXPECT_EQ(safest_direction(crowd_left(5)), Dir::Right);
 }
