@@ -82,6 +82,8 @@ TEST(DesktopWithWindowManager, FramedWindowIsCapturedPixelExactAndFocused) {
     ASSERT_TRUE(testkit::wait_until([&] { return x.parent_of(game.window()) != x.root(); }));
     Capture c;
     ASSERT_TRUE(testkit::wait_until([&] {
+        // The manager maps its frame a moment after reparenting; until then nothing qualifies.
+        if (!window::find_game_window(plat->windows())) return false;
         c = capture_game(*plat);
         return pattern_mismatch(c.frame).empty();
     }, 5.0)) << pattern_mismatch(c.frame) << " region " << c.region.left << "," << c.region.top;
