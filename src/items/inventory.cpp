@@ -35,7 +35,7 @@ cv::Mat inventory_icon(const cv::Mat& templ) {
 }
 
 // The score of one template in one window; absent when the template cannot be used.
-std::optional<double> icon_score(const CorrPicture& window, const items::NamedTemplate& templ) {
+std::optional<double> icon_score(const CorrPicture& window, const NamedTemplate& templ) {
     if (templ.image.type() != CV_8UC3 || templ.image.empty()) return std::nullopt;
     const auto prepared = templ.cache->derived(templ.image, inventory_icon);
     if (!prepared) return std::nullopt;

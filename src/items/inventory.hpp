@@ -15,8 +15,6 @@
 
 namespace brakken::items {
 
-using items::TemplateMap;
-
 inline constexpr const char* INVENTORY_TEMPLATE_DIR = "templates/inv_icons";  // in the data folder
 inline constexpr int PIP_SIZE = 7;
 inline constexpr int COLUMN_PITCH = 38;

@@ -17,15 +17,15 @@ namespace brakken::mapsearch {
 namespace {
 
 std::mutex cache_mutex;
-mapsearch::TemplateSet item_cache;
-mapsearch::TemplateSet chest_cache;
+TemplateSet item_cache;
+TemplateSet chest_cache;
 
 std::optional<core::ColourAxis> axis_cache;
 
-const TemplateSet& cached(mapsearch::TemplateSet& cache, std::string_view dir) {
+const TemplateSet& cached(TemplateSet& cache, std::string_view dir) {
     std::lock_guard lock(cache_mutex);
     if (cache.empty()) {
-        cache = mapsearch::_load_template_folder(core::data_path(dir));
+        cache = _load_template_folder(core::data_path(dir));
         axis_cache.reset();
     }
     return cache;
@@ -50,10 +50,10 @@ core::ColourAxis search_axis() {
 // The item and chest searches of one refresh look at the same crop: it is transformed once and
 // serves every template, and the buffers stay for the next refresh.
 struct MapSearchScratch {
-    mapsearch::SharedMatch match;
+    SharedMatch match;
     std::vector<const cv::Mat*> searched;
     std::vector<const std::string*> names;
-    std::vector<std::vector<mapsearch::SharedMatch::Scored>> opens;
+    std::vector<std::vector<SharedMatch::Scored>> opens;
 };
 
 }  // namespace
@@ -109,10 +109,10 @@ std::vector<MapHit> _find_with(const BgrFrame& frame, const TemplateSet& templat
     for (std::size_t k = 0; k < searched.size(); ++k) {
         const std::string& name = *names[k];
         const int tw = searched[k]->cols, th = searched[k]->rows;
-        std::vector<mapsearch::SharedMatch::Scored>& open = opens[k];
+        std::vector<SharedMatch::Scored>& open = opens[k];
         const cv::Rect whole(0, 0, crop.cols - tw + 1, crop.rows - th + 1);
         for (int i = 0; i < max_hits_each; ++i) {
-            const mapsearch::SharedMatch::Scored* top = nullptr;
+            const SharedMatch::Scored* top = nullptr;
             for (const auto& p : open)
                 if (!top || p.score > top->score) top = &p;  // the first of equals in reading order
             if (!top || top->score < threshold) break;

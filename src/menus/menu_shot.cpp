@@ -5,7 +5,7 @@
 namespace brakken::menus {
 
 RgbFrame _shot(platform::ScreenGrabber& grabber, const window::CaptureRegion& region) {
-    return to_rgb(menus::grab_bgr(grabber, region));
+    return to_rgb(grab_bgr(grabber, region));
 }
 
 }  // namespace brakken::menus

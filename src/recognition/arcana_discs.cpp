@@ -15,7 +15,7 @@ constexpr int ARCANA_DISC_MIN_AREA = 150;
 
 int count_owned_arcana_icons(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const recognition::Rect& panel = recognition::ARCANA_ICON_PANEL;
+    const Rect& panel = ARCANA_ICON_PANEL;
     if (!_inside(arr, panel)) return 0;
 
     // Kept per thread: the arcana handling asks once per card, and the buffers keep their size.

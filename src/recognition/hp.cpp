@@ -12,7 +12,7 @@ constexpr int HP_MAX_FIRST_RED = 2;       // the red must start at the bar's lef
 
 double hp_ratio(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
-    const recognition::Rect& bar = recognition::HP_BAR;
+    const Rect& bar = HP_BAR;
     if (!_inside(arr, bar)) return 1.0;
 
     int red_columns = 0;

@@ -94,7 +94,7 @@ std::shared_ptr<const Layout> layout() {
     }
     std::array<MenuEntry, detail::MENU_SPOTS.size()> entries;
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = menu_entry(detail::MENU_SPOTS[i].name);
-    const recognition::Size full = recognition::EXPECTED_SIZE;
+    const Size full = EXPECTED_SIZE;
     std::vector<cv::Rect> windows;
     std::vector<std::size_t> spots;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -156,7 +156,7 @@ void _menu_cache_clear() {
     g_generation.fetch_add(1);
 }
 
-cv::Rect _menu_window(recognition::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin) {
+cv::Rect _menu_window(Point spot, cv::Size tpl_size, cv::Size frame_size, int margin) {
     const int x0 = std::max(spot.x - margin, 0);
     const int y0 = std::max(spot.y - margin, 0);
     const int x1 = std::min(spot.x + tpl_size.width + margin, frame_size.width);
@@ -207,7 +207,7 @@ std::optional<TitleScore> best_or_below(const cv::Mat& arr, std::string_view nam
         return TitleScore{m.score, {window.x + m.loc.x + shift.x, window.y + m.loc.y + shift.y, tpl->cols, tpl->rows}};
     };
 
-    const recognition::Size full = recognition::EXPECTED_SIZE;
+    const Size full = EXPECTED_SIZE;
     const std::shared_ptr<const Layout> boards = arr.cols == full.width && arr.rows == full.height ? layout() : nullptr;
     if (const int b = boards ? boards->board[*index] : -1; b >= 0) {
         // On a full-size frame: the title's board, transformed once for every title on it.

@@ -21,7 +21,7 @@ inline constexpr std::string_view MENU_TEMPLATE_DIR = "templates/menu";  // in t
 
 struct MenuSpot {
     std::string_view name;
-    recognition::Point spot;  // where the title's top-left corner lies on a 1600 x 900 screen
+    Point spot;  // where the title's top-left corner lies on a 1600 x 900 screen
 };
 
 namespace detail {
@@ -44,7 +44,7 @@ std::optional<cv::Mat> _menu_tpl(std::string_view name);
 
 // The search window for a template of `tpl_size` whose spot is `spot`: its own place widened
 // by the margin on every side, clipped to a picture of `frame_size`.
-cv::Rect _menu_window(recognition::Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = detail::MENU_MARGIN);
+cv::Rect _menu_window(Point spot, cv::Size tpl_size, cv::Size frame_size, int margin = detail::MENU_MARGIN);
 
 // The best correlation of a title in its search window: the score and the template-sized patch
 // of the RGB array where it was found.

@@ -47,11 +47,11 @@ inline bool _close(std::span<const int> c1, std::span<const int> c2, int tol = 1
 inline bool _inside(const cv::Mat& arr, int x, int y) {
     return arr.type() == CV_8UC3 && x >= 0 && y >= 0 && x < arr.cols && y < arr.rows;
 }
-inline bool _inside(const cv::Mat& arr, const recognition::Rect& r) {
+inline bool _inside(const cv::Mat& arr, const Rect& r) {
     return arr.type() == CV_8UC3 && r.x0 >= 0 && r.y0 >= 0 && r.x1 <= arr.cols && r.y1 <= arr.rows &&
            r.x0 < r.x1 && r.y0 < r.y1;
 }
 
-inline cv::Rect _cv_rect(const recognition::Rect& r) { return {r.x0, r.y0, r.width(), r.height()}; }
+inline cv::Rect _cv_rect(const Rect& r) { return {r.x0, r.y0, r.width(), r.height()}; }
 
 }  // namespace brakken::recognition

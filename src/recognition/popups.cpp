@@ -6,17 +6,17 @@ namespace {
 
 constexpr Rgb HEADER_COLOR{75, 79, 116};
 constexpr int GOLD_RUN_THRESHOLD = 100;
-constexpr recognition::Range EVO_X_OFFSET{0, 140};
+constexpr Range EVO_X_OFFSET{0, 140};
 constexpr Rgb ALWAYS_BG{150, 150, 40};
 
-constexpr recognition::Point RESOURCE_PANEL_SAMPLE{1300, 240};
+constexpr Point RESOURCE_PANEL_SAMPLE{1300, 240};
 constexpr double EVO_MIN_SHARE = 0.02;
 constexpr int ALWAYS_BG_TOL = 30;
 
-recognition::Range box_y(int index) { return recognition::BOX_Y_RANGES.at(static_cast<std::size_t>(index)); }
+Range box_y(int index) { return BOX_Y_RANGES.at(static_cast<std::size_t>(index)); }
 
 // A crop of the picture clipped to its bounds, as an own copy so it outlives the frame.
-cv::Mat clipped_copy(const cv::Mat& arr, const recognition::Rect& r) {
+cv::Mat clipped_copy(const cv::Mat& arr, const Rect& r) {
     if (arr.empty()) return {};
     const cv::Rect area = _cv_rect(r) & cv::Rect(0, 0, arr.cols, arr.rows);
     if (area.empty()) return {};
@@ -25,7 +25,7 @@ cv::Mat clipped_copy(const cv::Mat& arr, const recognition::Rect& r) {
 
 // Whether any of the four boxes is there, stopping at the first.
 bool any_box(const cv::Mat& arr) {
-    for (const recognition::Range& y : recognition::BOX_Y_RANGES)
+    for (const Range& y : BOX_Y_RANGES)
         if (_has_gold_border(arr, y)) return true;
     return false;
 }
@@ -55,14 +55,14 @@ int _gold_run_count(const cv::Mat& arr, int y, int x0, int x1) {
     return n;
 }
 
-bool _has_gold_border(const cv::Mat& arr, recognition::Range y_range) {
-    return _gold_run_count(arr, y_range.a, recognition::BOX_X.a, recognition::BOX_X.b) >= GOLD_RUN_THRESHOLD;
+bool _has_gold_border(const cv::Mat& arr, Range y_range) {
+    return _gold_run_count(arr, y_range.a, BOX_X.a, BOX_X.b) >= GOLD_RUN_THRESHOLD;
 }
 
 int count_option_boxes(const RgbFrame& img) {
     const cv::Mat arr = _to_array(img);
     int n = 0;
-    for (const recognition::Range& y : recognition::BOX_Y_RANGES) n += _has_gold_border(arr, y) ? 1 : 0;
+    for (const Range& y : BOX_Y_RANGES) n += _has_gold_border(arr, y) ? 1 : 0;
     return n;
 }
 
@@ -88,8 +88,8 @@ bool has_resource_buttons(const RgbFrame& img) {
 bool has_evo_marker(const RgbFrame& img, int index) {
     const int top = box_y(index).a;
     const cv::Mat arr = _to_array(img);
-    const recognition::Rect area{recognition::TEXT_X.a + EVO_X_OFFSET.a, top + detail::EVO_Y_OFFSET.a,
-                             recognition::TEXT_X.a + EVO_X_OFFSET.b, top + detail::EVO_Y_OFFSET.b};
+    const Rect area{TEXT_X.a + EVO_X_OFFSET.a, top + detail::EVO_Y_OFFSET.a,
+                             TEXT_X.a + EVO_X_OFFSET.b, top + detail::EVO_Y_OFFSET.b};
     if (!_inside(arr, area)) return false;
     int gold = 0;
     for (int y = area.y0; y < area.y1; ++y) {
@@ -105,7 +105,7 @@ bool has_evo_marker(const RgbFrame& img, int index) {
 std::string_view classify_option_kind(const RgbFrame& img, int index) {
     const int top = box_y(index).a;
     const cv::Mat arr = _to_array(img);
-    const int x = recognition::TEXT_X.a - 30;
+    const int x = TEXT_X.a - 30;
     const int y = top + 10;
     if (_inside(arr, x, y) && _close(_px(arr, x, y), ALWAYS_BG, ALWAYS_BG_TOL)) return "always";
     return "normal";
@@ -114,13 +114,13 @@ std::string_view classify_option_kind(const RgbFrame& img, int index) {
 OptionCrop crop_option(const RgbFrame& img, int index) {
     const int top = box_y(index).a;
     const cv::Mat arr = _to_array(img);
-    const int icon_side = recognition::ICON_X.size();
+    const int icon_side = ICON_X.size();
     return {
-        clipped_copy(arr, {recognition::ICON_X.a, top + 4, recognition::ICON_X.b, top + 4 + icon_side}),
-        clipped_copy(arr, {recognition::TEXT_X.a, top + recognition::NAME_TAG_Y_OFFSET.a, recognition::TEXT_X.b,
-                           top + recognition::NAME_TAG_Y_OFFSET.b}),
-        clipped_copy(arr, {recognition::TEXT_X.a, top + recognition::DESC_Y_OFFSET.a, recognition::TEXT_X.b,
-                           top + recognition::DESC_Y_OFFSET.b}),
+        clipped_copy(arr, {ICON_X.a, top + 4, ICON_X.b, top + 4 + icon_side}),
+        clipped_copy(arr, {TEXT_X.a, top + NAME_TAG_Y_OFFSET.a, TEXT_X.b,
+                           top + NAME_TAG_Y_OFFSET.b}),
+        clipped_copy(arr, {TEXT_X.a, top + DESC_Y_OFFSET.a, TEXT_X.b,
+                           top + DESC_Y_OFFSET.b}),
     };
 }
 

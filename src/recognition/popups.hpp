@@ -18,7 +18,7 @@ namespace brakken::recognition {
 namespace detail {
 inline constexpr std::array<int, 5> HEADER_SAMPLE_XS{600, 700, 800, 900, 1000};
 inline constexpr int HEADER_SAMPLE_Y = 150;
-inline constexpr recognition::Range EVO_Y_OFFSET{51, 77};
+inline constexpr Range EVO_Y_OFFSET{51, 77};
 }  // namespace detail
 
 // The three parts of an option box, cut from the RGB frame (red-green-blue, own copies).
@@ -31,7 +31,7 @@ struct OptionCrop {
 bool _has_slate_background(const cv::Mat& arr);
 bool _is_gold(const Rgb& px);
 int _gold_run_count(const cv::Mat& arr, int y, int x0, int x1);
-bool _has_gold_border(const cv::Mat& arr, recognition::Range y_range);
+bool _has_gold_border(const cv::Mat& arr, Range y_range);
 
 int count_option_boxes(const RgbFrame& img);
 bool is_levelup_popup(const RgbFrame& img);

@@ -17,7 +17,7 @@ constexpr double STAGE_CLEARED_FLOOR = 0.45;  // below it, never the stage-compl
 constexpr double STAGE_CLEARED_GOLD_SHARE = 0.08;
 
 bool white_counter_shown(const cv::Mat& arr) {
-    const recognition::Rect& box = detail::ARCANA_COUNTER_BOX;
+    const Rect& box = detail::ARCANA_COUNTER_BOX;
     if (!_inside(arr, box)) return false;
     int white = 0;
     for (int y = box.y0; y < box.y1; ++y) {
@@ -36,7 +36,7 @@ bool start_arcana(const cv::Mat& arr) {
 }
 
 bool revive_button(const cv::Mat& arr) {
-    const recognition::Rect& area = detail::REVIVE_BUTTON_AREA;
+    const Rect& area = detail::REVIVE_BUTTON_AREA;
     if (!_inside(arr, area)) return false;
     const int width = area.width();
     int total = 0;

@@ -10,8 +10,8 @@
 namespace brakken::recognition {
 
 namespace detail {
-inline constexpr recognition::Rect ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
-inline constexpr recognition::Rect REVIVE_BUTTON_AREA{700, 765, 900, 792};
+inline constexpr Rect ARCANA_COUNTER_BOX{1070, 195, 1160, 222};
+inline constexpr Rect REVIVE_BUTTON_AREA{700, 765, 900, 792};
 }  // namespace detail
 
 bool is_title_screen(const RgbFrame& img);
