@@ -8,8 +8,8 @@
 
 namespace brakken::menus {
 
-ReturnResult return_to_title(platform::Platform& desktop, const window::GameWindow& win, const LogFn& log, double timeout,
-                     const core::RunSignals& run_signals) {
+ReturnResult return_to_title(platform::Platform& desktop, const window::GameWindow& win, const LogFn& log,
+                             double timeout, const core::RunSignals& run_signals) {
     const window::CaptureRegion region = window::make_region(desktop.windows(), win);
     double deadline = core::now() + timeout;
     const auto reset_deadline = [&] { deadline = core::now() + timeout; };

@@ -18,6 +18,6 @@ enum class ReturnResult {
 };
 
 ReturnResult return_to_title(platform::Platform& desktop, const window::GameWindow& win, const LogFn& log = {},
-                     double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
+                             double timeout = RETURN_TIMEOUT, const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menus

@@ -71,8 +71,7 @@ bool act_on_menu(StartAttempt& a, const RgbFrame& img) {
 }  // namespace
 
 StartResult start_run(platform::Platform& desktop, const window::GameWindow& win, std::string_view character,
-               std::string_view stage, const LogFn& log, double timeout,
-               const core::RunSignals& run_signals) {
+                      std::string_view stage, const LogFn& log, double timeout, const core::RunSignals& run_signals) {
     const window::CaptureRegion region = window::make_region(desktop.windows(), win);
     if (region.width != window::EXPECTED_WIDTH || region.height != window::EXPECTED_HEIGHT) {
         _emit(log, fmt::format("[Abort] Game window is {}x{}. Please set it to {}x{}.", region.width, region.height,

@@ -23,7 +23,7 @@ enum class StartResult {
 // Every end but Started comes after its own log line. A name outside the tables throws
 // std::invalid_argument before any input.
 StartResult start_run(platform::Platform& desktop, const window::GameWindow& win, std::string_view character,
-               std::string_view stage, const LogFn& log = {}, double timeout = START_TIMEOUT,
-               const core::RunSignals& run_signals = {});
+                      std::string_view stage, const LogFn& log = {}, double timeout = START_TIMEOUT,
+                      const core::RunSignals& run_signals = {});
 
 }  // namespace brakken::menus
